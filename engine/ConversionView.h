@@ -1,0 +1,21 @@
+// What the engine needs from the window. The command line and the tests
+// implement it too, so the engine runs without a window.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "HeaderField.h"
+
+class ConversionView {
+public:
+    virtual ~ConversionView() = default;
+    virtual void LockInputs() = 0;
+    virtual void UnlockInputs() = 0;
+    virtual std::string GetDisplayText() = 0;
+    virtual void SetDisplayText(const std::string& text) = 0;
+    // True for Yes.
+    virtual bool AskYesNo(const std::string& prompt, const std::string& title) = 0;
+    virtual void ShowInformation(const std::string& message, const std::string& title) = 0;
+    virtual void PumpEvents() = 0;
+    virtual std::vector<HeaderField> GetHeaderFields() = 0;
+};
