@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "engine/AddressMath.h"
+#include "engine/Conversion.h"
+#include "engine/ConversionError.h"
+
+TEST(CompareUnsigned, ReadsWordsAsUnsignedInEveryMode) {
+    struct Case { uint32_t x, y; uint8_t mode; bool expected; };
+    const Case cases[] = {
+        {0x80000000, 0x7FFFFFFF, 2, true},  {0xFFFFFFFF, 0, 1, false},
+        {5, 5, 9, true},                    {5, 5, 3, false},
+        {0, 0xFFFFFFFF, 4, true},           {0xFFFFFFFF, 0xFFFFFFFF, 5, true},
+        {4, 5, 0, false},                   {4, 5, 1, true},
+        {0x7FFFFFFF, 0x80000000, 2, false}, {4, 5, 3, true},
+        {6, 5, 4, false},                   {4, 5, 5, false},
+        {7, 7, 255, true},                  {7, 8, 6, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CompareUnsigned(c.x, c.y, c.mode), c.expected)
+            << std::hex << c.x << " " << c.y << " mode " << std::dec << int(c.mode);
+}
+
+// Bounds as the scan leaves them, with the run's window and minimum.
+TEST(CalculateRomSize, GivesRoomForCodeAndTheHeaderArea) {
+    struct Case { const char* what; uint32_t dataLow, dataHigh, headerLow, headerHigh; int32_t expected; };
+    const Case cases[] = {
+        {"no records", 0xFFFFFFFF, 0, 0xFFFFFFFF, 0, 0x80000},
+        {"64 KiB and header", 0x07000000, 0x07010000, 0xFFFFFDE0, 0xFFFFFE00, 0x80000},
+        // The code ends where the header area begins in a 512 KiB image: it needs 1 MiB.
+        {"to 0x0707FFE0 and header", 0x07000000, 0x0707FFE0, 0xFFFFFDE0, 0xFFFFFE00, 0x100000},
+        {"exactly 512 KiB less the header area", 0x07000000, 0x0707FDE0, 0xFFFFFDE0, 0xFFFFFE00, 0x80000},
+        {"600 KiB and header", 0x07000000, 0x07096000, 0xFFFFFDE0, 0xFFFFFE00, 0x100000},
+        {"1 MiB and header", 0x07000000, 0x07100000, 0xFFFFFDE0, 0xFFFFFE00, 0x200000},
+        {"1 MiB, no header", 0x07000000, 0x07100000, 0xFFFFFFFF, 0, 0x100000},
+        {"header only", 0xFFFFFDE0, 0, 0xFFFFFDE0, 0xFFFFFE00, 0x80000},
+        {"1 MiB and header ending at 2^32", 0x07000000, 0x07100000, 0xFFFFFDE0, 0, 0x200000},
+        {"16 MiB, no header: end folds to 0", 0x07000000, 0x08000000, 0xFFFFFFFF, 0, 0x1000000},
+        {"16 MiB less the header area, and header", 0x07000000, 0x07FFFDE0, 0xFFFFFDE0, 0xFFFFFE00, 0x1000000},
+        {"16 MiB and header", 0x07000000, 0x08000000, 0xFFFFFDE0, 0xFFFFFE00, 0x2000000},
+        {"record at 0 only", 0, 0, 0xFFFFFFFF, 0, 0x80000},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CalculateRomSize(kRomWindowFirst, kRomWindowLast, c.dataLow, c.dataHigh, c.headerLow,
+                                   c.headerHigh, kMinimumRomSize),
+                  c.expected)
+            << c.what;
+}
+
+TEST(CalculateRomSize, RefusesAnEmptyWindowAndAHugeSpan) {
+    EXPECT_THROW(CalculateRomSize(0x07000000, 0x06FFFFFF, 0, 0, 0xFFFFFFFF, 0, 0x80000), ConversionError);
+    EXPECT_THROW(CalculateRomSize(0, 0xFFFFFFFE, 0, 0x7FFFFFFF, 0, 0, 0), ConversionError);
+}
+
+TEST(FormatRomSize, StepsUnitsOnlyAbove1024) {
+    EXPECT_EQ(FormatRomSize(524288), "512KB");
+    EXPECT_EQ(FormatRomSize(1048576), "1024KB");
+    EXPECT_EQ(FormatRomSize(2097152), "2MB");
+    EXPECT_EQ(FormatRomSize(16777216), "16MB");
+    EXPECT_EQ(FormatRomSize(1000), "1000 Bytes");
+    EXPECT_EQ(FormatRomSize(1024), "1024 Bytes");
+    EXPECT_EQ(FormatRomSize(1025), "1KB");
+}
+
+TEST(FormatAddress, EightUpperCaseDigits) {
+    EXPECT_EQ(FormatAddress(0x07000000), "07000000");
+    EXPECT_EQ(FormatAddress(0xFFFFFFFF), "FFFFFFFF");
+    EXPECT_EQ(FormatAddress(0), "00000000");
+    EXPECT_EQ(FormatAddress(0xABCDEF01), "ABCDEF01");
+}

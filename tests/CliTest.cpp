@@ -1,0 +1,188 @@
+// haldrim-cli end to end: the real program on fixture files, exit codes included.
+#include "TestSupport.h"
+
+#include "cli/CliOptions.h"
+
+namespace {
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string Quote(const std::string& arg) {
+    std::string q = "'";
+    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+Result RunCliProcess(const TempDir& dir, const std::vector<std::string>& args) {
+    std::string command = Quote(HALDRIM_CLI_PATH);
+    for (const std::string& a : args) command += " " + Quote(a);
+    command += " >" + Quote(dir / "stdout") + " 2>" + Quote(dir / "stderr") + " </dev/null";
+    int raw = std::system(command.c_str());
+    return {WEXITSTATUS(raw), ReadBytes(dir / "stdout"), ReadBytes(dir / "stderr")};
+}
+
+std::vector<uint8_t> Pattern(std::size_t n) {
+    std::vector<uint8_t> v(n);
+    for (std::size_t i = 0; i < n; ++i) v[i] = uint8_t(i * 7 + 3);
+    return v;
+}
+
+// The expected image, built here byte by byte rather than by the engine.
+std::string ExpectedRom(std::size_t size, const std::string& title, const std::string& maker,
+                        const std::string& game, uint8_t version,
+                        const std::vector<std::pair<std::size_t, std::vector<uint8_t>>>& records) {
+    std::string rom(size, '\xFF');
+    std::string t = title;
+    t.resize(20, ' ');
+    std::string m = maker;
+    m.resize(2, ' ');
+    std::string g = game;
+    g.resize(4, ' ');
+    rom.replace(size - 0x220, 20, t);
+    rom.replace(size - 0x220 + 20, 5, std::string(5, '\0'));
+    rom.replace(size - 0x220 + 25, 2, m);
+    rom.replace(size - 0x220 + 27, 4, g);
+    rom[size - 0x220 + 31] = char(version);
+    for (const auto& r : records) rom.replace(r.first, r.second.size(), std::string(r.second.begin(), r.second.end()));
+    return rom;
+}
+
+}  // namespace
+
+TEST(HaldrimCli, ConvertsByteForByteAndWritesTheFullLog) {
+    TempDir dir;
+    const std::vector<uint8_t> code = Pattern(0x300);
+    const std::vector<uint8_t> more = Pattern(0x11);
+    WriteBytes(dir / "game.isx",
+               IsxBuilder().FileHeader("made by the test").Data(0x07000000, code).Data(0x07040000, more).Byte(0x14).Text());
+    Result r = RunCliProcess(dir, {"-l", dir / "game.log", "-t", "HELLO", "-m", "AB", "-g", "CDEF", "-n", "0x10",
+                                   dir / "game.isx"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ReadBytes(dir / "game.VB"),
+              ExpectedRom(0x80000, "HELLO", "AB", "CDEF", 0x10, {{0, code}, {0x40000, more}}));
+
+    const std::string report =
+        "Lowest data address: 07000000\r\nHighest data address: 07040011\r\n"
+        "Lowest header address: FFFFFFFF\r\nHighest header address: 00000000\r\n"
+        "Calculated ROM size: 512KB\r\nGenerating ROM file: " + (dir / "game.VB") + "\r\nComplete.";
+    std::string header = "made by the test";
+    header.resize(31, '\0');
+    const std::string log = "Scanning ISX File: " + (dir / "game.isx") + "\r\nHDR: I" + header +
+                            "\r\nBIN: ADDR:07000000 BYTS:00000300 DATA:" + Hex(code) +
+                            "\r\nBIN: ADDR:07040000 BYTS:00000011 DATA:" + Hex(more) +
+                            "\r\nSYM: Symbol section detected, ending ISX file scan"
+                            "\r\nEOF: End of file detected, ending ISX file scan\r\n" + report;
+    EXPECT_EQ(ReadBytes(dir / "game.log"), log);
+
+    // Stdout is the display: no data digits, the host's line ends.
+    EXPECT_EQ(r.out.find("DATA:"), std::string::npos);
+    EXPECT_NE(r.out.find("BIN: ADDR:07040000 BYTS:00000011\nSYM:"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.size() - 10), "Complete.\n");
+}
+
+TEST(HaldrimCli, ExitStatusTellsHowTheRunEnded) {
+    TempDir dir;
+    const std::string bad = IsxBuilder().Data(0x07000000, {1, 2}).Byte(0x42).Text();
+    WriteBytes(dir / "bad.isx", bad);
+    WriteBytes(dir / "good.isx", IsxBuilder().Data(0x07000000, {1, 2}).Text());
+
+    Result no = RunCliProcess(dir, {dir / "bad.isx"});
+    EXPECT_EQ(no.status, 1);
+    EXPECT_FALSE(FileExists(dir / "bad.VB"));
+    EXPECT_NE(no.err.find("ROM was not written"), std::string::npos) << no.err;
+    EXPECT_NE(no.out.find("ROM save cancelled."), std::string::npos);
+
+    Result yes = RunCliProcess(dir, {"--force", "-q", dir / "bad.isx"});
+    EXPECT_EQ(yes.status, 1);
+    EXPECT_EQ(yes.out, "");
+    EXPECT_EQ(ReadBytes(dir / "bad.VB").substr(0, 3), "\x01\x02\xFF");
+
+    Result quiet = RunCliProcess(dir, {"-qo", dir / "out.rom", "--", dir / "good.isx"});
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.out + quiet.err, "");
+    EXPECT_EQ(ReadBytes(dir / "out.rom").size(), 0x80000u);
+}
+
+TEST(HaldrimCli, BadUsageAndBadValuesExitTwoAndWriteNothing) {
+    TempDir dir;
+    WriteBytes(dir / "g.isx", IsxBuilder().Data(0x07000000, {1}).Text());
+    const std::string isx = dir / "g.isx";
+    struct Case { std::vector<std::string> args; const char* message; };
+    const std::vector<Case> cases = {
+        {{}, "no input file given"},
+        {{"-x", isx}, "unknown option '-x'"},
+        {{"--frobnicate", isx}, "unknown option '--frobnicate'"},
+        {{isx, isx}, "more than one input file"},
+        {{"-t", "123456789012345678901", isx}, "longer than 20 bytes"},
+        {{"--maker=ABC", isx}, "longer than 2 bytes"},
+        {{"-g", "ABCDE", isx}, "longer than 4 bytes"},
+        {{"-n", "256", isx}, "not a number from 0 to 255"},
+        {{"-n", "0x100", isx}, "not a number from 0 to 255"},
+        {{"-n", "-1", isx}, "not a number from 0 to 255"},
+        {{"-n", "12abc", isx}, "not a number from 0 to 255"},
+        {{"-n", "", isx}, "not a number from 0 to 255"},
+        {{isx, "-o"}, "needs a value"},
+        {{"--force=yes", isx}, "takes no value"},
+        {{"-o", dir / "a\nb.VB", isx}, "line break"},
+    };
+    for (const Case& c : cases) {
+        Result r = RunCliProcess(dir, c.args);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_EQ(r.err.rfind("haldrim-cli: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "") << c.message;
+    }
+    EXPECT_FALSE(FileExists(dir / "g.VB"));
+}
+
+TEST(HaldrimCli, RunTimeErrorsNameTheFileAndKeepEarlierFiles) {
+    TempDir dir;
+    const std::string isx = dir / "g.isx";
+    const std::string isxBytes = IsxBuilder().Data(0x07000000, {1}).Text();
+    WriteBytes(isx, isxBytes);
+    WriteBytes(dir / "big.isx", IsxBuilder().DataWithLength(0x07000000, 0x7FFFFFFF, {}).Text());
+    WriteBytes(dir / "big.VB", "earlier");
+    struct Case { std::vector<std::string> args; std::string message; };
+    const std::vector<Case> cases = {
+        {{dir / "missing.isx"}, "cannot open \"" + (dir / "missing.isx") + "\": No such file or directory"},
+        {{"-o", dir / "nowhere/g.VB", isx}, "cannot create \"" + (dir / "nowhere/g.VB") + "\""},
+        {{"-o", isx, isx}, "cannot create \"" + isx + "\": it is the ISX file being converted"},
+        {{"-l", isx, isx}, "it is the ISX file being converted"},
+        {{"-l", dir / "g.VB", isx}, "it is the ROM file as well"},
+        {{dir / "big.isx"}, "impossible record length 7FFFFFFF"},
+    };
+    for (const Case& c : cases) {
+        Result r = RunCliProcess(dir, c.args);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_EQ(r.err.rfind("haldrim-cli: cannot ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(ReadBytes(isx), isxBytes);
+    EXPECT_EQ(ReadBytes(dir / "big.VB"), "earlier");
+    EXPECT_FALSE(FileExists(dir / "g.VB"));
+}
+
+TEST(HaldrimCli, HelpAndVersion) {
+    TempDir dir;
+    Result help = RunCliProcess(dir, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out, kCliUsage);
+    Result version = RunCliProcess(dir, {"-V"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "haldrim-cli 1.00\n");
+}
+
+TEST(HaldrimCli, DefaultRomPathFollowsTheIsxName) {
+    struct Case { const char* isx; const char* rom; };
+    const Case cases[] = {
+        {"dir/game.isx", "dir/game.VB"},   {"dir/game", "dir/game.VB"},
+        {"my.dir/game", "my.dir/game.VB"}, {"game.tar.isx", "game.tar.VB"},
+        {"game", "game.VB"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DefaultRomPath(c.isx), c.rom) << c.isx;
+}

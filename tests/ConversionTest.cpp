@@ -1,0 +1,151 @@
+#include "TestSupport.h"
+
+#include "engine/Conversion.h"
+#include "engine/ConversionError.h"
+#include "engine/ConversionState.h"
+
+namespace {
+
+const std::string kNote = "NOTE: An error occurred during ISX file scan. ROM contents may not be correct.";
+const std::string kAsk =
+    "Ask:Save ROM?:An error occurred during ISX file scan.\r\n\r\nDo you wish to continue saving the ROM?";
+
+struct Fixture {
+    TempDir dir;
+    ConversionState state;
+    ScriptedView view;
+
+    explicit Fixture(const std::string& isxBytes) {
+        WriteBytes(dir / "game.isx", isxBytes);
+        state.strIsxFile = dir / "game.isx";
+        state.strRomFile = dir / "game.VB";
+        state.strSystemName = "Virtual Boy";
+        state.strRomExtension = "VB";
+    }
+    std::vector<std::string> ReportLines() const {
+        return {"Lowest data address: 07000000", "Highest data address: 07000002",
+                "Lowest header address: FFFFFFFF", "Highest header address: 00000000",
+                "Calculated ROM size: 512KB", "Generating ROM file: " + state.strRomFile};
+    }
+};
+
+std::vector<std::string> Tail(const std::vector<std::string>& lines, std::size_t n) {
+    return std::vector<std::string>(lines.end() - long(n), lines.end());
+}
+
+std::string GoodIsx() { return IsxBuilder().Data(0x07000000, {0xA5, 0x5A}).Text(); }
+std::string BadIsx() { return IsxBuilder().Data(0x07000000, {0xA5, 0x5A}).Byte(0x0A).Text(); }
+
+}  // namespace
+
+TEST(RunConversion, AScanThatEndsWellWritesTheRomAndReports) {
+    Fixture f(GoodIsx());
+    RunConversion(f.state, f.view);
+
+    std::vector<std::string> expectedLog = {"Scanning ISX File: " + f.state.strIsxFile,
+                                            "BIN: ADDR:07000000 BYTS:00000002 DATA:A55A",
+                                            "EOF: End of file detected, ending ISX file scan"};
+    for (const std::string& line : f.ReportLines()) expectedLog.push_back(line);
+    expectedLog.push_back("Complete.");
+    EXPECT_EQ(Lines(f.state.strLog), expectedLog);
+    std::vector<std::string> display = Lines(f.view.display);
+    EXPECT_EQ(display[1], "BIN: ADDR:07000000 BYTS:00000002");
+    EXPECT_EQ(Tail(display, 7), Tail(expectedLog, 7));
+
+    // Locked first; the report reaches the display in one update; unlocked before the box.
+    EXPECT_EQ(f.view.calls,
+              (std::vector<std::string>{"Lock", "SetDisplay", "Pump", "SetDisplay", "Pump", "SetDisplay", "Pump",
+                                        "GetFields", "SetDisplay", "Pump", "Unlock",
+                                        "Info:Scan complete:ISX file scan complete.:unlocked"}));
+    std::string rom = ReadBytes(f.state.strRomFile);
+    ASSERT_EQ(rom.size(), 0x80000u);
+    EXPECT_EQ(rom.substr(0, 3), "\xA5\x5A\xFF");
+    EXPECT_EQ(rom.substr(0x7FDE0, 20), "CONVERTED BY HALDRIM");
+}
+
+TEST(RunConversion, AFailedScanAnsweredYesWritesTheRomWithANote) {
+    Fixture f(BadIsx());
+    f.view.answers = {true};
+    RunConversion(f.state, f.view);
+    std::vector<std::string> log = Lines(f.state.strLog);
+    EXPECT_EQ(log[2], "ERR: Unknown Partition Information (0A). ISX file scan terminated.");
+    EXPECT_EQ(log[3], "EOF: End of file detected, ending ISX file scan");
+    EXPECT_EQ(Tail(log, 3), (std::vector<std::string>{"Generating ROM file: " + f.state.strRomFile, kNote, "Complete."}));
+    EXPECT_EQ(Tail(Lines(f.view.display), 3), Tail(log, 3));
+    EXPECT_EQ(f.view.calls[5], kAsk);
+    EXPECT_EQ(uint8_t(ReadBytes(f.state.strRomFile).at(1)), 0x5A);
+}
+
+TEST(RunConversion, AFailedScanAnsweredNoLeavesAnEarlierRomUntouched) {
+    Fixture f(BadIsx());
+    WriteBytes(f.state.strRomFile, "earlier rom");
+    f.view.answers = {false};
+    RunConversion(f.state, f.view);
+    EXPECT_EQ(ReadBytes(f.state.strRomFile), "earlier rom");
+
+    std::vector<std::string> log = Lines(f.state.strLog);
+    std::vector<std::string> expectedTail = {"EOF: End of file detected, ending ISX file scan", "ROM save cancelled."};
+    for (const std::string& line : f.ReportLines()) expectedTail.push_back(line);
+    expectedTail.push_back(kNote);
+    expectedTail.push_back("Complete.");
+    EXPECT_EQ(Tail(log, expectedTail.size()), expectedTail);
+    EXPECT_EQ(Tail(Lines(f.view.display), expectedTail.size()), expectedTail);
+    // No header fields asked for: nothing is written.
+    EXPECT_EQ(std::count(f.view.calls.begin(), f.view.calls.end(), "GetFields"), 0);
+    std::vector<std::string> infos;
+    for (const std::string& c : f.view.calls)
+        if (c.rfind("Info:", 0) == 0) infos.push_back(c);
+    EXPECT_EQ(infos, (std::vector<std::string>{"Info:Operation Cancelled:ROM save cancelled.:locked",
+                                               "Info:Scan complete:ISX file scan complete.:unlocked"}));
+}
+
+TEST(RunConversion, NoAnswerNoRom) {
+    Fixture f(BadIsx());
+    f.view.answers = {false};
+    RunConversion(f.state, f.view);
+    EXPECT_FALSE(FileExists(f.state.strRomFile));
+}
+
+TEST(RunConversion, TwoRunsInARowLogOnlyTheSecond) {
+    Fixture f(BadIsx());
+    f.view.answers = {true};
+    RunConversion(f.state, f.view);
+    WriteBytes(f.state.strIsxFile, GoodIsx());
+    RunConversion(f.state, f.view);
+    std::vector<std::string> log = Lines(f.state.strLog);
+    EXPECT_EQ(log.size(), 10u);
+    EXPECT_EQ(log.front(), "Scanning ISX File: " + f.state.strIsxFile);
+    EXPECT_EQ(f.state.strLog.find("ERR:"), std::string::npos);
+    EXPECT_EQ(f.state.strLog.find("NOTE:"), std::string::npos);
+    EXPECT_EQ(Lines(f.view.display).front(), log.front());
+}
+
+TEST(RunConversion, EmptyIsxReportsStartBounds) {
+    Fixture f("");
+    RunConversion(f.state, f.view);
+    std::vector<std::string> log = Lines(f.state.strLog);
+    EXPECT_EQ(std::vector<std::string>(log.begin() + 2, log.begin() + 6),
+              (std::vector<std::string>{"Lowest data address: FFFFFFFF", "Highest data address: 00000000",
+                                        "Lowest header address: FFFFFFFF", "Highest header address: 00000000"}));
+    EXPECT_EQ(ReadBytes(f.state.strRomFile).size(), 0x80000u);
+}
+
+TEST(RunConversion, RunTimeErrorsWriteNothing) {
+    // The ROM path naming the ISX itself, through another spelling.
+    Fixture same(GoodIsx());
+    same.state.strRomFile = same.dir.Path() + "/./game.isx";
+    EXPECT_THROW(RunConversion(same.state, same.view), ConversionError);
+    EXPECT_EQ(ReadBytes(same.state.strIsxFile), GoodIsx());
+
+    // An impossible record: the earlier ROM stays.
+    Fixture huge(IsxBuilder().DataWithLength(0x07000000, 0x02000000, {}).Text());
+    WriteBytes(huge.state.strRomFile, "earlier");
+    EXPECT_THROW(RunConversion(huge.state, huge.view), ConversionError);
+    EXPECT_EQ(ReadBytes(huge.state.strRomFile), "earlier");
+
+    // A missing ISX file.
+    Fixture missing(GoodIsx());
+    missing.state.strIsxFile = missing.dir / "nothing.isx";
+    EXPECT_THROW(RunConversion(missing.state, missing.view), ConversionError);
+    EXPECT_FALSE(FileExists(missing.state.strRomFile));
+}

@@ -1,0 +1,128 @@
+#include "TestSupport.h"
+
+#include "engine/ConversionError.h"
+#include "engine/RomWriter.h"
+
+namespace {
+
+std::string Log(const std::vector<std::string>& dataLines) {
+    std::string log = "Scanning ISX File: x.isx";
+    for (const std::string& line : dataLines) log += "\r\n" + line;
+    return log + "\r\nEOF: End of file detected, ending ISX file scan\r\nLowest data address: 07000000";
+}
+
+std::vector<uint8_t> Slice(const std::vector<uint8_t>& image, std::size_t at, std::size_t n) {
+    return std::vector<uint8_t>(image.begin() + long(at), image.begin() + long(at + n));
+}
+
+}  // namespace
+
+TEST(BuildRomImage, PutsTheEditorsFieldsAtTheTopOfTheImage) {
+    std::vector<HeaderField> fields = DefaultHeaderFields();
+    fields[0].strValue = "HELLO";  // title, 20 bytes
+    fields.back().strValue = "5";  // version
+    std::vector<uint8_t> image = BuildRomImage(0x80000, fields, Log({}));
+    ASSERT_EQ(image.size(), 0x80000u);
+    std::vector<uint8_t> expected = {'H', 'E', 'L', 'L', 'O'};
+    expected.resize(20, 0x20);
+    EXPECT_EQ(Slice(image, 0x7FDE0, 20), expected);
+    EXPECT_EQ(Slice(image, 0x7FDF4, 5), std::vector<uint8_t>(5, 0x00));
+    EXPECT_EQ(Slice(image, 0x7FDF9, 2), (std::vector<uint8_t>{'V', 'B'}));
+    EXPECT_EQ(Slice(image, 0x7FDFB, 4), (std::vector<uint8_t>{'V', 'I', 'S', 'X'}));
+    EXPECT_EQ(image[0x7FDFF], 0x05);
+    // Everything else is the 0xFF fill.
+    for (std::size_t i = 0; i < image.size(); ++i) {
+        if (i >= 0x7FDE0 && i < 0x7FE00) continue;
+        if (image[i] != 0xFF) {
+            ADD_FAILURE() << "byte " << std::hex << i << " is " << int(image[i]);
+            break;
+        }
+    }
+}
+
+TEST(BuildRomImage, ReplaysDataLinesFoldedIntoTheImage) {
+    const std::vector<HeaderField> none;
+    std::vector<uint8_t> image = BuildRomImage(
+        0x80000, none,
+        Log({"BIN: ADDR:07000000 BYTS:00000004 DATA:01020304", "BIN: ADDR:07080002 BYTS:00000002 DATA:AABB",
+             "BIN: ADDR:07000010 BYTS:00000000 DATA:"}));
+    EXPECT_EQ(Slice(image, 0, 5), (std::vector<uint8_t>{0x01, 0x02, 0xAA, 0xBB, 0xFF}));
+    EXPECT_EQ(image[0x10], 0xFF);
+}
+
+TEST(BuildRomImage, LaterWritesWinAndRunsPastTheEndLengthen) {
+    std::vector<HeaderField> fields = DefaultHeaderFields();
+    // A header record from the ISX replaces the editor's title; one running past
+    // the end lengthens the image rather than wrapping.
+    std::vector<uint8_t> image = BuildRomImage(
+        0x80000, fields,
+        Log({"BIN: ADDR:FFFFFDE0 BYTS:00000002 DATA:4142", "BIN: ADDR:0707FFFF BYTS:00000003 DATA:112233"}));
+    EXPECT_EQ(Slice(image, 0x7FDE0, 3), (std::vector<uint8_t>{'A', 'B', 'N'}));
+    ASSERT_EQ(image.size(), 0x80002u);
+    EXPECT_EQ(Slice(image, 0x7FFFF, 3), (std::vector<uint8_t>{0x11, 0x22, 0x33}));
+    EXPECT_EQ(image[0], 0xFF);
+}
+
+TEST(BuildRomImage, ReplayStopsAtTheFirstLineOfAnotherKind) {
+    std::string log = Log({"HDR: I" + std::string(31, 'h'), "BIN: ADDR:07000000 BYTS:00000001 DATA:01"});
+    log += "\r\nBIN: ADDR:07000001 BYTS:00000001 DATA:02";  // after the report: not data
+    std::vector<uint8_t> image = BuildRomImage(0x80000, {}, log);
+    EXPECT_EQ(image[0], 0x01);
+    EXPECT_EQ(image[1], 0xFF);
+}
+
+TEST(BuildRomImage, AFileHeaderLineHoldingCrLfDoesNotHideLaterRecords) {
+    std::string raw = "ab\r\nEOF:\r\rxyz";
+    raw.resize(31, '\n');
+    std::vector<uint8_t> image =
+        BuildRomImage(0x80000, {}, Log({"HDR: I" + raw, "BIN: ADDR:07000000 BYTS:00000002 DATA:CAFE"}));
+    EXPECT_EQ(Slice(image, 0, 2), (std::vector<uint8_t>{0xCA, 0xFE}));
+}
+
+TEST(BuildRomImage, PassesOverFieldsOfTheWrongKindAndRefusesBadValues) {
+    std::vector<HeaderField> fields = {
+        {true, "A:07000000", "1", 0},      // list field with a text tag: passed over
+        {false, "B:07000001", "XY", 2},    // text field with a byte tag: passed over
+        {false, "a:07000002", "XY", 2},    // prefix is case-sensitive
+        {false, "A:07000003", "TOOLONG", 2},  // longer than its maximum: written whole
+    };
+    std::vector<uint8_t> image = BuildRomImage(0x80000, fields, Log({}));
+    EXPECT_EQ(Slice(image, 0, 10), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 'T', 'O', 'O', 'L', 'O', 'N', 'G'}));
+    EXPECT_THROW(BuildRomImage(0x80000, {{true, "B:07000000", "256", 0}}, Log({})), ConversionError);
+    EXPECT_THROW(BuildRomImage(0x80000, {{false, "A:0700ZZ00", "x", 1}}, Log({})), ConversionError);
+    EXPECT_THROW(BuildRomImage(0x80000, {}, Log({"BIN: ADDR:07000000 BYTS:00000004 DATA:01"})), ConversionError);
+}
+
+TEST(WriteRomImage, ReplacesAnEarlierLongerFileWhole) {
+    TempDir dir;
+    WriteBytes(dir / "rom.vb", std::string(0x100000, 'x'));
+    WriteRomImage(dir / "rom.vb", 0x80000, DefaultHeaderFields(), Log({"BIN: ADDR:07000000 BYTS:00000001 DATA:7E"}));
+    std::string rom = ReadBytes(dir / "rom.vb");
+    ASSERT_EQ(rom.size(), 0x80000u);
+    EXPECT_EQ(uint8_t(rom[0]), 0x7E);
+    EXPECT_EQ(rom.substr(0x7FDE0, 20), "CONVERTED BY HALDRIM");
+}
+
+TEST(WriteRomImage, AFailureKeepsTheEarlierFileAndLeavesNoTemporaryFile) {
+    TempDir dir;
+    WriteBytes(dir / "keep.vb", "earlier");
+    std::system(("chmod a-w '" + dir.Path() + "/keep.vb'").c_str());
+    struct Case { std::string path; const char* reason; };
+    const Case cases[] = {
+        {dir / "keep.vb", "read-only"},
+        {dir / "no-such-folder/rom.vb", "No such file or directory"},
+        {dir.Path(), "it is a folder"},
+        {"", "no file name given"},
+    };
+    for (const Case& c : cases) {
+        try {
+            WriteRomImage(c.path, 0x80000, {}, Log({}));
+            ADD_FAILURE() << c.path << ": no error";
+        } catch (const ConversionError& e) {
+            EXPECT_NE(std::string(e.what()).find("cannot create \"" + c.path + "\""), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(ReadBytes(dir / "keep.vb"), "earlier");
+    EXPECT_EQ(std::system(("test $(ls -A '" + dir.Path() + "' | wc -l) -eq 1").c_str()), 0);
+}

@@ -1,0 +1,185 @@
+#include "TestSupport.h"
+
+#include "engine/ConversionError.h"
+#include "engine/ConversionState.h"
+#include "engine/IsxScanner.h"
+
+namespace {
+
+const char* const kEof = "EOF: End of file detected, ending ISX file scan";
+const char* const kCut = "ERR: Unexpected end of file inside a record. ISX file scan terminated.";
+
+struct ScanResult {
+    bool ok;
+    ConversionState state;
+    ScriptedView view;
+};
+
+ScanResult Scan(const std::string& bytes, const std::string& prefix = "FFFFF") {
+    ScanResult r{false, {}, {}};
+    MemoryByteSource source(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    r.ok = ScanIsxSource(r.state, "in.isx", source, r.view, prefix);
+    return r;
+}
+
+std::string Join(const std::vector<std::string>& lines) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? "\r\n" : "") + lines[i];
+    return text;
+}
+
+}  // namespace
+
+// Whole scans of small fixtures: the log, the display, the result.
+TEST(ScanIsxFile, WritesTheLinesOfEveryRecordKind) {
+    std::string header31 = std::string("HEADER\r\nWITH\0CR\rLF\nNUL", 23);
+    header31.resize(31, 'Z');
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool ok;
+        std::vector<std::string> log;      // after the first line
+        std::vector<std::string> display;  // after the first line; empty: as the log
+    };
+    using B = IsxBuilder;
+    const std::vector<Case> cases = {
+        {"empty file", "", true, {kEof}, {}},
+        {"data record then end",
+         B().Data(0x07000000, {0x01, 0x02, 0xAB}).Text(), true,
+         {"BIN: ADDR:07000000 BYTS:00000003 DATA:0102AB", kEof},
+         {"BIN: ADDR:07000000 BYTS:00000003", kEof}},
+        {"zero-length record", B().Data(0x07000000, {}).Text(), true,
+         {"BIN: ADDR:07000000 BYTS:00000000 DATA:", kEof},
+         {"BIN: ADDR:07000000 BYTS:00000000", kEof}},
+        {"file header holds CR, LF and NUL unchanged", B().FileHeader(header31).Text(), true,
+         {"HDR: I" + header31, kEof}, {}},
+        {"two file headers", B().FileHeader("A").FileHeader("B").Text(), true,
+         {"HDR: IA" + std::string(30, '\0'), "HDR: IB" + std::string(30, '\0'), kEof}, {}},
+        {"section in the middle ends without EOF", B().Byte(0x14).Data(0x07000000, {1}).Text(), true,
+         {"SYM: Symbol section detected, ending ISX file scan"}, {}},
+        {"section as the last byte", B().Byte(0x13).Text(), true,
+         {"RNG: Range section detected, ending ISX file scan", kEof}, {}},
+        {"source line section", B().Byte(0x20).Byte(0).Text(), true,
+         {"SRC: Source Line section detected, ending ISX file scan"}, {}},
+        {"unknown type as the last byte", B().Data(0x07000000, {9}).Byte(0x0A).Text(), false,
+         {"BIN: ADDR:07000000 BYTS:00000001 DATA:09",
+          "ERR: Unknown Partition Information (0A). ISX file scan terminated.", kEof},
+         {"BIN: ADDR:07000000 BYTS:00000001",
+          "ERR: Unknown Partition Information (0A). ISX file scan terminated.", kEof}},
+        {"unknown type in the middle", B().Byte(0xFF).Byte(0x11).Text(), false,
+         {"ERR: Unknown Partition Information (FF). ISX file scan terminated."}, {}},
+        // Records cut short: the missing bytes read as 0x00 and the scan fails.
+        {"cut in the file header", B().Byte(0x49).Byte('X').Text(), false,
+         {"HDR: IX" + std::string(30, '\0'), kCut, kEof}, {}},
+        {"cut in the address", B().Byte(0x11).Byte(0x34).Byte(0x12).Text(), false,
+         {"BIN: ADDR:00001234 BYTS:00000000 DATA:", kCut, kEof},
+         {"BIN: ADDR:00001234 BYTS:00000000", kCut, kEof}},
+        {"cut in the length", B().Byte(0x11).Word(0x07000000).Byte(2).Text(), false,
+         {"BIN: ADDR:07000000 BYTS:00000002 DATA:0000", kCut, kEof},
+         {"BIN: ADDR:07000000 BYTS:00000002", kCut, kEof}},
+        {"cut in the data", B().DataWithLength(0x07000000, 4, {0xEE, 0xDD}).Text(), false,
+         {"BIN: ADDR:07000000 BYTS:00000004 DATA:EEDD0000", kCut, kEof},
+         {"BIN: ADDR:07000000 BYTS:00000004", kCut, kEof}},
+    };
+    for (const Case& c : cases) {
+        ScanResult r = Scan(c.bytes);
+        std::vector<std::string> log = {"Scanning ISX File: in.isx"};
+        log.insert(log.end(), c.log.begin(), c.log.end());
+        std::vector<std::string> display = {"Scanning ISX File: in.isx"};
+        const auto& shown = c.display.empty() ? c.log : c.display;
+        display.insert(display.end(), shown.begin(), shown.end());
+        EXPECT_EQ(r.ok, c.ok) << c.what;
+        EXPECT_EQ(r.state.strLog, Join(log)) << c.what;
+        EXPECT_EQ(r.view.display, Join(display)) << c.what;
+        // The display is shown twice, each time followed by the pump.
+        EXPECT_EQ(r.view.calls, (std::vector<std::string>{"SetDisplay", "Pump", "SetDisplay", "Pump"})) << c.what;
+    }
+}
+
+TEST(ScanIsxFile, KeepsTheFourBoundsAsUnsignedAddresses) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        uint32_t dataLow, dataHigh, headerLow, headerHigh;
+    };
+    using B = IsxBuilder;
+    const std::vector<Case> cases = {
+        {"no records", "", 0xFFFFFFFF, 0, 0xFFFFFFFF, 0},
+        {"code and header",
+         B().Data(0x07000010, {1, 2}).Data(0x07000000, {3}).Data(0xFFFFFDE0, std::vector<uint8_t>(0x20)).Text(),
+         0x07000000, 0x07000012, 0xFFFFFDE0, 0xFFFFFE00},
+        {"header only", B().Data(0xFFFFFDE0, std::vector<uint8_t>(0x20)).Text(), 0xFFFFFDE0, 0, 0xFFFFFDE0,
+         0xFFFFFE00},
+        {"header ending at 2^32", B().Data(0xFFFFFDE0, std::vector<uint8_t>(0x220)).Text(), 0xFFFFFDE0, 0,
+         0xFFFFFDE0, 0},
+        {"record at 0 keeps the end 0", B().Data(0, {1, 2, 3}).Text(), 0, 0, 0xFFFFFFFF, 0},
+        {"zero-length record raises the high bound to its address", B().Data(0x07000000, {}).Text(),
+         0x07000000, 0x07000000, 0xFFFFFFFF, 0},
+        {"0xFFFFF000 is a header record", B().Data(0xFFFFF000, {1}).Text(), 0xFFFFF000, 0, 0xFFFFF000,
+         0xFFFFF001},
+        {"0xFFFFEFFF is not", B().Data(0xFFFFEFFF, {1}).Text(), 0xFFFFEFFF, 0xFFFFF000, 0xFFFFFFFF, 0},
+        {"bounds stay after an unknown type", B().Data(0x07000100, {1}).Byte(0x99).Data(0x06000000, {1}).Text(),
+         0x07000100, 0x07000101, 0xFFFFFFFF, 0},
+    };
+    for (const Case& c : cases) {
+        ScanResult r = Scan(c.bytes);
+        EXPECT_EQ(uint32_t(r.state.lngDataLow), c.dataLow) << c.what;
+        EXPECT_EQ(uint32_t(r.state.lngDataHigh), c.dataHigh) << c.what;
+        EXPECT_EQ(uint32_t(r.state.lngHeaderLow), c.headerLow) << c.what;
+        EXPECT_EQ(uint32_t(r.state.lngHeaderHigh), c.headerHigh) << c.what;
+    }
+}
+
+TEST(ScanIsxFile, StartsEveryScanAfresh) {
+    ScanResult r = Scan(IsxBuilder().Data(0x07000000, {1}).Data(0xFFFFFDE0, {2}).Text());
+    MemoryByteSource empty(nullptr, 0);
+    EXPECT_TRUE(ScanIsxSource(r.state, "b.isx", empty, r.view, "FFFFF"));
+    EXPECT_EQ(r.state.strLog, std::string("Scanning ISX File: b.isx\r\n") + kEof);
+    EXPECT_EQ(uint32_t(r.state.lngDataLow), 0xFFFFFFFFu);
+    EXPECT_EQ(uint32_t(r.state.lngHeaderHigh), 0u);
+}
+
+TEST(ScanIsxFile, ImpossibleRecordsStopTheRunWithAClearMessage) {
+    struct Case { const char* what; std::string bytes; const char* message; };
+    using B = IsxBuilder;
+    const std::vector<Case> cases = {
+        {"longer than the ROM window", B().DataWithLength(0x07000000, 0x01000001, {}).Text(),
+         "impossible record length 01000001 for the record at address 07000000"},
+        {"length with bit 31", B().DataWithLength(0xFFFFFDE0, 0x80000000, {}).Text(),
+         "impossible record length 80000000"},
+        {"end passes 0x7FFFFFFF", B().DataWithLength(0x7FFFFFF0, 0x20, {}).Text(),
+         "runs past address 7FFFFFFF"},
+    };
+    for (const Case& c : cases) {
+        try {
+            Scan(c.bytes);
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const ConversionError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find("in.isx"), std::string::npos) << c.what;
+        }
+    }
+    // A full 16 MiB record is the largest real one and is accepted.
+    std::vector<uint8_t> whole(0x01000000, 0x5A);
+    ScanResult r = Scan(IsxBuilder().Data(0x07000000, whole).Text());
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(uint32_t(r.state.lngDataHigh), 0x08000000u);
+}
+
+TEST(ScanIsxFile, ReadsFilesAndNamesTheOnesItCannotOpen) {
+    TempDir dir;
+    WriteBytes(dir / "a.isx", IsxBuilder().Data(0x07000000, {0xC3}).Text());
+    ConversionState state;
+    ScriptedView view;
+    EXPECT_TRUE(ScanIsxFile(state, dir / "a.isx", view, "FFFFF"));
+    EXPECT_EQ(Lines(state.strLog).at(1), "BIN: ADDR:07000000 BYTS:00000001 DATA:C3");
+
+    for (const std::string& bad : {dir / "missing.isx", dir.Path()}) {
+        try {
+            ScanIsxFile(state, bad, view, "FFFFF");
+            ADD_FAILURE() << bad << ": no error";
+        } catch (const ConversionError& e) {
+            EXPECT_NE(std::string(e.what()).find("\"" + bad + "\""), std::string::npos) << e.what();
+        }
+    }
+}
