@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <set>
+#include <utility>
+
+#include "tests/TestSupport.h"
+#include "ui/FileCommands.h"
+
+namespace {
+
+ConversionState StartupState() {
+    ConversionState state;
+    state.strSystemName = kSystemName;
+    state.strRomExtension = kRomExtension;
+    state.strIsxFile = "C:\\Program Files\\Haldrim";
+    return state;
+}
+
+// Existence test over a fixed set of paths; records what it was asked.
+struct FakeExists {
+    explicit FakeExists(std::set<std::string> present = {}) : files(std::move(present)) {}
+    std::set<std::string> files;
+    std::vector<std::string> asked;
+    PathTest Test() {
+        return [this](const std::string& p) {
+            asked.push_back(p);
+            return files.count(p) > 0;
+        };
+    }
+};
+
+std::string Question(const std::string& path) {
+    return "Ask:File exists:File alredy exists:\r\n" + path + "\r\n\r\nDo you wish to overwrite?";
+}
+
+}  // namespace
+
+TEST(FileCommands, DialogRequestsCarryTitlesPathsAndFilters) {
+    ConversionState state = StartupState();
+    state.strLogFile = "C:\\dev\\game.LOG";
+    struct Case { FileDialogRequest request; FileDialogKind kind; const char* title; const char* path; const char* filter; };
+    const Case cases[] = {
+        {IsxDialogRequest("C:\\dev\\game.isx"), FileDialogKind::Open, "Load ISX File...", "C:\\dev\\game.isx",
+         "Intelligent Systems ISX Files (*.ISX)|*.ISX|All Files (*.*)|*.*"},
+        {RomDialogRequest(state, "C:\\dev\\game.VB"), FileDialogKind::Save, "Save ROM File As...",
+         "C:\\dev\\game.VB", "Virtual Boy ROM Files (*.VB)|*.VB|All Files (*.*)|*.*"},
+        {LogDialogRequest(state), FileDialogKind::Save, "Save Log File As...", "C:\\dev\\game.LOG",
+         "Log Files (*.LOG)|*.LOG|All Files (*.*)|*.*"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.request.kind, c.kind) << c.title;
+        EXPECT_EQ(c.request.strTitle, c.title);
+        EXPECT_EQ(c.request.strInitialPath, c.path);
+        EXPECT_EQ(c.request.strFilter, c.filter);
+    }
+    state.strSystemName = "Game Boy";
+    state.strRomExtension = "GB";
+    EXPECT_EQ(BuildRomFilter(state), "Game Boy ROM Files (*.GB)|*.GB|All Files (*.*)|*.*");
+}
+
+TEST(FileCommands, IsxChoiceDerivesRomAndLogPaths) {
+    struct Case { const char* isx; const char* rom; const char* log; };
+    const Case cases[] = {
+        {"C:\\dev\\game.isx", "C:\\dev\\game.VB", "C:\\dev\\game.LOG"},
+        {"C:\\dev\\game", "C:\\dev\\game.VB", "C:\\dev\\game.LOG"},
+        {"C:\\my.dev\\game", "C:\\my.dev\\game.VB", "C:\\my.dev\\game.LOG"},
+        {"C:\\dev\\game.tar.isx", "C:\\dev\\game.tar.VB", "C:\\dev\\game.tar.LOG"},
+    };
+    for (const Case& c : cases) {
+        ConversionState state = StartupState();
+        state.strRomFile = "D:\\typed\\before.bin";  // a new ISX choice replaces it
+        FakeExists fs({c.isx});
+        const FileCommandOutcome out = ApplyIsxChoice(state, c.isx, fs.Test());
+        EXPECT_EQ(fs.asked, std::vector<std::string>{c.isx});
+        EXPECT_EQ(state.strIsxFile, c.isx);
+        EXPECT_EQ(state.strRomFile, c.rom);
+        EXPECT_EQ(state.strLogFile, c.log);
+        EXPECT_FALSE(out.blnShowCritical);
+        EXPECT_TRUE(out.blnSetLoadText);
+        EXPECT_TRUE(out.blnSetSaveText);
+        EXPECT_EQ(out.closingSet, ClosingStateSet::EnableConversionInputs);
+    }
+}
+
+TEST(FileCommands, IsxCancelOrMissingFileChangesNoPath) {
+    struct Case { const char* chosen; const char* romBefore; bool box; ClosingStateSet closing; };
+    const Case cases[] = {
+        // Before any choice nothing unlocks; after one the inputs are enabled again.
+        {"", "", false, ClosingStateSet::None},
+        {"", "C:\\dev\\game.VB", false, ClosingStateSet::EnableConversionInputs},
+        {"C:\\dev\\gone.isx", "", true, ClosingStateSet::None},
+        {"C:\\dev\\gone.isx", "C:\\dev\\game.VB", true, ClosingStateSet::EnableConversionInputs},
+    };
+    for (const Case& c : cases) {
+        ConversionState state = StartupState();
+        state.strRomFile = c.romBefore;
+        state.strLogFile = "C:\\dev\\game.LOG";
+        FakeExists fs;
+        const FileCommandOutcome out = ApplyIsxChoice(state, c.chosen, fs.Test());
+        EXPECT_EQ(state.strIsxFile, "C:\\Program Files\\Haldrim") << c.chosen;
+        EXPECT_EQ(state.strRomFile, c.romBefore);
+        EXPECT_EQ(state.strLogFile, "C:\\dev\\game.LOG");
+        EXPECT_FALSE(out.blnSetLoadText);
+        EXPECT_FALSE(out.blnSetSaveText);
+        EXPECT_EQ(out.closingSet, c.closing);
+        EXPECT_EQ(out.blnShowCritical, c.box);
+        if (c.box) {
+            EXPECT_EQ(out.strBoxTitle, "File not found");
+            EXPECT_EQ(out.strBoxText, "File not found:\r\nC:\\dev\\gone.isx");
+        }
+    }
+}
+
+TEST(FileCommands, RomChoiceAddsTheExtensionOnlyWithoutOne) {
+    struct Case { const char* chosen; const char* rom; const char* log; };
+    const Case cases[] = {
+        {"D:\\out\\rom.bin", "D:\\out\\rom.bin", "D:\\out\\rom.LOG"},
+        {"D:\\out\\rom", "D:\\out\\rom.VB", "D:\\out\\rom.VB.LOG"},
+        {"D:\\o.ut\\rom", "D:\\o.ut\\rom.VB", "D:\\o.ut\\rom.VB.LOG"},
+    };
+    for (const Case& c : cases) {
+        ConversionState state = StartupState();
+        // The file the extension leads to exists; only the chosen name is asked about.
+        FakeExists fs({std::string(c.chosen) + ".VB"});
+        ScriptedView view;
+        const FileCommandOutcome out = ApplyRomChoice(state, c.chosen, fs.Test(), view);
+        EXPECT_EQ(fs.asked, std::vector<std::string>{c.chosen});
+        EXPECT_TRUE(view.calls.empty()) << c.chosen;
+        EXPECT_EQ(state.strRomFile, c.rom);
+        EXPECT_EQ(state.strLogFile, c.log);
+        EXPECT_TRUE(out.blnSetSaveText);
+        EXPECT_FALSE(out.blnSetLoadText);
+        EXPECT_EQ(out.closingSet, ClosingStateSet::EnableRomSelection);
+    }
+}
+
+TEST(FileCommands, ExistingRomIsTakenOnlyAfterYes) {
+    struct Case { bool answer; const char* rom; const char* log; };
+    const Case cases[] = {
+        {false, "C:\\dev\\game.VB", "C:\\dev\\game.LOG"},
+        {true, "D:\\out\\rom.VB", "D:\\out\\rom.VB.LOG"},
+    };
+    for (const Case& c : cases) {
+        ConversionState state = StartupState();
+        state.strRomFile = "C:\\dev\\game.VB";
+        state.strLogFile = "C:\\dev\\game.LOG";
+        FakeExists fs({"D:\\out\\rom"});
+        ScriptedView view;
+        view.answers = {c.answer};
+        const FileCommandOutcome out = ApplyRomChoice(state, "D:\\out\\rom", fs.Test(), view);
+        EXPECT_EQ(view.calls, std::vector<std::string>{Question("D:\\out\\rom")});
+        EXPECT_EQ(state.strRomFile, c.rom);
+        EXPECT_EQ(state.strLogFile, c.log);
+        EXPECT_EQ(out.blnSetSaveText, c.answer);
+        EXPECT_EQ(out.closingSet, ClosingStateSet::EnableRomSelection);
+    }
+}
+
+TEST(FileCommands, RomCancelClosesOnlyWhenARomPathExists) {
+    for (const char* before : {"", "C:\\dev\\game.VB"}) {
+        ConversionState state = StartupState();
+        state.strRomFile = before;
+        FakeExists fs;
+        ScriptedView view;
+        const FileCommandOutcome out = ApplyRomChoice(state, "", fs.Test(), view);
+        EXPECT_TRUE(fs.asked.empty());
+        EXPECT_EQ(state.strRomFile, before);
+        EXPECT_FALSE(out.blnSetSaveText);
+        EXPECT_EQ(out.closingSet, *before ? ClosingStateSet::EnableRomSelection : ClosingStateSet::None);
+    }
+}
+
+class LogSaving : public ::testing::Test {
+protected:
+    LogSaving() {
+        state = StartupState();
+        state.strRomFile = "C:\\dev\\game.VB";
+        state.strLogFile = "C:\\dev\\game.LOG";
+        state.strLog = "Scanning ISX File: C:\\dev\\game.isx\r\nBIN: ADDR:07000000 BYTS:00000002 DATA:AB CD\r\nEOF:";
+        view.display = "shown";
+    }
+    PathTest Exists() {
+        return [](const std::string& p) { return FileExists(p); };
+    }
+    TempDir dir;
+    ConversionState state;
+    ScriptedView view;
+};
+
+TEST_F(LogSaving, NewFileHoldsExactlyTheLogThenTheDisplayNotesIt) {
+    const std::string path = dir / "game.LOG";
+    const FileCommandOutcome out = SaveLogToChosenPath(state, path, Exists(), view);
+    EXPECT_EQ(ReadBytes(path), state.strLog);
+    EXPECT_EQ(view.display, "shown\r\nLog file saved: " + path);
+    EXPECT_FALSE(out.blnShowCritical);
+    EXPECT_EQ(out.closingSet, ClosingStateSet::EnableRomSelection);
+
+    // Saving again writes the same bytes: the display line is not part of the log.
+    view.answers = {true};
+    SaveLogToChosenPath(state, path, Exists(), view);
+    EXPECT_EQ(ReadBytes(path), state.strLog);
+    EXPECT_EQ(view.display, "shown\r\nLog file saved: " + path + "\r\nLog file saved: " + path);
+    // The next dialog still proposes the derived path.
+    EXPECT_EQ(LogDialogRequest(state).strInitialPath, "C:\\dev\\game.LOG");
+}
+
+TEST_F(LogSaving, ExistingFileIsReplacedOnlyAfterYes) {
+    const std::string longer(5000, 'x');
+    struct Case { bool answer; bool written; };
+    for (const Case c : {Case{false, false}, Case{true, true}}) {
+        const std::string path = dir / (c.answer ? "yes.LOG" : "no.LOG");
+        WriteBytes(path, longer);
+        view.calls.clear();
+        view.display = "shown";
+        view.answers = {c.answer};
+        const FileCommandOutcome out = SaveLogToChosenPath(state, path, Exists(), view);
+        ASSERT_FALSE(view.calls.empty());
+        EXPECT_EQ(view.calls.front(), Question(path));
+        EXPECT_EQ(ReadBytes(path), c.written ? state.strLog : longer);
+        EXPECT_EQ(view.display, c.written ? "shown\r\nLog file saved: " + path : "shown");
+        EXPECT_EQ(out.closingSet, ClosingStateSet::EnableRomSelection);
+    }
+}
+
+TEST_F(LogSaving, CancelWritesNothing) {
+    state.strRomFile.clear();
+    const FileCommandOutcome out = SaveLogToChosenPath(state, "", Exists(), view);
+    EXPECT_TRUE(view.calls.empty());
+    EXPECT_EQ(view.display, "shown");
+    EXPECT_EQ(out.closingSet, ClosingStateSet::None);
+}
+
+TEST_F(LogSaving, FailureShowsABoxKeepsTheEarlierFileAndAddsNoLine) {
+    const std::string readOnly = dir / "kept.LOG";
+    WriteBytes(readOnly, "earlier log");
+    chmod(readOnly.c_str(), 0444);
+    struct Case { std::string path; bool exists; };
+    const Case cases[] = {{dir / "missing-folder/game.LOG", false}, {readOnly, true}};
+    for (const Case& c : cases) {
+        view.display = "shown";
+        view.answers = {true};
+        const FileCommandOutcome out = SaveLogToChosenPath(state, c.path, Exists(), view);
+        EXPECT_TRUE(out.blnShowCritical) << c.path;
+        EXPECT_EQ(out.strBoxTitle, "Log file not saved");
+        EXPECT_NE(out.strBoxText.find(c.path), std::string::npos) << out.strBoxText;
+        EXPECT_EQ(view.display, "shown");
+        EXPECT_EQ(out.closingSet, ClosingStateSet::EnableRomSelection);
+    }
+    EXPECT_EQ(ReadBytes(readOnly), "earlier log");
+    EXPECT_FALSE(FileExists(dir / "missing-folder/game.LOG"));
+}

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "ui/HeaderEditorLayout.h"
+
+namespace {
+
+// Caption widths as a label font might measure them; the rule must not care which.
+HeaderEditorMetrics FixedMetrics() {
+    HeaderEditorMetrics metrics;
+    metrics.measureCaption = [](const std::string& caption) {
+        static const std::map<std::string, double> widths = {
+            {"Title:", 27}, {"Manu ID:", 42}, {"Game ID:", 43}, {"ROM Version:  1.", 80}};
+        auto found = widths.find(caption);
+        EXPECT_NE(found, widths.end()) << "unexpected caption " << caption;
+        return found == widths.end() ? 0.0 : found->second;
+    };
+    return metrics;
+}
+
+}  // namespace
+
+TEST(HeaderEditorLayout, FieldTableIsPlacedRowByRow) {
+    ConversionState state;
+    const std::vector<EditorMember> members = BuildHeaderEditor(state, FixedMetrics());
+
+    using K = EditorMemberKind;
+    struct Expected { K kind; int index; int left; int top; double width; double height; bool visible; };
+    // Row 1 at top 2, labels 4 lower; row 2 at 19 + 8 = 27 (the lowest visible
+    // member of row 1 is a label, 6 + 13).
+    const Expected expected[] = {
+        {K::Label, 1, 2, 6, 27, 13, true},        {K::TextField, 1, 37, 2, 168, 16, true},
+        {K::ListField, 1, 213, 2, 32, 23, false}, {K::ListField, 2, 213, 2, 32, 23, false},
+        {K::ListField, 3, 213, 2, 32, 23, false}, {K::ListField, 4, 213, 2, 32, 23, false},
+        {K::ListField, 5, 213, 2, 32, 23, false}, {K::Label, 2, 213, 6, 0, 13, true},
+        {K::Label, 3, 221, 6, 42, 13, true},      {K::TextField, 2, 271, 2, 24, 16, true},
+        {K::Label, 4, 0, 31, 0, 13, true},        {K::Label, 5, 8, 31, 0, 13, true},
+        {K::Label, 6, 16, 31, 43, 13, true},      {K::TextField, 3, 67, 27, 40, 16, true},
+        {K::Label, 7, 115, 31, 0, 13, true},      {K::Label, 8, 123, 31, 80, 13, true},
+        {K::ListField, 6, 211, 27, 48, 23, true},
+    };
+    ASSERT_EQ(members.size(), std::size(expected));
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const EditorMember& m = members[i];
+        const Expected& e = expected[i];
+        EXPECT_EQ(m.kind, e.kind) << i;
+        EXPECT_EQ(m.intIndex, e.index) << i;
+        EXPECT_EQ(m.lngLeft, e.left) << i;
+        EXPECT_EQ(m.lngTop, e.top) << i;
+        EXPECT_EQ(m.dblWidth, e.width) << i;
+        EXPECT_EQ(m.dblHeight, e.height) << i;
+        EXPECT_EQ(m.blnVisible, e.visible) << i;
+    }
+
+    // The gap after the title field starts 8 pixels right of it, past the hidden lists.
+    EXPECT_EQ(members[7].lngLeft, members[1].lngLeft + 168 + 8);
+    // Row 2 starts 8 pixels below row 1's lowest visible member (the hidden lists reach 25).
+    EXPECT_EQ(members[13].lngTop, members[0].lngTop + 13 + 8);
+
+    EXPECT_EQ(state.intLabelCount, 8);
+    EXPECT_EQ(state.intTextCount, 3);
+    EXPECT_EQ(state.intListCount, 6);
+    // Row 1 ends at the maker code field (271 + 24), row 2 at the version list (27 + 23);
+    // both grow by the 2-pixel margin.
+    EXPECT_EQ(state.lngEditorRight, 297);
+    EXPECT_EQ(state.lngEditorBottom, 52);
+    EXPECT_EQ(state.lngCursorX, 267);
+    EXPECT_EQ(state.lngCursorY, 27);
+}
+
+TEST(HeaderEditorLayout, MembersHoldTheTableTexts) {
+    ConversionState state;
+    const std::vector<EditorMember> members = BuildHeaderEditor(state, FixedMetrics());
+    std::vector<std::string> captions, texts, tags;
+    std::vector<int> maxLengths;
+    for (const EditorMember& m : members) {
+        if (m.kind == EditorMemberKind::Label) captions.push_back(m.strText);
+        if (m.kind == EditorMemberKind::TextField) {
+            texts.push_back(m.strText);
+            maxLengths.push_back(m.intMaxLength);
+        }
+        if (m.kind != EditorMemberKind::Label) tags.push_back(m.strTag);
+        if (m.kind == EditorMemberKind::ListField) {
+            EXPECT_EQ(m.intSelected, 0) << m.strTag;
+        }
+    }
+    EXPECT_EQ(captions, (std::vector<std::string>{"Title:", "", "Manu ID:", "", "", "Game ID:", "",
+                                                  "ROM Version:  1."}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"CONVERTED BY HALDRIM", "VB", "VISX"}));
+    EXPECT_EQ(maxLengths, (std::vector<int>{20, 2, 4}));
+    EXPECT_EQ(tags, (std::vector<std::string>{"A:FFFFFDE0", "B:FFFFFDF4", "B:FFFFFDF5", "B:FFFFFDF6",
+                                              "B:FFFFFDF7", "B:FFFFFDF8", "A:FFFFFDF9", "A:FFFFFDFB",
+                                              "B:FFFFFDFF"}));
+    const EditorMember& version = members.back();
+    ASSERT_EQ(version.items.size(), 256u);
+    EXPECT_EQ(version.items.front(), "0");
+    EXPECT_EQ(version.items[5], "5");
+    EXPECT_EQ(version.items.back(), "255");
+    EXPECT_EQ(members[2].items, std::vector<std::string>{"0"});
+}
+
+TEST(HeaderEditorLayout, HiddenMembersLeaveCursorAndExtents) {
+    ConversionState state;
+    state.lngCursorX = 10;
+    state.lngCursorY = 2;
+    const HeaderEditorMetrics metrics = FixedMetrics();
+    AddHeaderTextField(state, "AB", 2, "A:00000000", false, metrics);
+    AddHeaderListField(state, "1,22,333", 0, "B:00000000", false, metrics);
+    AddHeaderLabel(state, "Title:", false, metrics);
+    EXPECT_EQ(state.lngCursorX, 10);
+    EXPECT_EQ(state.lngEditorRight, 0);
+    EXPECT_EQ(state.lngEditorBottom, 0);
+    EXPECT_EQ(state.intTextCount, 1);
+    EXPECT_EQ(state.intListCount, 1);
+    EXPECT_EQ(state.intLabelCount, 1);
+}
+
+TEST(HeaderEditorLayout, FractionalSumsRoundHalfToEven) {
+    struct Case { double captionWidth; int right; int cursor; };
+    // Left 2: right edge 2 + w, cursor 2 + w + 8.
+    const Case cases[] = {
+        {26.5, 28, 36},  // 28.5 -> 28, 36.5 -> 36
+        {27.5, 30, 38},  // 29.5 -> 30, 37.5 -> 38
+        {27.4, 29, 37},
+        {27.6, 30, 38},
+    };
+    for (const Case& c : cases) {
+        ConversionState state;
+        HeaderEditorMetrics metrics;
+        metrics.measureCaption = [&](const std::string&) { return c.captionWidth; };
+        metrics.dblLabelHeight = 12.5;  // top 6: bottom 18.5 -> 18
+        const EditorMember label = AddHeaderLabel(state, "x", true, metrics);
+        EXPECT_EQ(label.dblWidth, c.captionWidth);
+        EXPECT_EQ(state.lngEditorRight, c.right) << c.captionWidth;
+        EXPECT_EQ(state.lngCursorX, c.cursor) << c.captionWidth;
+        EXPECT_EQ(state.lngEditorBottom, 18) << c.captionWidth;
+    }
+}
+
+TEST(HeaderEditorLayout, ListItemsWidthAndSelection) {
+    struct Case { const char* items; int16_t selected; std::vector<std::string> expected; double width; int16_t chosen; };
+    const Case cases[] = {
+        {"0,", 0, {"0"}, 32, 0},
+        {",0", 1, {"0", "0"}, 32, 1},
+        {"", 0, {}, 24, -1},
+        {"007,300,", 1, {"7", "300"}, 48, 1},
+        {"1,2", 2, {"1", "2"}, 32, -1},  // an index past the items selects nothing
+    };
+    for (const Case& c : cases) {
+        ConversionState state;
+        const EditorMember list = AddHeaderListField(state, c.items, c.selected, "B:00000000", true, FixedMetrics());
+        EXPECT_EQ(list.items, c.expected) << c.items;
+        EXPECT_EQ(list.dblWidth, c.width) << c.items;
+        EXPECT_EQ(list.intSelected, c.chosen) << c.items;
+        EXPECT_EQ(state.lngCursorX, 2 + int(c.width) + 8) << c.items;
+    }
+}
+
+TEST(HeaderEditorLayout, RebuildStartsFromAFreshCursor) {
+    ConversionState state;
+    state.intLabelCount = 99;
+    state.lngEditorRight = 5000;
+    state.lngCursorX = 700;
+    BuildHeaderEditor(state, FixedMetrics());
+    EXPECT_EQ(state.intLabelCount, 8);
+    EXPECT_EQ(state.lngEditorRight, 297);
+}
+
+TEST(HeaderEditorLayout, GatheredFieldsAreTextsThenListsWithCurrentValues) {
+    ConversionState state;
+    const std::vector<EditorMember> members = BuildHeaderEditor(state, FixedMetrics());
+    // What the user left in the controls: a short title, a maker and game code, version 5.
+    const std::vector<HeaderField> fields = GatherHeaderFields(members, [](const EditorMember& m) {
+        if (m.kind == EditorMemberKind::TextField) return std::vector<std::string>{"HELLO", "01", "ABCD"}[m.intIndex - 1];
+        return std::string(m.intIndex == 6 ? "5" : "0");
+    });
+    struct Expected { bool list; const char* tag; const char* value; int32_t max; };
+    const Expected expected[] = {
+        {false, "A:FFFFFDE0", "HELLO", 20}, {false, "A:FFFFFDF9", "01", 2}, {false, "A:FFFFFDFB", "ABCD", 4},
+        {true, "B:FFFFFDF4", "0", 0},       {true, "B:FFFFFDF5", "0", 0},   {true, "B:FFFFFDF6", "0", 0},
+        {true, "B:FFFFFDF7", "0", 0},       {true, "B:FFFFFDF8", "0", 0},   {true, "B:FFFFFDFF", "5", 0},
+    };
+    ASSERT_EQ(fields.size(), std::size(expected));
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        EXPECT_EQ(fields[i].blnListField, expected[i].list) << i;
+        EXPECT_EQ(fields[i].strTag, expected[i].tag) << i;
+        EXPECT_EQ(fields[i].strValue, expected[i].value) << i;
+        EXPECT_EQ(fields[i].lngMaxLength, expected[i].max) << i;
+    }
+}
+
+TEST(HeaderEditorLayout, DefaultsGatheredFromTheBuiltEditorMatchTheEngineDefaults) {
+    ConversionState state;
+    const std::vector<EditorMember> members = BuildHeaderEditor(state, FixedMetrics());
+    const std::vector<HeaderField> fields = GatherHeaderFields(members, [](const EditorMember& m) {
+        return m.kind == EditorMemberKind::TextField ? m.strText : m.items.at(std::size_t(m.intSelected));
+    });
+    const std::vector<HeaderField> defaults = DefaultHeaderFields();
+    ASSERT_EQ(fields.size(), defaults.size());
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        EXPECT_EQ(fields[i].blnListField, defaults[i].blnListField) << i;
+        EXPECT_EQ(fields[i].strTag, defaults[i].strTag) << i;
+        EXPECT_EQ(fields[i].strValue, defaults[i].strValue) << i;
+        EXPECT_EQ(fields[i].lngMaxLength, defaults[i].lngMaxLength) << i;
+    }
+}

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "ui/WindowLayout.h"
+
+namespace {
+
+// The editor as the header table builds it with typical label widths.
+ConversionState StateWithEditor(int32_t right = 297, int32_t bottom = 52) {
+    ConversionState state;
+    state.lngEditorRight = right;
+    state.lngEditorBottom = bottom;
+    return state;
+}
+
+bool SameRect(const ControlRect& a, const ControlRect& b) {
+    return a.lngLeft == b.lngLeft && a.lngTop == b.lngTop && a.lngWidth == b.lngWidth && a.lngHeight == b.lngHeight;
+}
+
+// A window whose frame adds fixed pixels to the client area, as the platform keeps it.
+struct FakeWindow {
+    double twipsPerPixel = 15;
+    double borderWidth = 8;
+    double borderHeight = 27;
+    double clientWidth = kDesignClientWidth;
+    double clientHeight = kDesignClientHeight;
+    bool minimised = false;
+
+    WindowMeasure Measure() const {
+        return {(clientWidth + borderWidth) * twipsPerPixel, (clientHeight + borderHeight) * twipsPerPixel,
+                clientWidth, clientHeight, twipsPerPixel, twipsPerPixel};
+    }
+    // Form_Resize as the shell runs it; returns false when it did nothing.
+    bool Resize(const ConversionState& state, MainWindowLayout& layout) {
+        const WindowMeasure m = Measure();
+        const MinimumSizeSnap snap = SnapToMinimumSize(state, minimised, m.dblOuterWidth, m.dblOuterHeight);
+        if (!snap.blnLayOut) return false;
+        if (snap.blnSetWidth) clientWidth = TwipsToPixels(snap.lngOuterWidth, twipsPerPixel) - borderWidth;
+        if (snap.blnSetHeight) clientHeight = TwipsToPixels(snap.lngOuterHeight, twipsPerPixel) - borderHeight;
+        layout = LayOutMainWindow(state, clientWidth, clientHeight, twipsPerPixel, twipsPerPixel);
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST(WindowLayout, WidthRulesForDesignOpeningAndWideWindows) {
+    struct Case { int w; int boxWidth; int buttonLeft; int convertWidth; int frameWidth; int picLeft; };
+    const Case cases[] = {
+        // At the design width the rules give the designed places.
+        {399, 249, 296, 281, 385, 45},
+        // The opening width.
+        {431, 281, 328, 313, 417, 61},
+        {3000, 2850, 2897, 2882, 2986, 1346},
+    };
+    const ConversionState state = StateWithEditor();
+    for (const Case& c : cases) {
+        const MainWindowLayout l = LayOutMainWindow(state, c.w, 304, 15, 15);
+        EXPECT_TRUE(SameRect(l.txtLoad, {40, 8, c.boxWidth, 19})) << c.w;
+        EXPECT_TRUE(SameRect(l.txtSave, {40, 32, c.boxWidth, 19})) << c.w;
+        EXPECT_TRUE(SameRect(l.cmdLoad, {c.buttonLeft, 8, 97, 17})) << c.w;
+        EXPECT_TRUE(SameRect(l.cmdSave, {c.buttonLeft, 32, 97, 17})) << c.w;
+        EXPECT_TRUE(SameRect(l.cmdLog, {c.buttonLeft, 56, 97, 17})) << c.w;
+        EXPECT_TRUE(SameRect(l.cmdConvert, {8, 56, c.convertWidth, 17})) << c.w;
+        EXPECT_TRUE(SameRect(l.fraHeader, {8, 80, c.frameWidth, 76})) << c.w;
+        EXPECT_TRUE(SameRect(l.picHeader, {c.picLeft, 16, 297, 52})) << c.w;
+        EXPECT_TRUE(SameRect(l.txtData, {8, 164, c.frameWidth, 133})) << c.w;
+        // Right-hand column, frame and display end 6 pixels short of the right edge;
+        // boxes and the convert button 7 short of the buttons.
+        EXPECT_EQ(l.cmdLoad.lngLeft + l.cmdLoad.lngWidth, c.w - 6);
+        EXPECT_EQ(l.fraHeader.lngLeft + l.fraHeader.lngWidth, c.w - 6);
+        EXPECT_EQ(l.txtLoad.lngLeft + l.txtLoad.lngWidth, l.cmdLoad.lngLeft - 7);
+        EXPECT_EQ(l.cmdConvert.lngLeft + l.cmdConvert.lngWidth, l.cmdLog.lngLeft - 7);
+    }
+}
+
+TEST(WindowLayout, DesignWidthReproducesTheDesignedPlaces) {
+    const MainWindowLayout l = LayOutMainWindow(StateWithEditor(), kDesignClientWidth, kDesignClientHeight, 15, 15);
+    EXPECT_TRUE(SameRect(l.txtLoad, kDesignTxtLoad));
+    EXPECT_TRUE(SameRect(l.cmdLoad, kDesignCmdLoad));
+    EXPECT_TRUE(SameRect(l.txtSave, kDesignTxtSave));
+    EXPECT_TRUE(SameRect(l.cmdSave, kDesignCmdSave));
+    EXPECT_TRUE(SameRect(l.cmdConvert, kDesignCmdConvert));
+    EXPECT_TRUE(SameRect(l.cmdLog, kDesignCmdLog));
+    EXPECT_EQ(l.fraHeader.lngWidth, kDesignFraHeader.lngWidth);
+    EXPECT_EQ(l.txtData.lngWidth, kDesignTxtData.lngWidth);
+    // The display ends 7 pixels above the bottom of the client area.
+    EXPECT_EQ(l.txtData.lngTop + l.txtData.lngHeight, kDesignClientHeight - 7);
+}
+
+TEST(WindowLayout, EditorStaysCentredInTheFrame) {
+    for (int32_t right : {297, 298, 41}) {
+        const ConversionState state = StateWithEditor(right);
+        for (int w = 431; w <= 4000; w += 97) {
+            const MainWindowLayout l = LayOutMainWindow(state, w, 400, 15, 15);
+            // The editor's middle is w \ 2 - 6 from the frame's left edge, within the
+            // half pixel that rounding to whole pixels allows.
+            const double middle = l.picHeader.lngLeft + right / 2.0;
+            EXPECT_LE(std::abs(middle - (w / 2 - 6)), 1.0) << w << " " << right;
+            EXPECT_EQ(l.picHeader.lngTop, 16);
+        }
+    }
+}
+
+TEST(WindowLayout, PicHeaderLeftFollowsTheTwipsRule) {
+    struct Case { double tpp; int w; double twips; int pixels; };
+    const Case cases[] = {
+        {15, 431, 15 * 209 - 4455 / 2, 61},  // 908 twips: 60.53 pixels
+        {12, 431, 12 * 209 - 3564 / 2, 60},  // 726 twips: 60.5 pixels, halves to even
+        {15, 432, 15 * 210 - 4455 / 2, 62},
+    };
+    for (const Case& c : cases) {
+        const MainWindowLayout l = LayOutMainWindow(StateWithEditor(), c.w, 304, c.tpp, c.tpp);
+        EXPECT_DOUBLE_EQ(l.dblPicHeaderLeft, c.twips) << c.tpp << " " << c.w;
+        EXPECT_EQ(l.picHeader.lngLeft, c.pixels) << c.tpp << " " << c.w;
+    }
+}
+
+TEST(WindowLayout, FrameHeightComesFromTheEditorAtEveryResize) {
+    for (double tpp : {15.0, 12.0, 10.0, 20.0}) {
+        for (int32_t bottom : {52, 53, 65}) {
+            const ConversionState state = StateWithEditor(297, bottom);
+            for (int h = 300; h <= 900; h += 150) {
+                const MainWindowLayout l = LayOutMainWindow(state, 431, h, tpp, tpp);
+                EXPECT_EQ(l.fraHeader.lngHeight, bottom + 24) << tpp << " " << bottom << " " << h;
+                EXPECT_EQ(l.txtData.lngTop, 80 + bottom + 24 + 8);
+                EXPECT_EQ(l.txtData.lngHeight, h - (bottom + 24) - 95);
+            }
+        }
+    }
+}
+
+TEST(WindowLayout, StartupRecordsBordersAndMinimum) {
+    struct Case { double tpp; double borderW; double borderH; };
+    const Case cases[] = {{15, 8, 27}, {15, 0, 0}, {12, 16, 38}, {10, 6, 25}};
+    for (const Case& c : cases) {
+        FakeWindow window;
+        window.twipsPerPixel = c.tpp;
+        window.borderWidth = c.borderW;
+        window.borderHeight = c.borderH;
+        ConversionState state = StateWithEditor();
+        RecordWindowSizes(state, window.Measure());
+        EXPECT_EQ(state.lngBorderWidth, c.borderW) << c.tpp;
+        EXPECT_EQ(state.lngBorderHeight, c.borderH) << c.tpp;
+        EXPECT_EQ(state.lngMinWidth, (399 + c.borderW + 32) * c.tpp) << c.tpp;
+        EXPECT_EQ(state.lngMinHeight, (304 + c.borderH) * c.tpp) << c.tpp;
+
+        // The first resize, when the window is shown, widens it by 32 pixels at once.
+        MainWindowLayout layout;
+        ASSERT_TRUE(window.Resize(state, layout));
+        EXPECT_EQ(window.clientWidth, 431) << c.tpp;
+        EXPECT_EQ(window.clientHeight, 304) << c.tpp;
+        EXPECT_EQ(layout.txtLoad.lngWidth, 281) << c.tpp;
+    }
+}
+
+TEST(WindowLayout, MinimumWidthIsNeverBelowTheStartupOuterWidth) {
+    // Odd screens and odd reports included: the minimum must still hold the window.
+    for (double tpp : {15.0, 12.0, 10.0, 7.5, 14.6, 15.4, 0.6, 1.0}) {
+        for (double border : {0.0, 4.0, 8.0, 200.0}) {
+            for (double client : {399.0, 0.0, 1000.0}) {
+                const double outer = (client + border) * tpp;
+                ConversionState state;
+                RecordWindowSizes(state, {outer, 4965, client, 304, tpp, tpp});
+                EXPECT_GE(state.lngMinWidth, outer - 0.5) << tpp << " " << border << " " << client;
+            }
+        }
+    }
+}
+
+TEST(WindowLayout, SnapToMinimumInTheShrunkDirectionOnly) {
+    ConversionState base = StateWithEditor();
+    FakeWindow start;
+    RecordWindowSizes(base, start.Measure());
+
+    struct Case { double width; double height; double expectWidth; double expectHeight; int displayHeight; };
+    const Case cases[] = {
+        {430, 303, 431, 304, 133},  // both too small: both snap
+        {430, 500, 431, 500, 329},  // only the width snaps
+        {900, 303, 900, 304, 133},  // only the height snaps
+        {432, 305, 432, 305, 134},  // one pixel over the minimum: kept
+        {431, 304, 431, 304, 133},  // exactly the minimum
+    };
+    for (const Case& c : cases) {
+        FakeWindow window;
+        window.clientWidth = c.width;
+        window.clientHeight = c.height;
+        MainWindowLayout layout;
+        ASSERT_TRUE(window.Resize(base, layout));
+        EXPECT_EQ(window.clientWidth, c.expectWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(window.clientHeight, c.expectHeight) << c.width << "x" << c.height;
+        EXPECT_EQ(layout.txtData.lngHeight, c.displayHeight) << c.width << "x" << c.height;
+    }
+}
+
+TEST(WindowLayout, DisplayHeightFollowsTheClientHeightOneForOne) {
+    const ConversionState state = StateWithEditor();
+    const int first = LayOutMainWindow(state, 431, 304, 15, 15).txtData.lngHeight;
+    for (int h = 304; h <= 1200; ++h) {
+        const MainWindowLayout l = LayOutMainWindow(state, 431, h, 15, 15);
+        ASSERT_EQ(l.txtData.lngHeight, first + (h - 304)) << h;
+        ASSERT_EQ(l.fraHeader.lngHeight, 76) << h;
+    }
+}
+
+TEST(WindowLayout, MinimisedWindowIsLeftAlone) {
+    ConversionState state = StateWithEditor();
+    FakeWindow window;
+    RecordWindowSizes(state, window.Measure());
+    // Even a size far below the minimum is not snapped while minimised.
+    const MinimumSizeSnap snap = SnapToMinimumSize(state, true, 100, 100);
+    EXPECT_FALSE(snap.blnLayOut);
+    EXPECT_FALSE(snap.blnSetWidth);
+    EXPECT_FALSE(snap.blnSetHeight);
+    // Restoring lays out again.
+    window.clientWidth = 500;
+    MainWindowLayout layout;
+    EXPECT_TRUE(window.Resize(state, layout));
+    EXPECT_EQ(layout.txtLoad.lngWidth, 350);
+}
+
+TEST(WindowLayout, ClientSizesAreRoundedHalfToEven) {
+    const ConversionState state = StateWithEditor();
+    EXPECT_EQ(LayOutMainWindow(state, 430.5, 304.5, 15, 15).txtLoad.lngWidth, 280);  // W 430
+    EXPECT_EQ(LayOutMainWindow(state, 431.5, 305.5, 15, 15).txtLoad.lngWidth, 282);  // W 432
+    EXPECT_EQ(LayOutMainWindow(state, 431.5, 305.5, 15, 15).txtData.lngHeight, 135);  // H 306
+}
+
+TEST(WindowLayout, SizesNeverGoNegativeBelowTheMinimum) {
+    const MainWindowLayout l = LayOutMainWindow(StateWithEditor(), 100, 100, 15, 15);
+    EXPECT_EQ(l.txtLoad.lngWidth, 0);
+    EXPECT_EQ(l.cmdConvert.lngWidth, 0);
+    EXPECT_EQ(l.txtData.lngHeight, 0);
+    EXPECT_EQ(l.fraHeader.lngWidth, 86);
+}

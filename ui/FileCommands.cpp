@@ -1,0 +1,91 @@
+#include "ui/FileCommands.h"
+
+#include "engine/ConversionError.h"
+#include "engine/FileStore.h"
+#include "engine/PathRules.h"
+
+namespace {
+
+ClosingStateSet ClosingSetFor(const ConversionState& state, ClosingStateSet set) {
+    return state.strRomFile.empty() ? ClosingStateSet::None : set;
+}
+
+}  // namespace
+
+std::string BuildRomFilter(const ConversionState& state) {
+    return state.strSystemName + " ROM Files (*." + state.strRomExtension + ")|*." + state.strRomExtension +
+           "|All Files (*.*)|*.*";
+}
+
+FileDialogRequest IsxDialogRequest(const std::string& txtLoadText) {
+    return {FileDialogKind::Open, kIsxDialogTitle, txtLoadText, kIsxFilter};
+}
+
+FileDialogRequest RomDialogRequest(const ConversionState& state, const std::string& txtSaveText) {
+    return {FileDialogKind::Save, kRomDialogTitle, txtSaveText, BuildRomFilter(state)};
+}
+
+FileDialogRequest LogDialogRequest(const ConversionState& state) {
+    return {FileDialogKind::Save, kLogDialogTitle, state.strLogFile, kLogFilter};
+}
+
+std::string OverwriteQuestion(const std::string& path) {
+    // "alredy" is the message's own spelling; keep it.
+    return "File alredy exists:\r\n" + path + "\r\n\r\nDo you wish to overwrite?";
+}
+
+FileCommandOutcome ApplyIsxChoice(ConversionState& state, const std::string& chosen, const PathTest& fileExists) {
+    FileCommandOutcome outcome;
+    if (!chosen.empty()) {
+        if (!fileExists(chosen)) {
+            outcome.blnShowCritical = true;
+            outcome.strBoxTitle = kNotFoundTitle;
+            outcome.strBoxText = "File not found:\r\n" + chosen;
+        } else {
+            state.strIsxFile = chosen;
+            outcome.blnSetLoadText = true;
+            DerivePathsFromIsx(state.strIsxFile, state.strRomExtension, kWindowsSeparators, state.strRomFile,
+                               state.strLogFile);
+            // A ROM path chosen or typed before gives way to the derived one.
+            outcome.blnSetSaveText = true;
+        }
+    }
+    outcome.closingSet = ClosingSetFor(state, ClosingStateSet::EnableConversionInputs);
+    return outcome;
+}
+
+FileCommandOutcome ApplyRomChoice(ConversionState& state, const std::string& chosen, const PathTest& fileExists,
+                                  ConversionView& view) {
+    FileCommandOutcome outcome;
+    // The question is about the file as chosen, before an extension may be added.
+    const bool take = !chosen.empty() &&
+                      (!fileExists(chosen) || view.AskYesNo(OverwriteQuestion(chosen), kOverwriteTitle));
+    if (take) {
+        state.strRomFile = chosen;
+        DerivePathsFromChosenRom(chosen, state.strRomExtension, kWindowsSeparators, state.strRomFile,
+                                 state.strLogFile);
+        outcome.blnSetSaveText = true;
+    }
+    outcome.closingSet = ClosingSetFor(state, ClosingStateSet::EnableRomSelection);
+    return outcome;
+}
+
+FileCommandOutcome SaveLogToChosenPath(const ConversionState& state, const std::string& chosen,
+                                       const PathTest& fileExists, ConversionView& view) {
+    FileCommandOutcome outcome;
+    const bool write = !chosen.empty() &&
+                       (!fileExists(chosen) || view.AskYesNo(OverwriteQuestion(chosen), kOverwriteTitle));
+    if (write) {
+        try {
+            // Exactly the log's bytes: no byte-order mark, no line break added at the end.
+            WriteFileReplacing(chosen, state.strLog.data(), state.strLog.size());
+            view.SetDisplayText(view.GetDisplayText() + "\r\nLog file saved: " + chosen);
+        } catch (const ConversionError& error) {
+            outcome.blnShowCritical = true;
+            outcome.strBoxTitle = kLogNotSavedTitle;
+            outcome.strBoxText = std::string("The log file was not saved:\r\n") + error.what();
+        }
+    }
+    outcome.closingSet = ClosingSetFor(state, ClosingStateSet::EnableRomSelection);
+    return outcome;
+}

@@ -1,0 +1,66 @@
+// What cmdLoad_Click, cmdSave_Click and cmdLog_Click decide around their dialogs.
+// The shell: builds the dialog from the request, shows it, passes the chosen path
+// here, then shows the critical box if asked, sets txtLoad/txtSave to strIsxFile/
+// strRomFile if asked, and applies the closing control state set.
+#pragma once
+#include <string>
+
+#include "engine/ConversionState.h"
+#include "engine/ConversionView.h"
+#include "ui/FileDialogRecord.h"
+
+inline constexpr const char* kIsxDialogTitle = "Load ISX File...";
+inline constexpr const char* kRomDialogTitle = "Save ROM File As...";
+inline constexpr const char* kLogDialogTitle = "Save Log File As...";
+inline constexpr const char* kIsxFilter = "Intelligent Systems ISX Files (*.ISX)|*.ISX|All Files (*.*)|*.*";
+inline constexpr const char* kLogFilter = "Log Files (*.LOG)|*.LOG|All Files (*.*)|*.*";
+inline constexpr const char* kNotFoundTitle = "File not found";
+inline constexpr const char* kOverwriteTitle = "File exists";
+inline constexpr const char* kLogNotSavedTitle = "Log file not saved";
+
+// What ShowOpenDialog or ShowSaveDialog is called with (owner and instance 0).
+struct FileDialogRequest {
+    FileDialogKind kind = FileDialogKind::Open;
+    std::string strTitle;
+    std::string strInitialPath;
+    std::string strFilter;  // bar form
+};
+
+// "Virtual Boy ROM Files (*.VB)|*.VB|All Files (*.*)|*.*" from the state's system.
+std::string BuildRomFilter(const ConversionState& state);
+
+FileDialogRequest IsxDialogRequest(const std::string& txtLoadText);
+FileDialogRequest RomDialogRequest(const ConversionState& state, const std::string& txtSaveText);
+// Opens on the derived log path, never on the one last saved to.
+FileDialogRequest LogDialogRequest(const ConversionState& state);
+
+// The question asked before an existing ROM or log file is replaced.
+std::string OverwriteQuestion(const std::string& path);
+
+// The set a file command ends with, whatever its dialog gave; None when strRomFile is empty.
+enum class ClosingStateSet { None, EnableConversionInputs, EnableRomSelection };
+
+struct FileCommandOutcome {
+    bool blnShowCritical = false;  // a box with the critical icon and one OK button
+    std::string strBoxTitle;
+    std::string strBoxText;
+    bool blnSetLoadText = false;   // txtLoad is to show strIsxFile
+    bool blnSetSaveText = false;   // txtSave is to show strRomFile
+    ClosingStateSet closingSet = ClosingStateSet::None;
+};
+
+// cmdLoad_Click after its dialog: a missing file gives "File not found"; an existing
+// one becomes strIsxFile, and the ROM and log paths follow from it.
+FileCommandOutcome ApplyIsxChoice(ConversionState& state, const std::string& chosen, const PathTest& fileExists);
+
+// cmdSave_Click after its dialog: an existing file is asked about (view.AskYesNo),
+// exactly as chosen; then the ROM extension is added when the name has none, and the
+// log path follows.
+FileCommandOutcome ApplyRomChoice(ConversionState& state, const std::string& chosen, const PathTest& fileExists,
+                                  ConversionView& view);
+
+// cmdLog_Click after its dialog: asks before replacing, writes exactly strLog through
+// a temporary file (an earlier file survives a failure), then adds "Log file saved: "
+// to the display. A failure gives a critical box and no display line.
+FileCommandOutcome SaveLogToChosenPath(const ConversionState& state, const std::string& chosen,
+                                       const PathTest& fileExists, ConversionView& view);

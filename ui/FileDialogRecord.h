@@ -1,0 +1,50 @@
+// The texts of the common file dialogs' record, prepared without the platform, and
+// the chosen path read back. The shell copies them into OPENFILENAMEA (76-byte
+// form), fills owner and instance (0 meaning the main window and the application),
+// calls GetOpenFileNameA or GetSaveFileNameA, and hands the file buffer back.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+enum class FileDialogKind { Open, Save };
+
+// Size of the file, file-title and folder buffers, terminating NUL included;
+// also nMaxFile and nMaxFileTitle.
+inline constexpr int32_t kDialogBufferSize = 1023;
+// OFN_FILEMUSTEXIST | OFN_HIDEREADONLY; the save dialog has no flags (the caller asks
+// about overwriting itself).
+inline constexpr uint32_t kOpenDialogFlags = 4100;
+inline constexpr uint32_t kSaveDialogFlags = 0;
+inline constexpr uint32_t kDialogRecordSize = 76;
+
+// Platform file tests. fileExists: a file of any attributes (hidden and system
+// ones too), never a folder. isFolder: the path names a folder.
+using PathTest = std::function<bool(const std::string& path)>;
+
+struct FileDialogRecord {
+    uint32_t lngFlags = 0;
+    std::string strTitle;
+    // The filter as the platform reads it: parts each ended by a NUL, then one more NUL.
+    std::string strFilter;
+    std::vector<char> bytFile;       // lpstrFile: proposed name, NUL, then NULs
+    std::vector<char> bytFileTitle;  // lpstrFileTitle: all NULs
+    bool blnHasInitialDir = false;   // lpstrInitialDir is null when false
+    std::vector<char> bytInitialDir; // folder, NUL, then NULs
+};
+
+// "A|*.A|B|*.B" -> "A\0*.A\0B\0*.B\0\0"; an empty filter offers all files.
+std::string FilterToNulForm(const std::string& barFilter);
+
+// Everything the record's texts need. An empty initial path means the application's
+// folder. A folder opens as itself with no name; otherwise the path is split at its
+// last backslash: always for Save, for Open only when the file exists. A folder or
+// name too long for its buffer is not proposed.
+FileDialogRecord PrepareFileDialog(FileDialogKind kind, const std::string& title, const std::string& initialPath,
+                                   const std::string& barFilter, const std::string& applicationFolder,
+                                   const PathTest& fileExists, const PathTest& isFolder);
+
+// The chosen path: empty when the platform call returned 0 (cancel or failure);
+// otherwise the file buffer up to its first NUL, without spaces at either end.
+std::string ExtractDialogResult(bool confirmed, const std::vector<char>& fileBuffer);

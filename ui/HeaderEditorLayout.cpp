@@ -1,0 +1,129 @@
+#include "ui/HeaderEditorLayout.h"
+
+#include "ui/RoundHalfEven.h"
+
+namespace {
+
+// Pixels between a member and the next one in its row.
+constexpr int32_t kMemberGap = 8;
+// Fixed-pitch field font: every character is this wide.
+constexpr int32_t kCharWidth = 8;
+// Captions sit this much lower than the fields of their row.
+constexpr int32_t kLabelDrop = 4;
+constexpr int32_t kRowGap = 8;
+constexpr int32_t kEditorStart = 2;
+constexpr int32_t kEditorMargin = 2;
+
+// Only visible members move the extents and the cursor, so hidden fields take no room.
+void ApplyPlacementRule(ConversionState& state, const EditorMember& member) {
+    if (!member.blnVisible) return;
+    const double bottom = member.lngTop + member.dblHeight;
+    if (bottom > state.lngEditorBottom) state.lngEditorBottom = RoundHalfEven(bottom);
+    const double right = member.lngLeft + member.dblWidth;
+    if (right > state.lngEditorRight) state.lngEditorRight = RoundHalfEven(right);
+    state.lngCursorX = RoundHalfEven(right + kMemberGap);
+}
+
+}  // namespace
+
+EditorMember AddHeaderLabel(ConversionState& state, const std::string& caption, bool visible,
+                            const HeaderEditorMetrics& metrics) {
+    EditorMember member;
+    member.kind = EditorMemberKind::Label;
+    member.intIndex = ++state.intLabelCount;
+    member.lngTop = state.lngCursorY + kLabelDrop;
+    member.lngLeft = state.lngCursorX;
+    member.strText = caption;
+    // A label sizes itself to its caption; an empty one is zero wide.
+    member.dblWidth = caption.empty() || !metrics.measureCaption ? 0.0 : metrics.measureCaption(caption);
+    member.dblHeight = metrics.dblLabelHeight;
+    member.blnVisible = visible;
+    ApplyPlacementRule(state, member);
+    return member;
+}
+
+EditorMember AddHeaderTextField(ConversionState& state, const std::string& defaultText, int16_t maxLength,
+                                const std::string& tag, bool visible, const HeaderEditorMetrics& metrics) {
+    EditorMember member;
+    member.kind = EditorMemberKind::TextField;
+    member.intIndex = ++state.intTextCount;
+    member.lngTop = state.lngCursorY;
+    member.lngLeft = state.lngCursorX;
+    member.intMaxLength = maxLength;
+    member.dblWidth = (int32_t(maxLength) + 1) * kCharWidth;
+    member.dblHeight = metrics.dblTextHeight;
+    member.strText = defaultText;
+    member.strTag = tag;
+    member.blnVisible = visible;
+    ApplyPlacementRule(state, member);
+    return member;
+}
+
+EditorMember AddHeaderListField(ConversionState& state, const std::string& itemsText, int16_t selectedIndex,
+                                const std::string& tag, bool visible, const HeaderEditorMetrics& metrics) {
+    EditorMember member;
+    member.kind = EditorMemberKind::ListField;
+    member.intIndex = ++state.intListCount;
+    member.lngTop = state.lngCursorY;
+    member.lngLeft = state.lngCursorX;
+    std::size_t longest = 0;
+    for (const std::string& piece : CutItemsText(itemsText)) {
+        member.items.push_back(ItemTextFromPiece(piece));
+        if (member.items.back().size() > longest) longest = member.items.back().size();
+    }
+    if (selectedIndex >= 0 && std::size_t(selectedIndex) < member.items.size()) member.intSelected = selectedIndex;
+    // Room for the drop-down button beside the longest item.
+    member.dblWidth = (double(longest) + 3) * kCharWidth;
+    member.dblHeight = metrics.dblListHeight;
+    member.strTag = tag;
+    member.blnVisible = visible;
+    ApplyPlacementRule(state, member);
+    return member;
+}
+
+std::vector<EditorMember> BuildHeaderEditor(ConversionState& state, const HeaderEditorMetrics& metrics) {
+    state.intLabelCount = 0;
+    state.intTextCount = 0;
+    state.intListCount = 0;
+    state.lngEditorRight = 0;
+    state.lngEditorBottom = 0;
+    state.lngCursorX = kEditorStart;
+    state.lngCursorY = kEditorStart;
+
+    std::vector<EditorMember> members;
+    for (const HeaderEditorStep& step : HeaderEditorTable()) {
+        switch (step.kind) {
+            case EditorStepKind::Label:
+                members.push_back(AddHeaderLabel(state, step.text, step.visible, metrics));
+                break;
+            case EditorStepKind::TextField:
+                members.push_back(
+                    AddHeaderTextField(state, step.text, step.maxLength, step.tag, step.visible, metrics));
+                break;
+            case EditorStepKind::ListField:
+                members.push_back(AddHeaderListField(state, step.text, 0, step.tag, step.visible, metrics));
+                break;
+            case EditorStepKind::NewRow:
+                state.lngCursorX = 0;
+                state.lngCursorY = state.lngEditorBottom + kRowGap;
+                break;
+        }
+    }
+    state.lngEditorRight += kEditorMargin;
+    state.lngEditorBottom += kEditorMargin;
+    return members;
+}
+
+std::vector<HeaderField> GatherHeaderFields(const std::vector<EditorMember>& members,
+                                            const std::function<std::string(const EditorMember&)>& currentValue) {
+    std::vector<HeaderField> fields;
+    for (const EditorMember& member : members) {
+        if (member.kind == EditorMemberKind::TextField)
+            fields.push_back({false, member.strTag, currentValue(member), member.intMaxLength});
+    }
+    for (const EditorMember& member : members) {
+        if (member.kind == EditorMemberKind::ListField)
+            fields.push_back({true, member.strTag, currentValue(member), 0});
+    }
+    return fields;
+}

@@ -1,0 +1,60 @@
+// Where the header editor's members go and what they hold, worked out from the one
+// field table. The shell creates one control per member (a copy of the array's
+// template), places it, fills it, shows the visible ones and sizes picHeader to
+// lngEditorRight x lngEditorBottom pixels.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/ConversionState.h"
+#include "engine/HeaderField.h"
+
+enum class EditorMemberKind { Label, TextField, ListField };
+
+// One member of lbl, txt or lst, in pixels of picHeader.
+struct EditorMember {
+    EditorMemberKind kind = EditorMemberKind::Label;
+    int16_t intIndex = 0;  // 1 to the array's count; 0 is the template
+    int32_t lngLeft = 0;
+    int32_t lngTop = 0;
+    // Widths and heights may be fractional when captions are measured so; the
+    // control takes RoundHalfEven of them.
+    double dblWidth = 0;
+    double dblHeight = 0;
+    bool blnVisible = false;
+    std::string strText;              // label caption or text field's default text
+    std::vector<std::string> items;   // list items, as the list shows them
+    int16_t intSelected = -1;         // list's selected item; -1 when it names none
+    int16_t intMaxLength = 0;         // text field's limit in characters
+    std::string strTag;               // text and list fields
+};
+
+// What the placement needs from the platform: the label font's caption widths and
+// the members' heights (the templates' 13, 16 and 23 pixels by default).
+struct HeaderEditorMetrics {
+    std::function<double(const std::string& caption)> measureCaption;
+    double dblLabelHeight = 13;
+    double dblTextHeight = 16;
+    double dblListHeight = 23;
+};
+
+// The three builders: each adds the next member of its array at the layout cursor
+// and moves the counters, cursor and extents of the state record.
+EditorMember AddHeaderLabel(ConversionState& state, const std::string& caption, bool visible,
+                            const HeaderEditorMetrics& metrics);
+EditorMember AddHeaderTextField(ConversionState& state, const std::string& defaultText, int16_t maxLength,
+                                const std::string& tag, bool visible, const HeaderEditorMetrics& metrics);
+EditorMember AddHeaderListField(ConversionState& state, const std::string& itemsText, int16_t selectedIndex,
+                                const std::string& tag, bool visible, const HeaderEditorMetrics& metrics);
+
+// Start-up's editor step: counters, extents and cursor reset, the field table run in
+// order, the 2-pixel margin added. Returns the members in creation order.
+std::vector<EditorMember> BuildHeaderEditor(ConversionState& state, const HeaderEditorMetrics& metrics);
+
+// GetHeaderFields over the members: text fields in order, then list fields in order,
+// hidden ones included. currentValue gives a text field's current text or a list
+// field's selected item text, as the real control holds it now.
+std::vector<HeaderField> GatherHeaderFields(const std::vector<EditorMember>& members,
+                                            const std::function<std::string(const EditorMember&)>& currentValue);

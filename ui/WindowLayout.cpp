@@ -1,0 +1,97 @@
+#include "ui/WindowLayout.h"
+
+#include <algorithm>
+
+#include "ui/RoundHalfEven.h"
+
+namespace {
+
+// The window opens this much wider than designed and never gets narrower.
+constexpr int32_t kExtraWidth = 32;
+// Space in the frame above the editor (16) and below it (8).
+constexpr int32_t kFrameExtraHeight = 24;
+constexpr int32_t kFrameToDisplayGap = 8;
+// Everything the display's height leaves to the rows above, the frame and the margin below.
+constexpr int32_t kDisplayHeightLoss = 95;
+
+// A twips-per-pixel under half a twip would round to 0: divide by 1 instead.
+int32_t WholeTwipsPerPixel(double twipsPerPixel) { return std::max<int32_t>(1, RoundHalfEven(twipsPerPixel)); }
+
+// Sizes below zero can only come from a window the platform kept below its minimum.
+int32_t NotNegative(int32_t value) { return std::max<int32_t>(0, value); }
+
+}  // namespace
+
+void RecordWindowSizes(ConversionState& state, const WindowMeasure& window) {
+    const int32_t outerWidth = RoundHalfEven(window.dblOuterWidth);
+    const int32_t outerHeight = RoundHalfEven(window.dblOuterHeight);
+    state.lngBorderWidth =
+        RoundHalfEven(outerWidth / WholeTwipsPerPixel(window.dblTwipsPerPixelX) - window.dblClientWidth);
+    state.lngBorderHeight =
+        RoundHalfEven(outerHeight / WholeTwipsPerPixel(window.dblTwipsPerPixelY) - window.dblClientHeight);
+    state.lngMinWidth = RoundHalfEven((window.dblClientWidth + state.lngBorderWidth + kExtraWidth) *
+                                      window.dblTwipsPerPixelX);
+    if (window.dblOuterWidth > state.lngMinWidth) state.lngMinWidth = outerWidth;
+    state.lngMinHeight = outerHeight;
+}
+
+MinimumSizeSnap SnapToMinimumSize(const ConversionState& state, bool minimised, double outerWidth,
+                                  double outerHeight) {
+    MinimumSizeSnap snap;
+    if (minimised) return snap;
+    snap.blnLayOut = true;
+    if (outerWidth < state.lngMinWidth) {
+        snap.blnSetWidth = true;
+        snap.lngOuterWidth = state.lngMinWidth;
+    }
+    if (outerHeight < state.lngMinHeight) {
+        snap.blnSetHeight = true;
+        snap.lngOuterHeight = state.lngMinHeight;
+    }
+    return snap;
+}
+
+MainWindowLayout LayOutMainWindow(const ConversionState& state, double clientWidth, double clientHeight,
+                                  double twipsPerPixelX, double twipsPerPixelY) {
+    const int32_t w = RoundHalfEven(clientWidth);
+    const int32_t h = RoundHalfEven(clientHeight);
+    // picHeader's size as start-up handed it to the frame, in twips.
+    const double picWidth = state.lngEditorRight * twipsPerPixelX;
+    const double picHeight = state.lngEditorBottom * twipsPerPixelY;
+
+    MainWindowLayout layout;
+    layout.txtLoad = kDesignTxtLoad;
+    layout.txtLoad.lngWidth = NotNegative(w - 150);
+    layout.cmdLoad = kDesignCmdLoad;
+    layout.cmdLoad.lngLeft = w - 103;
+    layout.txtSave = kDesignTxtSave;
+    layout.txtSave.lngWidth = NotNegative(w - 150);
+    layout.cmdSave = kDesignCmdSave;
+    layout.cmdSave.lngLeft = w - 103;
+    layout.cmdConvert = kDesignCmdConvert;
+    layout.cmdConvert.lngWidth = NotNegative(w - 118);
+    layout.cmdLog = kDesignCmdLog;
+    layout.cmdLog.lngLeft = w - 103;
+
+    layout.fraHeader = kDesignFraHeader;
+    layout.fraHeader.lngWidth = NotNegative(w - 14);
+    layout.fraHeader.lngHeight =
+        RoundHalfEven(picHeight) / WholeTwipsPerPixel(twipsPerPixelY) + kFrameExtraHeight;
+
+    // The editor's middle sits w \ 2 - 6 pixels from the frame's left edge.
+    layout.dblPicHeaderLeft = twipsPerPixelX * (w / 2 - 6) - RoundHalfEven(picWidth) / 2;
+    layout.picHeader = kDesignPicHeader;
+    layout.picHeader.lngLeft = TwipsToPixels(layout.dblPicHeaderLeft, twipsPerPixelX);
+    layout.picHeader.lngWidth = state.lngEditorRight;
+    layout.picHeader.lngHeight = state.lngEditorBottom;
+
+    layout.txtData = kDesignTxtData;
+    layout.txtData.lngTop = layout.fraHeader.lngHeight + layout.fraHeader.lngTop + kFrameToDisplayGap;
+    layout.txtData.lngWidth = NotNegative(w - 14);
+    layout.txtData.lngHeight = NotNegative(h - layout.fraHeader.lngHeight - kDisplayHeightLoss);
+    return layout;
+}
+
+int32_t TwipsToPixels(double twips, double twipsPerPixel) {
+    return RoundHalfEven(twipsPerPixel > 0 ? twips / twipsPerPixel : twips);
+}

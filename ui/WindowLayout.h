@@ -1,0 +1,69 @@
+// The main window's size rules: the minimum size recorded at start-up, the snap
+// back to it, and where every moving control goes for a client size. The shell
+// reads the sizes, calls these, and moves the controls; nothing here touches a window.
+// Outer sizes are in twips (1/1440 inch), client places in pixels.
+#pragma once
+#include <cstdint>
+
+#include "engine/ConversionState.h"
+
+struct ControlRect {
+    int32_t lngLeft = 0;
+    int32_t lngTop = 0;
+    int32_t lngWidth = 0;
+    int32_t lngHeight = 0;
+};
+
+// The designed places (client pixels; picHeader's inside fraHeader) of the
+// controls the layout moves. The design client area is 399 x 304.
+inline constexpr int32_t kDesignClientWidth = 399;
+inline constexpr int32_t kDesignClientHeight = 304;
+inline constexpr ControlRect kDesignTxtLoad{40, 8, 249, 19};
+inline constexpr ControlRect kDesignCmdLoad{296, 8, 97, 17};
+inline constexpr ControlRect kDesignTxtSave{40, 32, 249, 19};
+inline constexpr ControlRect kDesignCmdSave{296, 32, 97, 17};
+inline constexpr ControlRect kDesignCmdConvert{8, 56, 281, 17};
+inline constexpr ControlRect kDesignCmdLog{296, 56, 97, 17};
+inline constexpr ControlRect kDesignFraHeader{8, 80, 385, 89};
+inline constexpr ControlRect kDesignPicHeader{8, 16, 41, 33};
+inline constexpr ControlRect kDesignTxtData{8, 176, 385, 121};
+
+// The window as the platform reports it.
+struct WindowMeasure {
+    double dblOuterWidth = 0;   // twips, frame included
+    double dblOuterHeight = 0;  // twips
+    double dblClientWidth = 0;  // pixels
+    double dblClientHeight = 0; // pixels
+    double dblTwipsPerPixelX = 15;
+    double dblTwipsPerPixelY = 15;
+};
+
+// Start-up's last step, at design size: lngBorderWidth/Height and lngMinWidth/Height.
+// The minimum width is the design width plus 32 pixels, never below the outer width.
+void RecordWindowSizes(ConversionState& state, const WindowMeasure& window);
+
+// Form_Resize's first steps. blnLayOut false (minimised): do nothing at all.
+// Otherwise set the outer width and/or height given (twips) before reading the
+// client size for LayOutMainWindow.
+struct MinimumSizeSnap {
+    bool blnLayOut = false;
+    bool blnSetWidth = false;
+    int32_t lngOuterWidth = 0;
+    bool blnSetHeight = false;
+    int32_t lngOuterHeight = 0;
+};
+MinimumSizeSnap SnapToMinimumSize(const ConversionState& state, bool minimised, double outerWidth,
+                                  double outerHeight);
+
+// The rest of Form_Resize for the client size read after the snap. picHeader has the
+// size start-up gave it (lngEditorRight x lngEditorBottom pixels, held in twips).
+struct MainWindowLayout {
+    ControlRect txtLoad, cmdLoad, txtSave, cmdSave, cmdConvert, cmdLog, fraHeader, txtData;
+    ControlRect picHeader;           // pixels, inside fraHeader
+    double dblPicHeaderLeft = 0;     // twips inside fraHeader, as the rule gives it
+};
+MainWindowLayout LayOutMainWindow(const ConversionState& state, double clientWidth, double clientHeight,
+                                  double twipsPerPixelX, double twipsPerPixelY);
+
+// Pixels for a size in twips (e.g. a snapped outer size), rounded half to even.
+int32_t TwipsToPixels(double twips, double twipsPerPixel);
