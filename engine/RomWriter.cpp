@@ -10,11 +10,23 @@
 
 namespace {
 
+// Value of every character as a hex digit, kNotHex for the others: a lookup with no
+// branch, since the data digits are random and a branch per digit is mispredicted.
+constexpr uint8_t kNotHex = 0xFF;
+struct HexDigitTable {
+    uint8_t value[256];
+    constexpr HexDigitTable() : value() {
+        for (int c = 0; c < 256; ++c) value[c] = kNotHex;
+        for (int c = '0'; c <= '9'; ++c) value[c] = uint8_t(c - '0');
+        for (int c = 'A'; c <= 'F'; ++c) value[c] = uint8_t(c - 'A' + 10);
+        for (int c = 'a'; c <= 'f'; ++c) value[c] = uint8_t(c - 'a' + 10);
+    }
+};
+constexpr HexDigitTable kHexDigit;
+
 int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
+    uint8_t v = kHexDigit.value[uint8_t(c)];
+    return v == kNotHex ? -1 : v;
 }
 
 uint32_t ParseHex(const std::string& text, std::size_t at, std::size_t count, const char* what) {
@@ -78,14 +90,18 @@ void ReplayDataLines(Image& image, const std::string& log) {
                                       FormatAddress(address) + " holds fewer bytes than its length");
             if (count > 0) {
                 uint8_t* out = image.At(address, count);
+                const uint8_t* in = reinterpret_cast<const uint8_t*>(log.data()) + data;
+                // One test per record: kNotHex is the only value with high bits.
+                uint8_t seen = 0;
                 for (std::size_t i = 0; i < count; ++i) {
-                    int high = HexDigitValue(log[data + 2 * i]);
-                    int low = HexDigitValue(log[data + 2 * i + 1]);
-                    if (high < 0 || low < 0)
-                        throw ConversionError("cannot build the ROM image: the record at " +
-                                              FormatAddress(address) + " holds a digit that is not hexadecimal");
+                    uint8_t high = kHexDigit.value[in[2 * i]];
+                    uint8_t low = kHexDigit.value[in[2 * i + 1]];
+                    seen |= high | low;
                     out[i] = uint8_t((high << 4) | low);
                 }
+                if (seen > 0x0F)
+                    throw ConversionError("cannot build the ROM image: the record at " +
+                                          FormatAddress(address) + " holds a digit that is not hexadecimal");
             }
             start = cr + 2;
         } else if (StartsWith(log, start, kHeader)) {

@@ -93,6 +93,26 @@ TEST(BuildRomImage, PassesOverFieldsOfTheWrongKindAndRefusesBadValues) {
     EXPECT_THROW(BuildRomImage(0x80000, {}, Log({"BIN: ADDR:07000000 BYTS:00000004 DATA:01"})), ConversionError);
 }
 
+TEST(BuildRomImage, ReadsEitherCaseOfDigitAndRefusesAnyOtherCharacterInTheData) {
+    std::vector<uint8_t> image =
+        BuildRomImage(0x80000, {}, Log({"BIN: ADDR:07000000 BYTS:00000004 DATA:09aFAf5e"}));
+    EXPECT_EQ(Slice(image, 0, 4), (std::vector<uint8_t>{0x09, 0xAF, 0xAF, 0x5E}));
+
+    // Each bad character in the high and in the low digit, first byte and last.
+    const std::string bad[] = {"G", "g", "/", ":", "@", "`", " ", std::string(1, '\0'), "\xFF", "\x80"};
+    for (const std::string& c : bad) {
+        for (const std::string& data : {c + "0AABB", "0" + c + "AABB", "AABB" + c + "0", "AABB0" + c}) {
+            try {
+                BuildRomImage(0x80000, {}, Log({"BIN: ADDR:07000000 BYTS:00000003 DATA:" + data}));
+                ADD_FAILURE() << "no error for data \"" << data << "\"";
+            } catch (const ConversionError& e) {
+                EXPECT_EQ(std::string(e.what()),
+                          "cannot build the ROM image: the record at 07000000 holds a digit that is not hexadecimal");
+            }
+        }
+    }
+}
+
 TEST(WriteRomImage, ReplacesAnEarlierLongerFileWhole) {
     TempDir dir;
     WriteBytes(dir / "rom.vb", std::string(0x100000, 'x'));
