@@ -75,19 +75,32 @@ uint8_t ParseByteValue(const HeaderField& field) {
     return uint8_t(value);
 }
 
+// Index of the CR that ends the line starting at start; the text's end when none does.
+std::size_t LineEnd(const std::string& log, std::size_t start) {
+    std::size_t cr = log.find('\r', start);
+    return cr == std::string::npos ? log.size() : cr;  // a last line without CR still counts
+}
+
 void ReplayDataLines(Image& image, const std::string& log) {
     using namespace logtext;
     std::size_t start = 0;
     while (start < log.size()) {
-        std::size_t cr = log.find('\r', start);
-        if (cr == std::string::npos) cr = log.size();  // a last line without CR still counts
         if (StartsWith(log, start, kData)) {
             uint32_t address = ParseHex(log, start + kAddressColumn - 1, 8, "a record address");
             uint32_t count = ParseHex(log, start + kCountColumn - 1, 8, "a record length") & 0x7FFFFFFFu;
-            std::size_t data = start + kDataColumn - 1;
-            if (data + 2 * std::size_t(count) > cr)
-                throw ConversionError("cannot build the ROM image: the record at " +
-                                      FormatAddress(address) + " holds fewer bytes than its length");
+            const std::size_t data = start + kDataColumn - 1;
+            const std::size_t digits = 2 * std::size_t(count);
+            // A line almost always ends just after its digits: test that one place rather
+            // than search twice the data for a CR. The decode proves the digits hold none.
+            const bool endsThere = data < log.size() && digits < log.size() - data &&
+                                   log[data + digits] == '\r' &&
+                                   std::memchr(log.data() + start, '\r', data - start) == nullptr;
+            const std::size_t cr = endsThere ? data + digits : LineEnd(log, start);
+            const auto fewerBytes = [&] {
+                return ConversionError("cannot build the ROM image: the record at " + FormatAddress(address) +
+                                       " holds fewer bytes than its length");
+            };
+            if (data > cr || digits > cr - data) throw fewerBytes();
             if (count > 0) {
                 uint8_t* out = image.At(address, count);
                 const uint8_t* in = reinterpret_cast<const uint8_t*>(log.data()) + data;
@@ -99,21 +112,25 @@ void ReplayDataLines(Image& image, const std::string& log) {
                     seen |= high | low;
                     out[i] = uint8_t((high << 4) | low);
                 }
-                if (seen > 0x0F)
+                if (seen > 0x0F) {
+                    // A CR among the digits means the line was short, as a search would have found.
+                    if (endsThere && LineEnd(log, start) < cr) throw fewerBytes();
                     throw ConversionError("cannot build the ROM image: the record at " +
                                           FormatAddress(address) + " holds a digit that is not hexadecimal");
+                }
             }
             start = cr + 2;
         } else if (StartsWith(log, start, kHeader)) {
             // The record's raw bytes may hold CR or LF: pass over it by its fixed length.
             start += kHeaderLineLength + 2;
         } else if (StartsWith(log, start, "Scan")) {
-            start = cr + 2;
+            start = LineEnd(log, start) + 2;
         } else {
             break;
         }
     }
 }
+
 
 }  // namespace
 
