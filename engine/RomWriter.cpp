@@ -10,8 +10,7 @@
 
 namespace {
 
-// Value of every character as a hex digit, kNotHex for the others: a lookup with no
-// branch, since the data digits are random and a branch per digit is mispredicted.
+// Value of every character as a hex digit, kNotHex for the others.
 constexpr uint8_t kNotHex = 0xFF;
 struct HexDigitTable {
     uint8_t value[256];
@@ -23,6 +22,26 @@ struct HexDigitTable {
     }
 };
 constexpr HexDigitTable kHexDigit;
+
+// The byte that two characters spell as hex digits, indexed by the first plus 256 times
+// the second, or kNotHexPair. One lookup per data byte and no branch: the data digits
+// are random, so a branch per digit is mispredicted half the time.
+constexpr uint16_t kNotHexPair = 0x100;
+struct HexPairTable {
+    uint16_t value[0x10000];
+    HexPairTable() {
+        for (unsigned pair = 0; pair < 0x10000; ++pair) {
+            const uint8_t high = kHexDigit.value[pair & 0xFF];
+            const uint8_t low = kHexDigit.value[pair >> 8];
+            value[pair] = high == kNotHex || low == kNotHex ? kNotHexPair : uint16_t(high << 4 | low);
+        }
+    }
+};
+
+const HexPairTable& HexPairs() {
+    static const HexPairTable table;
+    return table;
+}
 
 int HexDigitValue(char c) {
     uint8_t v = kHexDigit.value[uint8_t(c)];
@@ -104,15 +123,15 @@ void ReplayDataLines(Image& image, const std::string& log) {
             if (count > 0) {
                 uint8_t* out = image.At(address, count);
                 const uint8_t* in = reinterpret_cast<const uint8_t*>(log.data()) + data;
-                // One test per record: kNotHex is the only value with high bits.
-                uint8_t seen = 0;
+                const uint16_t* pairs = HexPairs().value;
+                // One test per record: kNotHexPair is the only value above a byte.
+                unsigned seen = 0;
                 for (std::size_t i = 0; i < count; ++i) {
-                    uint8_t high = kHexDigit.value[in[2 * i]];
-                    uint8_t low = kHexDigit.value[in[2 * i + 1]];
-                    seen |= high | low;
-                    out[i] = uint8_t((high << 4) | low);
+                    const unsigned value = pairs[in[2 * i] | in[2 * i + 1] << 8];
+                    seen |= value;
+                    out[i] = uint8_t(value);
                 }
-                if (seen > 0x0F) {
+                if (seen > 0xFF) {
                     // A CR among the digits means the line was short, as a search would have found.
                     if (endsThere && LineEnd(log, start) < cr) throw fewerBytes();
                     throw ConversionError("cannot build the ROM image: the record at " +
