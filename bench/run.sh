@@ -56,7 +56,7 @@ measure() {  # name, command...
 }
 
 load() { cut -d' ' -f1-3 /proc/loadavg; }
-echo "machine: $(nproc) cores, load average $(load) before the runs"
+echo "machine: $(nproc) cores, load average $(load) (1, 5, 15 minutes) at the start"
 samples="$work/samples"
 : >"$samples"
 # Alternating runs share whatever else the machine is doing at the time.
@@ -67,7 +67,6 @@ for ((i = 1; i <= runs; i++)); do
   rm -f "$ref_rom"
   measure ref "${ref[@]}"
 done
-echo "machine: load average $(load) after the runs"
 
 awk -v rom="$rom_size" -v runs="$runs" '
   function sort(a, n,   i, j, t) {
