@@ -150,7 +150,6 @@ void ReplayDataLines(Image& image, const std::string& log) {
     }
 }
 
-
 }  // namespace
 
 std::vector<uint8_t> BuildRomImage(int32_t romSize, const std::vector<HeaderField>& fields,
