@@ -27,6 +27,19 @@ struct HexPairs {
 };
 const HexPairs kHex;
 
+// Both hex digits of every byte, upper case. Each byte's two digits are worked out
+// side by side in 16 bits with no table and no branch, a loop compilers vectorize.
+void EncodeHexDigits(const uint8_t* bytes, std::size_t size, char* out) {
+    for (std::size_t i = 0; i < size; ++i) {
+        const uint16_t nibbles = uint16_t((bytes[i] >> 4) | ((bytes[i] & 0x0F) << 8));
+        // 1 in each half whose nibble is 10 or more: letters start 7 places after '9'.
+        const uint16_t letters = uint16_t(((nibbles + 0x0606) >> 4) & 0x0101);
+        const uint16_t digits = uint16_t(nibbles + 0x3030 + letters * 7);
+        out[2 * i] = char(digits & 0xFF);
+        out[2 * i + 1] = char(digits >> 8);
+    }
+}
+
 uint32_t LittleEndian32(const uint8_t* b) {
     return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
 }
@@ -233,10 +246,7 @@ private:
             ReadRecordBytes(chunk_.data(), take);
             std::size_t at = log_.size();
             log_.resize(at + 2 * take);
-            char* out = &log_[at];
-            for (std::size_t i = 0; i < take; ++i) {
-                std::memcpy(out + 2 * i, kHex.text + 2 * chunk_[i], 2);
-            }
+            EncodeHexDigits(chunk_.data(), take, &log_[at]);
             left -= uint32_t(take);
         }
     }

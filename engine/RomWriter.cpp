@@ -10,11 +10,42 @@
 
 namespace {
 
+// Value of every character as a hex digit, kNotHex for the others.
+constexpr uint8_t kNotHex = 0xFF;
+struct HexDigitTable {
+    uint8_t value[256];
+    constexpr HexDigitTable() : value() {
+        for (int c = 0; c < 256; ++c) value[c] = kNotHex;
+        for (int c = '0'; c <= '9'; ++c) value[c] = uint8_t(c - '0');
+        for (int c = 'A'; c <= 'F'; ++c) value[c] = uint8_t(c - 'A' + 10);
+        for (int c = 'a'; c <= 'f'; ++c) value[c] = uint8_t(c - 'a' + 10);
+    }
+};
+constexpr HexDigitTable kHexDigit;
+
+// The byte that two characters spell as hex digits, indexed by the first plus 256 times
+// the second, or kNotHexPair. One lookup per data byte and no branch: the data digits
+// are random, so a branch per digit is mispredicted half the time.
+constexpr uint16_t kNotHexPair = 0x100;
+struct HexPairTable {
+    uint16_t value[0x10000];
+    HexPairTable() {
+        for (unsigned pair = 0; pair < 0x10000; ++pair) {
+            const uint8_t high = kHexDigit.value[pair & 0xFF];
+            const uint8_t low = kHexDigit.value[pair >> 8];
+            value[pair] = high == kNotHex || low == kNotHex ? kNotHexPair : uint16_t(high << 4 | low);
+        }
+    }
+};
+
+const HexPairTable& HexPairs() {
+    static const HexPairTable table;
+    return table;
+}
+
 int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
+    uint8_t v = kHexDigit.value[uint8_t(c)];
+    return v == kNotHex ? -1 : v;
 }
 
 uint32_t ParseHex(const std::string& text, std::size_t at, std::size_t count, const char* what) {
@@ -63,28 +94,48 @@ uint8_t ParseByteValue(const HeaderField& field) {
     return uint8_t(value);
 }
 
+// Index of the CR that ends the line starting at start; the text's end when none does.
+std::size_t LineEnd(const std::string& log, std::size_t start) {
+    std::size_t cr = log.find('\r', start);
+    return cr == std::string::npos ? log.size() : cr;  // a last line without CR still counts
+}
+
 void ReplayDataLines(Image& image, const std::string& log) {
     using namespace logtext;
     std::size_t start = 0;
     while (start < log.size()) {
-        std::size_t cr = log.find('\r', start);
-        if (cr == std::string::npos) cr = log.size();  // a last line without CR still counts
         if (StartsWith(log, start, kData)) {
             uint32_t address = ParseHex(log, start + kAddressColumn - 1, 8, "a record address");
             uint32_t count = ParseHex(log, start + kCountColumn - 1, 8, "a record length") & 0x7FFFFFFFu;
-            std::size_t data = start + kDataColumn - 1;
-            if (data + 2 * std::size_t(count) > cr)
-                throw ConversionError("cannot build the ROM image: the record at " +
-                                      FormatAddress(address) + " holds fewer bytes than its length");
+            const std::size_t data = start + kDataColumn - 1;
+            const std::size_t digits = 2 * std::size_t(count);
+            // A line almost always ends just after its digits: test that one place rather
+            // than search twice the data for a CR. The decode proves the digits hold none.
+            const bool endsThere = data < log.size() && digits < log.size() - data &&
+                                   log[data + digits] == '\r' &&
+                                   std::memchr(log.data() + start, '\r', data - start) == nullptr;
+            const std::size_t cr = endsThere ? data + digits : LineEnd(log, start);
+            const auto fewerBytes = [&] {
+                return ConversionError("cannot build the ROM image: the record at " + FormatAddress(address) +
+                                       " holds fewer bytes than its length");
+            };
+            if (data > cr || digits > cr - data) throw fewerBytes();
             if (count > 0) {
                 uint8_t* out = image.At(address, count);
+                const uint8_t* in = reinterpret_cast<const uint8_t*>(log.data()) + data;
+                const uint16_t* pairs = HexPairs().value;
+                // One test per record: kNotHexPair is the only value above a byte.
+                unsigned seen = 0;
                 for (std::size_t i = 0; i < count; ++i) {
-                    int high = HexDigitValue(log[data + 2 * i]);
-                    int low = HexDigitValue(log[data + 2 * i + 1]);
-                    if (high < 0 || low < 0)
-                        throw ConversionError("cannot build the ROM image: the record at " +
-                                              FormatAddress(address) + " holds a digit that is not hexadecimal");
-                    out[i] = uint8_t((high << 4) | low);
+                    const unsigned value = pairs[in[2 * i] | in[2 * i + 1] << 8];
+                    seen |= value;
+                    out[i] = uint8_t(value);
+                }
+                if (seen > 0xFF) {
+                    // A CR among the digits means the line was short, as a search would have found.
+                    if (endsThere && LineEnd(log, start) < cr) throw fewerBytes();
+                    throw ConversionError("cannot build the ROM image: the record at " +
+                                          FormatAddress(address) + " holds a digit that is not hexadecimal");
                 }
             }
             start = cr + 2;
@@ -92,7 +143,7 @@ void ReplayDataLines(Image& image, const std::string& log) {
             // The record's raw bytes may hold CR or LF: pass over it by its fixed length.
             start += kHeaderLineLength + 2;
         } else if (StartsWith(log, start, "Scan")) {
-            start = cr + 2;
+            start = LineEnd(log, start) + 2;
         } else {
             break;
         }

@@ -93,6 +93,61 @@ TEST(BuildRomImage, PassesOverFieldsOfTheWrongKindAndRefusesBadValues) {
     EXPECT_THROW(BuildRomImage(0x80000, {}, Log({"BIN: ADDR:07000000 BYTS:00000004 DATA:01"})), ConversionError);
 }
 
+TEST(BuildRomImage, ReadsEitherCaseOfDigitAndRefusesAnyOtherCharacterInTheData) {
+    std::vector<uint8_t> image =
+        BuildRomImage(0x80000, {}, Log({"BIN: ADDR:07000000 BYTS:00000004 DATA:09aFAf5e"}));
+    EXPECT_EQ(Slice(image, 0, 4), (std::vector<uint8_t>{0x09, 0xAF, 0xAF, 0x5E}));
+
+    // Each bad character in the high and in the low digit, first byte and last.
+    const std::string bad[] = {"G", "g", "/", ":", "@", "`", " ", std::string(1, '\0'), "\xFF", "\x80"};
+    for (const std::string& c : bad) {
+        for (const std::string& data : {c + "0AABB", "0" + c + "AABB", "AABB" + c + "0", "AABB0" + c}) {
+            try {
+                BuildRomImage(0x80000, {}, Log({"BIN: ADDR:07000000 BYTS:00000003 DATA:" + data}));
+                ADD_FAILURE() << "no error for data \"" << data << "\"";
+            } catch (const ConversionError& e) {
+                EXPECT_EQ(std::string(e.what()),
+                          "cannot build the ROM image: the record at 07000000 holds a digit that is not hexadecimal");
+            }
+        }
+    }
+}
+
+TEST(BuildRomImage, ADataLineEndsAtItsFirstCrWhereverItsDigitsEnd) {
+    const std::string fewer = "cannot build the ROM image: the record at 07000000 holds fewer bytes than its length";
+    struct Case {
+        std::string lines;  // between the first line and the closing lines of Log()
+        std::string error;  // empty: no error
+        std::vector<uint8_t> first3;
+    };
+    const Case cases[] = {
+        // Digits past the count are passed over; the next line is still read.
+        {"BIN: ADDR:07000000 BYTS:00000001 DATA:AABB\r\nBIN: ADDR:07000001 BYTS:00000001 DATA:CC", "",
+         {0xAA, 0xCC, 0xFF}},
+        // The count reaches across a CR LF into the next line.
+        {"BIN: ADDR:07000000 BYTS:00000003 DATA:AA\r\nBB", fewer, {}},
+        // A line without its data (as the display shows it), the next line's digits where its own would be.
+        {"BIN: ADDR:07000000 BYTS:00000001\r\nXXXXAA", fewer, {}},
+        {"BIN: ADDR:07000000 BYTS:00000000", fewer, {}},
+        {"BIN: ADDR:07000000 BYTS:00000000 DATA:", "", {0xFF, 0xFF, 0xFF}},
+    };
+    for (const Case& c : cases) {
+        try {
+            std::vector<uint8_t> image = BuildRomImage(0x80000, {}, Log({c.lines}));
+            EXPECT_EQ(c.error, "") << c.lines;
+            EXPECT_EQ(Slice(image, 0, 3), c.first3) << c.lines;
+        } catch (const ConversionError& e) {
+            EXPECT_EQ(std::string(e.what()), c.error) << c.lines;
+        }
+    }
+    // A last line with no CR after it is read to the end of the text.
+    std::vector<uint8_t> image =
+        BuildRomImage(0x80000, {}, "Scanning ISX File: x\r\nBIN: ADDR:07000000 BYTS:00000002 DATA:1234");
+    EXPECT_EQ(Slice(image, 0, 3), (std::vector<uint8_t>{0x12, 0x34, 0xFF}));
+    EXPECT_THROW(BuildRomImage(0x80000, {}, "Scanning ISX File: x\r\nBIN: ADDR:07000000 BYTS:00000002 DATA:12"),
+                 ConversionError);
+}
+
 TEST(WriteRomImage, ReplacesAnEarlierLongerFileWhole) {
     TempDir dir;
     WriteBytes(dir / "rom.vb", std::string(0x100000, 'x'));

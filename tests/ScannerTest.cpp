@@ -183,3 +183,12 @@ TEST(ScanIsxFile, ReadsFilesAndNamesTheOnesItCannotOpen) {
         }
     }
 }
+
+TEST(ScanIsxFile, WritesEveryByteValueAsTwoUpperCaseDigits) {
+    // Every value, in a record long enough to cross the scanner's read chunks at odd places.
+    std::vector<uint8_t> bytes(3 * 65536 + 7);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 7 + i / 256);
+    ScanResult r = Scan(IsxBuilder().Data(0x07000000, bytes).Text());
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(Lines(r.state.strLog).at(1), "BIN: ADDR:07000000 BYTS:00030007 DATA:" + Hex(bytes));
+}
