@@ -4,7 +4,7 @@
 set -euo pipefail
 
 want_native=(cmake make g++ libgtest-dev libbenchmark-dev time)
-want_win32=(g++-mingw-w64-i686-posix)
+want_win32=(g++-mingw-w64-i686-posix zip unzip)
 want_wine=(wine wine32:i386 fonts-wine xvfb imagemagick)
 want_hardening=(clang libclang-rt-14-dev clang-tidy cppcheck)
 

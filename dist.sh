@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Builds Release binaries and writes the two downloads to dist/:
+#   haldrim-VERSION-win32.zip          Haldrim.exe, haldrim-cli.exe, README, LICENSE, the example
+#   haldrim-VERSION-linux-x86_64.tar.gz  haldrim-cli, its man page, README, LICENSE, the example,
+#                                      and Haldrim.exe with a note on running it under Wine
+set -euo pipefail
+cd "$(dirname "$0")"
+top=$PWD
+
+./scripts/setup.sh all
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B build-dist -DCMAKE_BUILD_TYPE=Release -DHALDRIM_TESTS=OFF -DHALDRIM_BENCH=OFF >/dev/null
+cmake --build build-dist -j"$jobs" --target haldrim-cli
+cmake -S . -B build-dist-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-dist-win32 -j"$jobs"
+
+version=$(build-dist/haldrim-cli --version | awk '{print $2}')
+rm -rf dist/stage && mkdir -p dist/stage
+
+win=dist/stage/haldrim-$version-win32
+mkdir -p "$win"
+cp build-dist-win32/Haldrim.exe build-dist-win32/haldrim-cli.exe "$win/"
+i686-w64-mingw32-strip "$win/Haldrim.exe" "$win/haldrim-cli.exe"
+cp README.md LICENSE examples/example.isx "$win/"
+
+lin=dist/stage/haldrim-$version-linux-x86_64
+mkdir -p "$lin/bin" "$lin/share/man/man1" "$lin/windows"
+cp build-dist/haldrim-cli "$lin/bin/"
+strip "$lin/bin/haldrim-cli"
+cp docs/haldrim-cli.1 "$lin/share/man/man1/"
+cp README.md LICENSE examples/example.isx "$lin/"
+cp "$win/Haldrim.exe" "$lin/windows/"
+cat > "$lin/windows/RUNNING-UNDER-WINE.txt" <<TXT
+Haldrim.exe is the 32-bit Windows window of Haldrim $version. On Linux it runs under Wine:
+
+    apt-get install wine wine32:i386 fonts-wine     # Debian; add the i386 architecture first
+    wine Haldrim.exe
+
+The display and the header editor need a fixed-pitch font of 8 pixels per character
+("Fixedsys"). Wine finds the fonts of fonts-wine only once they are copied into the
+prefix: cp /usr/share/wine/fonts/*.ttf /usr/share/wine/fonts/*.fon ~/.wine/drive_c/windows/Fonts/
+TXT
+
+# Fixed times and owners, so the same sources give the same archives.
+stamp=$(git log -1 --format=%ct 2>/dev/null || date +%s)
+find dist/stage -exec touch -h -d "@$stamp" {} +
+rm -f "dist/haldrim-$version-win32.zip" "dist/haldrim-$version-linux-x86_64.tar.gz"
+(cd dist/stage && find "haldrim-$version-win32" | LC_ALL=C sort | zip -q -X -@ "$top/dist/haldrim-$version-win32.zip")
+tar -C dist/stage --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$stamp" \
+    -czf "dist/haldrim-$version-linux-x86_64.tar.gz" "haldrim-$version-linux-x86_64"
+rm -rf dist/stage
+ls -l dist/
