@@ -75,6 +75,12 @@ start() {
   # One wineserver for every test of the run, so each program starts quickly.
   setsid wineserver -f -p </dev/null >"$state/wineserver.log" 2>&1 &
   echo $! >"$state/wineserver.pid"
+  # Wine's own services start with the first program and keep its output open:
+  # start them here, on /dev/null, so no test's output pipe waits for them.
+  # No window manager runs on this display: unmanaged windows get Wine's own
+  # frame and caption, and hiding a window does not wait two seconds for a
+  # manager that never answers.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >"$state/boot.log" 2>&1
   echo "wine-env.sh: display $DISPLAY, prefix $state/prefix"
 }
 
