@@ -6,6 +6,8 @@
 #                                    prefix STATE/prefix; their pids and the display go to STATE
 #   wine-env.sh run STATE CMD...     run CMD with that display and prefix
 #   wine-env.sh stop STATE           end the wineserver and Xvfb by their pids
+#   wine-env.sh window PREFIX CMD... make PREFIX if needed and run CMD in it, on the
+#                                    caller's own display
 #
 # Nothing here touches another Wine prefix or another X server: every process this
 # script ends is one it started and recorded.
@@ -119,5 +121,6 @@ case "${1:-}" in
   start) [ $# -eq 2 ] || exit 2; start "$2" ;;
   stop) [ $# -eq 2 ] || exit 2; stop "$2" ;;
   run) [ $# -ge 3 ] || exit 2; shift; run "$@" ;;
-  *) echo "usage: wine-env.sh prefix PREFIX | start STATE | run STATE CMD... | stop STATE" >&2; exit 2 ;;
+  window) [ $# -ge 3 ] || exit 2; make_prefix "$2"; shift 2; exec "$@" ;;
+  *) echo "usage: wine-env.sh prefix PREFIX | start STATE | run STATE CMD... | stop STATE | window PREFIX CMD..." >&2; exit 2 ;;
 esac
