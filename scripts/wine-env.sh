@@ -43,6 +43,10 @@ make_prefix() {
 
 pid_alive() { [ -n "${1:-}" ] && kill -0 "$1" 2>/dev/null; }
 
+# True when the recorded pid is still the program we started, not a process that
+# got the number after ours ended.
+pid_is() { pid_alive "$1" && [[ "$(cat "/proc/$1/comm" 2>/dev/null)" == "$2"* ]]; }
+
 # Waits up to $2 seconds for process $1 to end.
 wait_gone() {
   local pid="$1" limit=$(( $2 * 10 ))
@@ -99,7 +103,7 @@ stop() {
   local state="$1" pid
   if [ -f "$state/wineserver.pid" ]; then
     pid="$(cat "$state/wineserver.pid")"
-    if pid_alive "$pid"; then
+    if pid_is "$pid" wineserver; then
       # Ask this prefix's server to end its programs and itself, then make sure.
       (wine_environment "$state/prefix"; wineserver -k 2>/dev/null) || true
       wait_gone "$pid" 10 || kill -KILL "$pid" 2>/dev/null || true
@@ -108,7 +112,7 @@ stop() {
   fi
   if [ -f "$state/xvfb.pid" ]; then
     pid="$(cat "$state/xvfb.pid")"
-    if pid_alive "$pid"; then
+    if pid_is "$pid" Xvfb; then
       kill -TERM "$pid" 2>/dev/null || true
       wait_gone "$pid" 10 || kill -KILL "$pid" 2>/dev/null || true
     fi

@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -99,10 +100,14 @@ public:
         Colours romPath;
     };
     std::vector<Seen> seenInPumps;
+    // Runs before the pump with the pump's number (the scan pumps as 0 and 1,
+    // the run after its report as 2 and after "Complete." as 3).
+    std::function<void(std::size_t)> beforePump;
 
     void PumpEvents() override {
         seenInPumps.push_back({EnabledStates(*this), AskColours(Control(ControlId::txtData)),
                                AskColours(Control(ControlId::txtSave))});
+        if (beforePump) beforePump(seenInPumps.size() - 1);
         MainWindow::PumpEvents();
     }
 };
@@ -447,6 +452,56 @@ TEST_F(WindowTest, ConversionThatEndsWell) {
     for (ControlId id : {ControlId::txtLoad, ControlId::txtSave, ControlId::txtData})
         EXPECT_EQ(AskColours(Ctl(id)).back, Sys(COLOR_WINDOW));
     Screenshot("window-after-conversion.png");
+}
+
+TEST_F(WindowTest, TypingAPathCopiesItAndEnablesNothing) {
+    const std::string before = EnabledStates(*window_);
+    Type(ControlId::txtLoad, "C:\\games\\typed.isx");
+    EXPECT_EQ(window_->State().strIsxFile, "C:\\games\\typed.isx");
+    EXPECT_EQ(window_->State().strRomFile, "");
+    EXPECT_EQ(EnabledStates(*window_), before);
+}
+
+TEST_F(WindowTest, DisplayTakesTypingWhileARunPumpsButTheLogDoesNot) {
+    TempFolder dir;
+    WriteBytes(dir / "game.isx", GoodIsx());
+    Type(ControlId::txtLoad, dir / "game.isx");
+    window_->EnableConversionInputs();
+    Type(ControlId::txtSave, dir / "game.VB");
+    // Keys the user typed wait in the queue; the run's pump lets them in.
+    window_->beforePump = [this](std::size_t pump) {
+        if (pump != 2) return;
+        HWND display = Ctl(ControlId::txtData);
+        const int end = GetWindowTextLengthA(display);
+        SendMessageA(display, EM_SETSEL, WPARAM(end), LPARAM(end));
+        for (char c : std::string("\rtyped by the user")) PostMessageA(display, WM_CHAR, WPARAM(c), 1);
+    };
+    const std::vector<std::string> problems = Convert({kScanComplete});
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+
+    const std::vector<std::string> shown = Lines(window_->GetDisplayText());
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown[shown.size() - 3], "Generating ROM file: " + (dir / "game.VB"));
+    EXPECT_EQ(shown[shown.size() - 2], "typed by the user");
+    EXPECT_EQ(shown.back(), "Complete.");
+    EXPECT_EQ(window_->State().strLog.find("typed"), std::string::npos);
+}
+
+TEST_F(WindowTest, ClosingDuringARunClosesAfterIt) {
+    TempFolder dir;
+    WriteBytes(dir / "game.isx", GoodIsx());
+    Type(ControlId::txtLoad, dir / "game.isx");
+    window_->EnableConversionInputs();
+    Type(ControlId::txtSave, dir / "game.VB");
+    const HWND hwnd = window_->Handle();
+    window_->beforePump = [hwnd](std::size_t pump) {
+        if (pump == 0) PostMessageA(hwnd, WM_CLOSE, 0, 0);
+    };
+    const std::vector<std::string> problems = Convert({kScanComplete});
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    EXPECT_EQ(ReadBytes(dir / "game.VB").size(), 0x80000u);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(window_->Handle(), nullptr);
 }
 
 TEST_F(WindowTest, FailedScanAnsweredYesWritesTheRomWithANote) {
