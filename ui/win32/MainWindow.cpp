@@ -152,7 +152,7 @@ ApplicationInfo ReadApplicationInfo(HINSTANCE instance) {
     char title[256] = {};
     if (LoadStringA(instance, IDS_APP_TITLE, title, sizeof title) > 0) info.strTitle = title;
 
-    if (HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(VS_VERSION_INFO), MAKEINTRESOURCEA(16))) {
+    if (HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(VS_VERSION_INFO), RT_VERSION)) {
         const DWORD size = SizeofResource(instance, found);
         HGLOBAL loaded = LoadResource(instance, found);
         const void* bytes = loaded ? LockResource(loaded) : nullptr;
