@@ -19,7 +19,7 @@ rm -rf dist/stage && mkdir -p dist/stage
 
 win=dist/stage/haldrim-$version-win32
 mkdir -p "$win"
-cp build-dist-win32/Haldrim.exe build-dist-win32/haldrim-cli.exe "$win/"
+cp build-dist-win32/ui/win32/Haldrim.exe build-dist-win32/haldrim-cli.exe "$win/"
 i686-w64-mingw32-strip "$win/Haldrim.exe" "$win/haldrim-cli.exe"
 cp README.md LICENSE examples/example.isx "$win/"
 

@@ -1,8 +1,26 @@
 #!/usr/bin/env bash
-# Builds what is missing and converts an ISX file (the example when none is given).
+# Builds what is missing and converts an ISX file (the example when none is given),
+# or opens the window.
 #   ./run.sh [FILE.isx] [haldrim-cli options]
+#   ./run.sh --window
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+
+if [ "${1:-}" = "--window" ]; then
+  # Haldrim.exe under Wine, in a prefix of its own with the fonts the window uses.
+  "$here/scripts/setup.sh" window
+  if [ ! -f "$here/build-win32/CMakeCache.txt" ]; then
+    cmake -S "$here" -B "$here/build-win32" -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-i686.cmake" \
+      -DCMAKE_BUILD_TYPE=Release >/dev/null
+  fi
+  cmake --build "$here/build-win32" -j"$(nproc 2>/dev/null || echo 2)" --target Haldrim >/dev/null
+  if [ -z "${DISPLAY:-}" ]; then
+    echo "run.sh: no X display (DISPLAY is not set); the window needs one" >&2
+    exit 1
+  fi
+  exec "$here/scripts/wine-env.sh" window "$here/build-win32/wine-prefix" \
+    wine "$here/build-win32/ui/win32/Haldrim.exe"
+fi
 
 "$here/scripts/setup.sh" native
 if [ ! -x "$here/build/haldrim-cli" ]; then

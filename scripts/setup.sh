@@ -11,8 +11,9 @@ want_hardening=(clang libclang-rt-14-dev clang-tidy cppcheck)
 what="${1:-all}"
 case "$what" in
   native) want=("${want_native[@]}") ;;
+  window) want=("${want_native[@]}" "${want_win32[@]}" "${want_wine[@]}") ;;
   all) want=("${want_native[@]}" "${want_win32[@]}" "${want_wine[@]}" "${want_hardening[@]}") ;;
-  *) echo "setup.sh: unknown set '$what' (native or all)" >&2; exit 2 ;;
+  *) echo "setup.sh: unknown set '$what' (native, window or all)" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,0 +1,159 @@
+// The control state sets, checked as the user meets them: the window after each
+// command, from the design state through start-up, choices and conversions.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "ui/ControlStates.h"
+
+namespace {
+
+const std::vector<StateControl> kAll = {
+    StateControl::lblLoad,    StateControl::txtLoad,   StateControl::cmdLoad,         StateControl::lblSave,
+    StateControl::txtSave,    StateControl::cmdSave,   StateControl::cmdConvert,      StateControl::cmdLog,
+    StateControl::fraHeader,  StateControl::txtData,   StateControl::EditorLabels,    StateControl::EditorTextFields,
+    StateControl::EditorLists,
+};
+const std::vector<ControlStateSet> kSets = {
+    ControlStateSet::ApplyStartupState, ControlStateSet::LockInputs, ControlStateSet::UnlockInputs,
+    ControlStateSet::EnableConversionInputs, ControlStateSet::EnableRomSelection,
+};
+
+// The window as a map from control to its current appearance.
+class Window {
+public:
+    Window() {
+        for (StateControl c : kAll) now_[c] = DesignAppearance(c);
+    }
+    Window& Apply(ControlStateSet set) {
+        for (StateControl c : kAll) {
+            Appearance a = AppearanceIn(set, c);
+            if (a != Appearance::Unchanged) now_[c] = a;
+        }
+        return *this;
+    }
+    Appearance Of(StateControl c) const { return now_.at(c); }
+    bool Usable(StateControl c) const { return LookOf(Of(c)).blnEnabled; }
+    std::vector<StateControl> UsableControls() const {
+        std::vector<StateControl> usable;
+        for (StateControl c : kAll)
+            if (Usable(c)) usable.push_back(c);
+        return usable;
+    }
+
+private:
+    std::map<StateControl, Appearance> now_;
+};
+
+using SC = StateControl;
+
+}  // namespace
+
+TEST(ControlStates, EveryAppearanceFitsTheKindOfControl) {
+    for (ControlStateSet set : kSets) {
+        for (StateControl c : kAll) {
+            Appearance a = AppearanceIn(set, c);
+            if (a == Appearance::Unchanged) continue;
+            const bool colour = a == Appearance::Greyed || a == Appearance::Active;
+            EXPECT_EQ(colour, TakesColours(c)) << "set " << int(set) << " control " << int(c);
+        }
+    }
+}
+
+TEST(ControlStates, LooksUseTheSystemColours) {
+    struct Case { Appearance a; ControlLook look; };
+    const Case cases[] = {
+        {Appearance::Greyed, {false, true, 15, 17}},
+        {Appearance::Active, {true, true, 5, 8}},
+        {Appearance::Off, {false, false, 0, 0}},
+        {Appearance::On, {true, false, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        ControlLook look = LookOf(c.a);
+        EXPECT_EQ(look.blnEnabled, c.look.blnEnabled);
+        EXPECT_EQ(look.blnColoured, c.look.blnColoured);
+        if (look.blnColoured) {
+            EXPECT_EQ(look.intBackColour, c.look.intBackColour);
+            EXPECT_EQ(look.intTextColour, c.look.intTextColour);
+        }
+    }
+}
+
+TEST(ControlStates, StartUpLeavesOnlyTheIsxRowUsable) {
+    Window w;
+    w.Apply(ControlStateSet::ApplyStartupState);
+    EXPECT_EQ(w.UsableControls(), (std::vector<SC>{SC::lblLoad, SC::txtLoad, SC::cmdLoad}));
+    EXPECT_EQ(w.Of(SC::txtData), Appearance::Greyed);
+    EXPECT_EQ(w.Of(SC::txtSave), Appearance::Greyed);
+    EXPECT_EQ(w.Of(SC::EditorTextFields), Appearance::Greyed);
+    EXPECT_EQ(w.Of(SC::EditorLists), Appearance::Greyed);
+}
+
+TEST(ControlStates, ChoosingAnIsxFileOpensTheRomRowConvertAndEditorOnly) {
+    Window w;
+    w.Apply(ControlStateSet::ApplyStartupState).Apply(ControlStateSet::EnableConversionInputs);
+    EXPECT_EQ(w.UsableControls(),
+              (std::vector<SC>{SC::lblLoad, SC::txtLoad, SC::cmdLoad, SC::lblSave, SC::txtSave, SC::cmdSave,
+                               SC::cmdConvert, SC::fraHeader, SC::EditorLabels, SC::EditorTextFields,
+                               SC::EditorLists}));
+    EXPECT_EQ(w.Of(SC::txtData), Appearance::Greyed);  // the banner stays greyed
+    EXPECT_EQ(w.Of(SC::cmdLog), Appearance::Off);
+}
+
+TEST(ControlStates, LockLeavesOnlyTheDisplayInWindowColours) {
+    // Wherever it starts from, a locked window offers nothing but the display.
+    for (ControlStateSet before : kSets) {
+        Window w;
+        w.Apply(ControlStateSet::ApplyStartupState).Apply(before).Apply(ControlStateSet::LockInputs);
+        EXPECT_EQ(w.UsableControls(), (std::vector<SC>{SC::txtData})) << int(before);
+        EXPECT_EQ(w.Of(SC::txtData), Appearance::Active);
+        for (SC c : {SC::txtLoad, SC::txtSave, SC::EditorTextFields, SC::EditorLists})
+            EXPECT_EQ(w.Of(c), Appearance::Greyed);
+    }
+}
+
+TEST(ControlStates, UnlockMakesEverythingUsableInWindowColours) {
+    Window w;
+    w.Apply(ControlStateSet::ApplyStartupState).Apply(ControlStateSet::LockInputs).Apply(ControlStateSet::UnlockInputs);
+    EXPECT_EQ(w.UsableControls(), kAll);
+    for (SC c : kAll) EXPECT_EQ(w.Of(c), TakesColours(c) ? Appearance::Active : Appearance::On);
+}
+
+TEST(ControlStates, RomSelectionTouchesOnlyTheRomPathItsButtonAndConvert) {
+    struct Case { const char* name; std::vector<ControlStateSet> before; };
+    const Case cases[] = {
+        {"after start-up", {ControlStateSet::ApplyStartupState}},
+        {"after an ISX choice", {ControlStateSet::ApplyStartupState, ControlStateSet::EnableConversionInputs}},
+        {"after a conversion",
+         {ControlStateSet::ApplyStartupState, ControlStateSet::LockInputs, ControlStateSet::UnlockInputs}},
+    };
+    for (const Case& c : cases) {
+        Window w;
+        for (ControlStateSet s : c.before) w.Apply(s);
+        Window after = w;
+        after.Apply(ControlStateSet::EnableRomSelection);
+        for (SC control : kAll) {
+            if (control == SC::txtSave) {
+                EXPECT_EQ(after.Of(control), Appearance::Active) << c.name;
+            } else if (control == SC::cmdSave || control == SC::cmdConvert) {
+                EXPECT_EQ(after.Of(control), Appearance::On) << c.name;
+            } else {
+                EXPECT_EQ(after.Of(control), w.Of(control)) << c.name << " control " << int(control);
+            }
+        }
+    }
+}
+
+TEST(ControlStates, SaveLogFirstBecomesUsableThroughUnlock) {
+    Window w;
+    w.Apply(ControlStateSet::ApplyStartupState);
+    for (ControlStateSet s : {ControlStateSet::EnableConversionInputs, ControlStateSet::EnableRomSelection}) {
+        w.Apply(s);
+        EXPECT_FALSE(w.Usable(SC::cmdLog));
+    }
+    w.Apply(ControlStateSet::LockInputs);
+    EXPECT_FALSE(w.Usable(SC::cmdLog));
+    w.Apply(ControlStateSet::UnlockInputs);
+    EXPECT_TRUE(w.Usable(SC::cmdLog));
+}

@@ -1,0 +1,308 @@
+#include "WinTestSupport.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+bool PumpUntil(const std::function<bool()>& condition, DWORD limitMs) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        PumpWaiting();
+        if (condition()) return true;
+        const DWORD spent = GetTickCount() - start;
+        if (spent >= limitMs) return false;
+        // Sleeps only until a message arrives, or briefly when the condition is
+        // one another thread makes true.
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, std::min<DWORD>(limitMs - spent, 20), QS_ALLINPUT);
+    }
+}
+
+void PumpWaiting() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) continue;  // each test's window ends with one
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+COLORREF Capture::Dominant() const {
+    std::map<COLORREF, std::size_t> counts;
+    for (COLORREF c : pixels) ++counts[c];
+    auto best = std::max_element(counts.begin(), counts.end(),
+                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+    return best == counts.end() ? CLR_INVALID : best->first;
+}
+
+std::size_t Capture::Count(COLORREF colour) const { return std::size_t(std::count(pixels.begin(), pixels.end(), colour)); }
+
+Capture CaptureScreen(const RECT& r) {
+    Capture capture;
+    capture.intWidth = r.right - r.left;
+    capture.intHeight = r.bottom - r.top;
+    if (capture.intWidth <= 0 || capture.intHeight <= 0) return capture;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = capture.intWidth;
+    info.bmiHeader.biHeight = -capture.intHeight;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, capture.intWidth, capture.intHeight, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    const auto* bgra = static_cast<const uint8_t*>(bits);
+    capture.pixels.resize(std::size_t(capture.intWidth) * capture.intHeight);
+    for (std::size_t i = 0; i < capture.pixels.size(); ++i)
+        capture.pixels[i] = RGB(bgra[4 * i + 2], bgra[4 * i + 1], bgra[4 * i]);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return capture;
+}
+
+Capture CaptureClient(HWND hwnd) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    return CaptureScreen(r);
+}
+
+namespace {
+
+uint32_t Crc32(const uint8_t* data, std::size_t size, uint32_t crc = 0) {
+    static uint32_t table[256];
+    static bool ready = false;
+    if (!ready) {
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            table[n] = c;
+        }
+        ready = true;
+    }
+    crc = ~crc;
+    for (std::size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+void PutBig32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
+}
+
+void Chunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data) {
+    PutBig32(png, uint32_t(data.size()));
+    const std::size_t start = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    PutBig32(png, Crc32(&png[start], png.size() - start));
+}
+
+}  // namespace
+
+bool WritePng(const Capture& capture, const std::string& path) {
+    // Rows of RGB, each after filter byte 0, in a zlib stream of stored blocks:
+    // a screenshot needs no compression to be looked at.
+    std::vector<uint8_t> raw;
+    raw.reserve(std::size_t(capture.intHeight) * (1 + 3 * std::size_t(capture.intWidth)));
+    for (int y = 0; y < capture.intHeight; ++y) {
+        raw.push_back(0);
+        for (int x = 0; x < capture.intWidth; ++x) {
+            COLORREF c = capture.At(x, y);
+            raw.push_back(GetRValue(c));
+            raw.push_back(GetGValue(c));
+            raw.push_back(GetBValue(c));
+        }
+    }
+    std::vector<uint8_t> z = {0x78, 0x01};
+    for (std::size_t at = 0; at < raw.size() || at == 0; at += 65535) {
+        const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
+        z.push_back(at + n >= raw.size() ? 1 : 0);
+        z.push_back(uint8_t(n));
+        z.push_back(uint8_t(n >> 8));
+        z.push_back(uint8_t(~n));
+        z.push_back(uint8_t(~n >> 8));
+        z.insert(z.end(), raw.begin() + long(at), raw.begin() + long(at + n));
+        if (raw.empty()) break;
+    }
+    uint32_t a = 1, b = 0;
+    for (uint8_t byte : raw) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    PutBig32(z, (b << 16) | a);
+
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> header;
+    PutBig32(header, uint32_t(capture.intWidth));
+    PutBig32(header, uint32_t(capture.intHeight));
+    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
+    Chunk(png, "IHDR", header);
+    Chunk(png, "IDAT", z);
+    Chunk(png, "IEND", {});
+    WriteBytes(path, std::string(png.begin(), png.end()));
+    return FileExists(path);
+}
+
+TempFolder::TempFolder() {
+    char base[MAX_PATH + 1] = {};
+    GetTempPathA(sizeof base, base);
+    for (unsigned n = GetTickCount();; ++n) {
+        path_ = std::string(base) + "haldrim-wt-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(n);
+        if (CreateDirectoryA(path_.c_str(), nullptr)) break;
+    }
+}
+
+TempFolder::~TempFolder() {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((path_ + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = found.cFileName;
+            if (name == "." || name == "..") continue;
+            const std::string path = path_ + "\\" + name;
+            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileA(path.c_str());
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryA(path_.c_str());
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool FileExists(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+namespace {
+
+std::string TextOf(HWND hwnd) {
+    char text[4096] = {};
+    GetWindowTextA(hwnd, text, sizeof text);
+    return text;
+}
+
+std::string ClassOf(HWND hwnd) {
+    char name[256] = {};
+    GetClassNameA(hwnd, name, sizeof name);
+    return name;
+}
+
+}  // namespace
+
+namespace {
+
+struct WindowSearch {
+    const char* className;
+    const std::string* title;
+    HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND hwnd, LPARAM lParam) {
+    auto* s = reinterpret_cast<WindowSearch*>(lParam);
+    if (IsWindowVisible(hwnd) && ClassOf(hwnd) == s->className && TextOf(hwnd) == *s->title) {
+        s->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+HWND FindThreadWindow(DWORD thread, const char* className, const std::string& title) {
+    WindowSearch search = {className, &title, nullptr};
+    EnumThreadWindows(thread, MatchWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+BoxAnswerer::BoxAnswerer(HWND owner, std::vector<ExpectedBox> boxes, Check check)
+    : owner_(owner), thread_(GetWindowThreadProcessId(owner, nullptr)), boxes_(std::move(boxes)),
+      check_(std::move(check)), worker_([this] { Run(); }) {}
+
+BoxAnswerer::~BoxAnswerer() {
+    stop_ = true;
+    worker_.join();
+}
+
+std::vector<std::string> BoxAnswerer::Problems() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return problems_;
+}
+
+void BoxAnswerer::Run() {
+    std::vector<std::string> problems;
+    for (const ExpectedBox& expected : boxes_) {
+        const std::string name = "box \"" + expected.strTitle + "\": ";
+        HWND box = nullptr;
+        const DWORD start = GetTickCount();
+        while (!stop_ && !(box = FindThreadWindow(thread_, "#32770", expected.strTitle))) {
+            if (GetTickCount() - start > kWaitLimitMs) break;
+            Sleep(10);
+        }
+        if (!box) {
+            problems.push_back(name + "never appeared");
+            break;
+        }
+        if (GetWindow(box, GW_OWNER) != owner_) problems.push_back(name + "not owned by the window");
+
+        // The text is the static without the icon style; the icon the one with it.
+        std::string text;
+        HICON icon = nullptr;
+        std::vector<int> buttons;
+        for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            const std::string cls = ClassOf(child);
+            const LONG style = GetWindowLongA(child, GWL_STYLE);
+            if (cls == "Static" && (style & SS_TYPEMASK) == SS_ICON)
+                icon = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
+            else if (cls == "Static")
+                text += TextOf(child);
+            else if (cls == "Button" && IsWindowVisible(child))
+                buttons.push_back(GetDlgCtrlID(child));
+        }
+        if (!expected.strText.empty() && text != expected.strText)
+            problems.push_back(name + "text [" + text + "], expected [" + expected.strText + "]");
+        for (const std::string& piece : expected.contains)
+            if (text.find(piece) == std::string::npos) problems.push_back(name + "text [" + text + "] lacks [" + piece + "]");
+        if (icon != LoadIconA(nullptr, expected.icon)) problems.push_back(name + "wrong icon");
+        std::vector<int> want = expected.buttons;
+        std::sort(want.begin(), want.end());
+        std::sort(buttons.begin(), buttons.end());
+        if (buttons != want) problems.push_back(name + "wrong buttons");
+        // Wine shows the default as the button style; DM_GETDEFID does not report it.
+        HWND defaultButton = GetDlgItem(box, expected.intDefault);
+        if (!defaultButton || (GetWindowLongA(defaultButton, GWL_STYLE) & 0x0F) != BS_DEFPUSHBUTTON)
+            problems.push_back(name + "wrong default button");
+        if (check_) check_(expected, problems);
+
+        PostMessageA(box, WM_COMMAND, MAKEWPARAM(expected.intPress, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(box, expected.intPress)));
+        const DWORD closing = GetTickCount();
+        while (IsWindow(box) && GetTickCount() - closing < kWaitLimitMs) Sleep(10);
+        if (IsWindow(box)) {
+            problems.push_back(name + "did not close");
+            break;
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        problems_ = problems;
+    }
+    done_ = true;
+    // Wake the window's thread, which may be waiting for messages.
+    PostThreadMessageA(thread_, WM_NULL, 0, 0);
+}

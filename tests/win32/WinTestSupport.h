@@ -1,0 +1,92 @@
+// What the window tests need to act and look as a user: pumping messages until
+// something is true, reading the screen, answering message boxes, files.
+#pragma once
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Every wait of the tests is for a condition, never a fixed time; this is how
+// long a condition may take before the test gives up.
+inline constexpr DWORD kWaitLimitMs = 60000;
+
+// Runs this thread's messages until the condition holds; false on the time limit.
+bool PumpUntil(const std::function<bool()>& condition, DWORD limitMs = kWaitLimitMs);
+// Runs the messages waiting now.
+void PumpWaiting();
+
+// Pixels of a rectangle of the screen, as the display shows it.
+struct Capture {
+    int intWidth = 0;
+    int intHeight = 0;
+    std::vector<COLORREF> pixels;  // rows top-down
+    COLORREF At(int x, int y) const { return pixels[std::size_t(y) * intWidth + x]; }
+    // The colour most pixels have, and how many pixels have the given colour.
+    COLORREF Dominant() const;
+    std::size_t Count(COLORREF colour) const;
+};
+Capture CaptureScreen(const RECT& screenRect);
+// The client area of a window (without its border and scroll bars).
+Capture CaptureClient(HWND hwnd);
+bool WritePng(const Capture& capture, const std::string& path);
+
+// A fresh folder under the temporary folder, removed with its files.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::string operator/(const std::string& name) const { return path_ + "\\" + name; }
+
+private:
+    std::string path_;
+};
+
+void WriteBytes(const std::string& path, const std::string& bytes);
+std::string ReadBytes(const std::string& path);
+bool FileExists(const std::string& path);
+
+// A message box the test expects, and how to answer it.
+struct ExpectedBox {
+    std::string strTitle;
+    std::string strText;         // the whole text, or
+    std::vector<std::string> contains;  // pieces it must hold when strText is empty
+    LPCSTR icon;                 // IDI_INFORMATION, IDI_QUESTION, IDI_HAND
+    std::vector<int> buttons;    // the button ids the box offers
+    int intDefault;              // the button drawn as the default
+    int intPress;                // the button the test presses
+};
+
+// Answers the message boxes of one thread in order, from a thread of its own:
+// finds each box by its title, checks its text, icon, buttons and owner, runs a
+// check of the caller (e.g. the window's state) and presses the button.
+class BoxAnswerer {
+public:
+    using Check = std::function<void(const ExpectedBox&, std::vector<std::string>& problems)>;
+    BoxAnswerer(HWND owner, std::vector<ExpectedBox> boxes, Check check = nullptr);
+    ~BoxAnswerer();
+    bool Done() const { return done_; }
+    // What did not match, one line each; empty when every box was as expected.
+    std::vector<std::string> Problems();
+
+private:
+    void Run();
+    HWND owner_;
+    DWORD thread_;
+    std::vector<ExpectedBox> boxes_;
+    Check check_;
+    std::mutex mutex_;
+    std::vector<std::string> problems_;
+    std::atomic<bool> done_{false};
+    std::atomic<bool> stop_{false};
+    std::thread worker_;
+};
+
+// Top-level windows of a thread with the given class and caption.
+HWND FindThreadWindow(DWORD thread, const char* className, const std::string& title);

@@ -1,0 +1,660 @@
+// The real frmMain under Wine, checked as a user would see it: start-up, fonts,
+// control states and colours on screen, and whole conversions through the convert
+// button with the real message boxes answered.
+//   window_tests.exe [--shots FOLDER] [--haldrim PATH\Haldrim.exe] [GoogleTest options]
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+#include "HaldrimVersion.h"
+#include "WinTestSupport.h"
+#include "tools/IsxBuilder.h"
+#include "ui/win32/MainWindow.h"
+#include "ui/win32/resource.h"
+
+namespace {
+
+std::string g_shots;    // where the screenshots go; none when empty
+std::string g_haldrim;  // the real Haldrim.exe
+
+const std::vector<std::pair<ControlId, const char*>> kFixed = {
+    {ControlId::lblLoad, "lblLoad"}, {ControlId::txtLoad, "txtLoad"},       {ControlId::cmdLoad, "cmdLoad"},
+    {ControlId::lblSave, "lblSave"}, {ControlId::txtSave, "txtSave"},       {ControlId::cmdSave, "cmdSave"},
+    {ControlId::cmdConvert, "cmdConvert"}, {ControlId::cmdLog, "cmdLog"}, {ControlId::fraHeader, "fraHeader"},
+    {ControlId::txtData, "txtData"},
+};
+
+std::string TextOf(HWND hwnd) {
+    const int length = GetWindowTextLengthA(hwnd);
+    std::string text(std::size_t(length) + 1, '\0');
+    text.resize(std::size_t(GetWindowTextA(hwnd, &text[0], length + 1)));
+    return text;
+}
+
+std::string ProgramFolder() {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder = path;
+    return folder.substr(0, folder.find_last_of('\\'));
+}
+
+// The colours a text box gets from its parent's colour message, asked the way
+// the control itself asks (disabled edits ask with WM_CTLCOLORSTATIC).
+struct Colours {
+    COLORREF text;
+    COLORREF back;
+    COLORREF brush;
+};
+Colours AskColours(HWND control) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    SetTextColor(dc, RGB(1, 2, 3));
+    SetBkColor(dc, RGB(4, 5, 6));
+    const UINT message = IsWindowEnabled(control) ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC;
+    auto brush = reinterpret_cast<HBRUSH>(SendMessageA(GetParent(control), message, reinterpret_cast<WPARAM>(dc),
+                                                       reinterpret_cast<LPARAM>(control)));
+    LOGBRUSH logBrush = {};
+    GetObjectA(brush, sizeof logBrush, &logBrush);
+    Colours c = {GetTextColor(dc), GetBkColor(dc), logBrush.lbColor};
+    DeleteDC(dc);
+    return c;
+}
+
+// "txtLoad=on txtSave=off ...": the enabled state of every fixed control.
+std::string EnabledStates(const MainWindow& window) {
+    std::string states;
+    for (const auto& c : kFixed) {
+        if (!states.empty()) states += ' ';
+        states += std::string(c.second) + (IsWindowEnabled(window.Control(c.first)) ? "=on" : "=off");
+    }
+    return states;
+}
+
+std::string StatesWhere(const std::vector<std::string>& on) {
+    std::string states;
+    for (const auto& c : kFixed) {
+        if (!states.empty()) states += ' ';
+        const bool enabled = std::find(on.begin(), on.end(), c.second) != on.end();
+        states += std::string(c.second) + (enabled ? "=on" : "=off");
+    }
+    return states;
+}
+
+const std::vector<std::string> kEverything = {"lblLoad", "txtLoad", "cmdLoad",   "lblSave", "txtSave",
+                                              "cmdSave", "cmdConvert", "cmdLog", "fraHeader", "txtData"};
+
+COLORREF Sys(int index) { return GetSysColor(index); }
+
+// frmMain with an eye inside PumpEvents: the engine pumps in the middle of a
+// run, so this is where the locked window is seen.
+class ObservedWindow : public MainWindow {
+public:
+    using MainWindow::MainWindow;
+    struct Seen {
+        std::string states;
+        Colours display;
+        Colours romPath;
+    };
+    std::vector<Seen> seenInPumps;
+    // Runs before the pump with the pump's number (the scan pumps as 0 and 1,
+    // the run after its report as 2 and after "Complete." as 3).
+    std::function<void(std::size_t)> beforePump;
+
+    void PumpEvents() override {
+        seenInPumps.push_back({EnabledStates(*this), AskColours(Control(ControlId::txtData)),
+                               AskColours(Control(ControlId::txtSave))});
+        if (beforePump) beforePump(seenInPumps.size() - 1);
+        MainWindow::PumpEvents();
+    }
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window_ = std::make_unique<ObservedWindow>(GetModuleHandleA(nullptr));
+        ASSERT_TRUE(window_->Create(SW_SHOWNORMAL));
+        PumpWaiting();
+    }
+    void TearDown() override {
+        if (window_->Handle()) DestroyWindow(window_->Handle());
+        window_.reset();
+        PumpWaiting();  // takes the WM_QUIT the window posts
+    }
+
+    HWND Ctl(ControlId id) const { return window_->Control(id); }
+
+    // Types a path as a user would: the box's change handler copies it.
+    void Type(ControlId id, const std::string& text) { SendMessageA(Ctl(id), WM_SETTEXT, 0, LPARAM(text.c_str())); }
+
+    // Clicks convert and runs the window until every expected box was answered;
+    // the click's handler has returned once the pump is back at this level.
+    std::vector<std::string> Convert(const std::vector<ExpectedBox>& boxes, BoxAnswerer::Check check = nullptr) {
+        BoxAnswerer answerer(window_->Handle(), boxes, std::move(check));
+        PostMessageA(Ctl(ControlId::cmdConvert), BM_CLICK, 0, 0);
+        EXPECT_TRUE(PumpUntil([&] { return answerer.Done(); })) << "the boxes were not all answered in time";
+        PumpWaiting();
+        return answerer.Problems();
+    }
+
+    // Waits until the display is drawn, then saves the window as the user sees it.
+    void Screenshot(const char* name) {
+        PumpUntil([&] { return CaptureClient(Ctl(ControlId::txtData)).Dominant() == AskColours(Ctl(ControlId::txtData)).back; });
+        if (g_shots.empty()) return;
+        RECT r;
+        GetWindowRect(window_->Handle(), &r);
+        EXPECT_TRUE(WritePng(CaptureScreen(r), g_shots + "\\" + name)) << name;
+    }
+
+    std::unique_ptr<ObservedWindow> window_;
+};
+
+// The fixture ISX: a file header padded with NULs, three data records and a
+// symbol section, as a linker leaves them.
+std::string GoodIsx() {
+    std::vector<uint8_t> code(0x120);
+    for (std::size_t i = 0; i < code.size(); ++i) code[i] = uint8_t(i * 5 + 1);
+    return IsxBuilder()
+        .FileHeader("window test")
+        .Data(0x07000000, code)
+        .Data(0x07000200, {0xAA, 0xBB})
+        .Data(0x07010000, {1, 2, 3, 4})
+        .Byte(0x14)
+        .Text();
+}
+
+// Ends at a record type the scanner does not know.
+std::string FailingIsx() { return IsxBuilder().Data(0x07000000, {9, 8, 7}).Byte(0x42).Text(); }
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = text.find("\r\n", start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) return lines;
+        start = end + 2;
+    }
+}
+
+const ExpectedBox kScanComplete = {"Scan complete", "ISX file scan complete.", {}, IDI_INFORMATION, {IDOK}, IDOK, IDOK};
+
+}  // namespace
+
+TEST_F(WindowTest, StartUpShowsCaptionBannerAndTexts) {
+    const std::string version = HALDRIM_VERSION_TEXT;
+    ASSERT_EQ(version, "1.00");
+    EXPECT_EQ(TextOf(window_->Handle()), "Dronak HALDRIM v1.00");
+    EXPECT_EQ(window_->GetDisplayText(),
+              "         *******************************         \r\n"
+              "         * D r o n a k   H A L D R I M *         \r\n"
+              "         *******************************         \r\n"
+              "             Dronak  HALDRIM  v 1.00             \r\n"
+              "            (C) 2026 Dronak Software             \r\n"
+              "        Written by the Haldrim developers        \r\n"
+              "              All rights reserved.               ");
+    EXPECT_EQ(TextOf(Ctl(ControlId::cmdConvert)), "CONVERT ISX TO VIRTUAL BOY ROM");
+    EXPECT_EQ(TextOf(Ctl(ControlId::fraHeader)), "Virtual Boy Header Information:");
+    EXPECT_EQ(TextOf(Ctl(ControlId::lblLoad)), "ISX:");
+    EXPECT_EQ(TextOf(Ctl(ControlId::lblSave)), "ROM:");
+    EXPECT_EQ(TextOf(Ctl(ControlId::cmdLoad)), "Load ISX File...");
+    EXPECT_EQ(TextOf(Ctl(ControlId::cmdSave)), "Save ROM As...");
+    EXPECT_EQ(TextOf(Ctl(ControlId::cmdLog)), "Save Log As...");
+    // The ISX path starts as the program's folder; nothing else is chosen.
+    EXPECT_EQ(TextOf(Ctl(ControlId::txtLoad)), ProgramFolder());
+    EXPECT_EQ(window_->State().strIsxFile, ProgramFolder());
+    EXPECT_EQ(TextOf(Ctl(ControlId::txtSave)), "");
+    EXPECT_EQ(window_->State().strRomFile, "");
+    EXPECT_EQ(window_->State().strLogFile, "");
+    EXPECT_EQ(window_->State().strSystemName, "Virtual Boy");
+    EXPECT_EQ(window_->State().strRomExtension, "VB");
+}
+
+TEST_F(WindowTest, ControlsSitWhereDesignedInTabOrder) {
+    RECT client;
+    GetClientRect(window_->Handle(), &client);
+    EXPECT_EQ(client.right, 399);
+    EXPECT_EQ(client.bottom, 304);
+
+    struct Place { ControlId id; int x, y, width, height; };
+    const Place places[] = {
+        {ControlId::txtLoad, 40, 8, 249, 19},     {ControlId::cmdLoad, 296, 8, 97, 17},
+        {ControlId::txtSave, 40, 32, 249, 19},    {ControlId::cmdSave, 296, 32, 97, 17},
+        {ControlId::cmdConvert, 8, 56, 281, 17},  {ControlId::cmdLog, 296, 56, 97, 17},
+        {ControlId::fraHeader, 8, 80, 385, 89},   {ControlId::txtData, 8, 176, 385, 121},
+        {ControlId::picHeader, 8, 16, 41, 33},  // in the frame
+        {ControlId::lblLoad, 8, 10, -1, -1},      {ControlId::lblSave, 8, 34, -1, -1},
+    };
+    for (const Place& p : places) {
+        HWND control = Ctl(p.id);
+        ASSERT_TRUE(control) << int(p.id);
+        RECT r;
+        GetWindowRect(control, &r);
+        MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_EQ(r.left, p.x) << int(p.id);
+        EXPECT_EQ(r.top, p.y) << int(p.id);
+        if (p.width >= 0) {
+            EXPECT_EQ(r.right - r.left, p.width) << int(p.id);
+            EXPECT_EQ(r.bottom - r.top, p.height) << int(p.id);
+        } else {
+            // Labels size themselves to their caption in their font.
+            HDC dc = GetDC(control);
+            SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
+            const std::string caption = TextOf(control);
+            SIZE extent;
+            GetTextExtentPoint32A(dc, caption.c_str(), int(caption.size()), &extent);
+            TEXTMETRICA metrics;
+            GetTextMetricsA(dc, &metrics);
+            ReleaseDC(control, dc);
+            EXPECT_EQ(r.right - r.left, extent.cx) << caption;
+            EXPECT_EQ(r.bottom - r.top, metrics.tmHeight) << caption;
+        }
+    }
+    EXPECT_EQ(GetParent(Ctl(ControlId::picHeader)), Ctl(ControlId::fraHeader));
+    EXPECT_EQ(GetWindowLongA(Ctl(ControlId::picHeader), GWL_STYLE) & (WS_BORDER | WS_DLGFRAME), 0);
+
+    // Tab order 0 to 10 is the order of the children.
+    const ControlId order[] = {ControlId::cmdLoad, ControlId::txtSave, ControlId::cmdSave, ControlId::cmdConvert,
+                               ControlId::cmdLog,  ControlId::txtLoad, ControlId::lblLoad, ControlId::lblSave,
+                               ControlId::txtData, ControlId::fraHeader};
+    std::vector<HWND> children;
+    for (HWND c = GetWindow(window_->Handle(), GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
+    ASSERT_EQ(children.size(), std::size(order));
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        EXPECT_EQ(children[i], Ctl(order[i])) << "tab position " << i;
+        const bool labelOrFrame = order[i] == ControlId::lblLoad || order[i] == ControlId::lblSave ||
+                                  order[i] == ControlId::fraHeader;
+        EXPECT_EQ((GetWindowLongA(children[i], GWL_STYLE) & WS_TABSTOP) != 0, !labelOrFrame) << i;
+    }
+    EXPECT_EQ(GetFocus(), Ctl(ControlId::cmdLoad));
+    // Tab from the focus goes to the next usable control: only the ISX row is usable.
+    EXPECT_EQ(GetNextDlgTabItem(window_->Handle(), Ctl(ControlId::cmdLoad), FALSE), Ctl(ControlId::txtLoad));
+
+    // Centred on the work area, sizable, with its own icon.
+    RECT outer, work;
+    GetWindowRect(window_->Handle(), &outer);
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_LE(std::abs((outer.left + outer.right) - (work.left + work.right)), 1);
+    EXPECT_LE(std::abs((outer.top + outer.bottom) - (work.top + work.bottom)), 1);
+    EXPECT_TRUE(GetWindowLongA(window_->Handle(), GWL_STYLE) & WS_THICKFRAME);
+    HICON icon = reinterpret_cast<HICON>(GetClassLongPtrA(window_->Handle(), GCLP_HICON));
+    ASSERT_TRUE(icon);
+    EXPECT_NE(icon, LoadIconA(nullptr, IDI_APPLICATION));
+    ICONINFO info = {};
+    ASSERT_TRUE(GetIconInfo(icon, &info));
+    BITMAP colour = {};
+    GetObjectA(info.hbmColor, sizeof colour, &colour);
+    EXPECT_EQ(colour.bmWidth, GetSystemMetrics(SM_CXICON));
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+}
+
+TEST_F(WindowTest, IsxLabelCarriesTheToolTip) {
+    // The tool tip window is a popup of the window's thread with no caption.
+    HWND tip = nullptr;
+    for (HWND w = FindWindowExA(nullptr, nullptr, TOOLTIPS_CLASSA, nullptr); w;
+         w = FindWindowExA(nullptr, w, TOOLTIPS_CLASSA, nullptr))
+        if (GetWindow(w, GW_OWNER) == window_->Handle()) tip = w;
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+    char text[80] = {};
+    TTTOOLINFOA tool = {};
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+    tool.hwnd = window_->Handle();
+    tool.uId = reinterpret_cast<UINT_PTR>(Ctl(ControlId::lblLoad));
+    tool.lpszText = text;
+    SendMessageA(tip, TTM_GETTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+    EXPECT_STREQ(text, "?");
+}
+
+TEST_F(WindowTest, FontsAsSelected) {
+    auto metricsOf = [](HWND control, std::string& face, TEXTMETRICA& metrics) {
+        HDC dc = GetDC(control);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
+        char name[LF_FACESIZE] = {};
+        GetTextFaceA(dc, sizeof name, name);
+        face = name;
+        GetTextMetricsA(dc, &metrics);
+        SelectObject(dc, old);
+        ReleaseDC(control, dc);
+    };
+    std::string face;
+    TEXTMETRICA metrics;
+    metricsOf(Ctl(ControlId::txtData), face, metrics);
+    EXPECT_EQ(face, "Fixedsys");
+    EXPECT_EQ(metrics.tmPitchAndFamily & TMPF_FIXED_PITCH, 0) << "the bit set means variable pitch";
+    EXPECT_EQ(metrics.tmAveCharWidth, 8);
+    EXPECT_EQ(metrics.tmMaxCharWidth, 8);
+
+    metricsOf(Ctl(ControlId::cmdConvert), face, metrics);
+    EXPECT_EQ(face, "MS Sans Serif");
+    EXPECT_GE(metrics.tmWeight, FW_BOLD);
+    LOGFONTA convert = {};
+    GetObjectA(reinterpret_cast<HGDIOBJ>(SendMessageA(Ctl(ControlId::cmdConvert), WM_GETFONT, 0, 0)), sizeof convert,
+               &convert);
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(convert.lfHeight, -MulDiv(825, GetDeviceCaps(screen, LOGPIXELSY), 7200));  // 8.25 point
+    ReleaseDC(nullptr, screen);
+
+    auto gui = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));
+    for (ControlId id : {ControlId::lblLoad, ControlId::txtLoad, ControlId::cmdLoad, ControlId::lblSave,
+                         ControlId::txtSave, ControlId::cmdSave, ControlId::cmdLog, ControlId::fraHeader})
+        EXPECT_EQ(WPARAM(SendMessageA(Ctl(id), WM_GETFONT, 0, 0)), gui) << int(id);
+}
+
+TEST_F(WindowTest, StartUpStatesAndColoursOnScreen) {
+    EXPECT_EQ(EnabledStates(*window_), StatesWhere({"lblLoad", "txtLoad", "cmdLoad"}));
+
+    // The colour messages, as the controls ask them.
+    struct Case { ControlId id; int back, text; };
+    const Case cases[] = {
+        {ControlId::txtLoad, COLOR_WINDOW, COLOR_WINDOWTEXT},
+        {ControlId::txtSave, COLOR_BTNFACE, COLOR_GRAYTEXT},
+        {ControlId::txtData, COLOR_BTNFACE, COLOR_GRAYTEXT},
+    };
+    for (const Case& c : cases) {
+        const Colours got = AskColours(Ctl(c.id));
+        EXPECT_EQ(got.back, Sys(c.back)) << int(c.id);
+        EXPECT_EQ(got.brush, Sys(c.back)) << int(c.id);
+        EXPECT_EQ(got.text, Sys(c.text)) << int(c.id);
+    }
+
+    // And on the screen: the background most pixels show, and text in its colour.
+    Screenshot("window-startup.png");
+    for (const Case& c : cases) {
+        Capture shown;
+        PumpUntil([&] { return (shown = CaptureClient(Ctl(c.id))).Dominant() == Sys(c.back); });
+        EXPECT_EQ(shown.Dominant(), Sys(c.back)) << int(c.id);
+        if (c.id != ControlId::txtSave) {
+            EXPECT_GT(shown.Count(Sys(c.text)), 50u) << int(c.id);
+        }
+    }
+    EXPECT_EQ(CaptureClient(Ctl(ControlId::txtSave)).Count(Sys(COLOR_BTNFACE)),
+              CaptureClient(Ctl(ControlId::txtSave)).pixels.size());
+}
+
+TEST_F(WindowTest, DisplayTakesLongTextsWholeAndShowsNulAsBlank) {
+    std::string longText;
+    for (int i = 0; longText.size() < 300000; ++i) longText += "BIN: ADDR:07000000 BYTS:00000010 line " + std::to_string(i) + "\r\n";
+    longText += "last line";
+    window_->SetDisplayText(longText);
+    EXPECT_EQ(window_->GetDisplayText(), longText);
+
+    window_->SetDisplayText(std::string("HDR: Iname\0\0\0\r\nafter", 20));
+    EXPECT_EQ(window_->GetDisplayText(), "HDR: Iname   \r\nafter");
+}
+
+TEST_F(WindowTest, ConversionThatEndsWell) {
+    TempFolder dir;
+    WriteBytes(dir / "game.isx", GoodIsx());
+    Type(ControlId::txtLoad, dir / "game.isx");
+    EXPECT_EQ(window_->State().strIsxFile, dir / "game.isx");
+    window_->EnableConversionInputs();  // as the ISX choice does
+    Type(ControlId::txtSave, dir / "game.VB");
+    EXPECT_EQ(window_->State().strRomFile, dir / "game.VB");
+
+    std::string statesAtBox;
+    Colours displayAtBox = {};
+    auto check = [&](const ExpectedBox&, std::vector<std::string>&) {
+        statesAtBox = EnabledStates(*window_);
+        displayAtBox = AskColours(Ctl(ControlId::txtData));
+    };
+    const std::vector<std::string> problems = Convert({kScanComplete}, check);
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+
+    // Locked at every pump of the run: only the display, in window colours.
+    ASSERT_GE(window_->seenInPumps.size(), 3u);
+    for (const auto& seen : window_->seenInPumps) {
+        EXPECT_EQ(seen.states, StatesWhere({"txtData"}));
+        EXPECT_EQ(seen.display.back, Sys(COLOR_WINDOW));
+        EXPECT_EQ(seen.display.text, Sys(COLOR_WINDOWTEXT));
+        EXPECT_EQ(seen.romPath.back, Sys(COLOR_BTNFACE));
+    }
+    // Unlocked before "Scan complete" showed.
+    EXPECT_EQ(statesAtBox, StatesWhere(kEverything));
+    EXPECT_EQ(displayAtBox.back, Sys(COLOR_WINDOW));
+
+    const std::string rom = ReadBytes(dir / "game.VB");
+    ASSERT_EQ(rom.size(), 0x80000u);
+    EXPECT_EQ(uint8_t(rom[0]), 0x01);
+    EXPECT_EQ(uint8_t(rom[0x11F]), uint8_t(0x11F * 5 + 1));
+    EXPECT_EQ(uint8_t(rom[0x120]), 0xFF);
+    EXPECT_EQ(rom.substr(0x200, 2), "\xAA\xBB");
+    EXPECT_EQ(rom.substr(0x10000, 4), std::string("\x01\x02\x03\x04", 4));
+    // The editor's default fields until the editor is in the window.
+    EXPECT_EQ(rom.substr(0x7FDE0, 32), std::string("CONVERTED BY HALDRIM\0\0\0\0\0VBVISX\0", 32));
+
+    const std::vector<std::string> shown = Lines(window_->GetDisplayText());
+    const std::vector<std::string> expected = {
+        "Scanning ISX File: " + (dir / "game.isx"),
+        "HDR: Iwindow test" + std::string(20, ' '),  // the NUL padding as blanks
+        "BIN: ADDR:07000000 BYTS:00000120",
+        "BIN: ADDR:07000200 BYTS:00000002",
+        "BIN: ADDR:07010000 BYTS:00000004",
+        "SYM: Symbol section detected, ending ISX file scan",
+        "EOF: End of file detected, ending ISX file scan",
+        "Lowest data address: 07000000",
+        "Highest data address: 07010004",
+        "Lowest header address: FFFFFFFF",
+        "Highest header address: 00000000",
+        "Calculated ROM size: 512KB",
+        "Generating ROM file: " + (dir / "game.VB"),
+        "Complete.",
+    };
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(window_->State().strLog.substr(window_->State().strLog.size() - 11), "\r\nComplete.");
+
+    // Ready again: everything usable, text boxes in window colours.
+    EXPECT_EQ(EnabledStates(*window_), StatesWhere(kEverything));
+    for (ControlId id : {ControlId::txtLoad, ControlId::txtSave, ControlId::txtData})
+        EXPECT_EQ(AskColours(Ctl(id)).back, Sys(COLOR_WINDOW));
+    Screenshot("window-after-conversion.png");
+}
+
+TEST_F(WindowTest, TypingAPathCopiesItAndEnablesNothing) {
+    const std::string before = EnabledStates(*window_);
+    Type(ControlId::txtLoad, "C:\\games\\typed.isx");
+    EXPECT_EQ(window_->State().strIsxFile, "C:\\games\\typed.isx");
+    EXPECT_EQ(window_->State().strRomFile, "");
+    EXPECT_EQ(EnabledStates(*window_), before);
+}
+
+TEST_F(WindowTest, DisplayTakesTypingWhileARunPumpsButTheLogDoesNot) {
+    TempFolder dir;
+    WriteBytes(dir / "game.isx", GoodIsx());
+    Type(ControlId::txtLoad, dir / "game.isx");
+    window_->EnableConversionInputs();
+    Type(ControlId::txtSave, dir / "game.VB");
+    // Keys the user typed wait in the queue; the run's pump lets them in.
+    window_->beforePump = [this](std::size_t pump) {
+        if (pump != 2) return;
+        HWND display = Ctl(ControlId::txtData);
+        const int end = GetWindowTextLengthA(display);
+        SendMessageA(display, EM_SETSEL, WPARAM(end), LPARAM(end));
+        for (char c : std::string("\rtyped by the user")) PostMessageA(display, WM_CHAR, WPARAM(c), 1);
+    };
+    const std::vector<std::string> problems = Convert({kScanComplete});
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+
+    const std::vector<std::string> shown = Lines(window_->GetDisplayText());
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown[shown.size() - 3], "Generating ROM file: " + (dir / "game.VB"));
+    EXPECT_EQ(shown[shown.size() - 2], "typed by the user");
+    EXPECT_EQ(shown.back(), "Complete.");
+    EXPECT_EQ(window_->State().strLog.find("typed"), std::string::npos);
+}
+
+TEST_F(WindowTest, ClosingDuringARunClosesAfterIt) {
+    TempFolder dir;
+    WriteBytes(dir / "game.isx", GoodIsx());
+    Type(ControlId::txtLoad, dir / "game.isx");
+    window_->EnableConversionInputs();
+    Type(ControlId::txtSave, dir / "game.VB");
+    const HWND hwnd = window_->Handle();
+    window_->beforePump = [hwnd](std::size_t pump) {
+        if (pump == 0) PostMessageA(hwnd, WM_CLOSE, 0, 0);
+    };
+    const std::vector<std::string> problems = Convert({kScanComplete});
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    EXPECT_EQ(ReadBytes(dir / "game.VB").size(), 0x80000u);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(window_->Handle(), nullptr);
+}
+
+TEST_F(WindowTest, FailedScanAnsweredYesWritesTheRomWithANote) {
+    TempFolder dir;
+    WriteBytes(dir / "bad.isx", FailingIsx());
+    Type(ControlId::txtLoad, dir / "bad.isx");
+    window_->EnableConversionInputs();
+    Type(ControlId::txtSave, dir / "bad.VB");
+
+    const ExpectedBox saveRom = {"Save ROM?",
+                                 "An error occurred during ISX file scan.\r\n\r\nDo you wish to continue saving the ROM?",
+                                 {}, IDI_QUESTION, {IDYES, IDNO}, IDYES, IDYES};
+    const std::vector<std::string> problems = Convert({saveRom, kScanComplete});
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+
+    EXPECT_EQ(ReadBytes(dir / "bad.VB").substr(0, 4), "\x09\x08\x07\xFF");
+    const std::vector<std::string> shown = Lines(window_->GetDisplayText());
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown[shown.size() - 3], "Generating ROM file: " + (dir / "bad.VB"));
+    EXPECT_EQ(shown[shown.size() - 2], "NOTE: An error occurred during ISX file scan. ROM contents may not be correct.");
+    EXPECT_EQ(shown.back(), "Complete.");
+    EXPECT_EQ(EnabledStates(*window_), StatesWhere(kEverything));
+}
+
+TEST_F(WindowTest, FailedScanAnsweredNoLeavesTheRomUntouched) {
+    TempFolder dir;
+    WriteBytes(dir / "bad.isx", FailingIsx());
+    WriteBytes(dir / "bad.VB", "an earlier ROM");
+    Type(ControlId::txtLoad, dir / "bad.isx");
+    window_->EnableConversionInputs();
+    Type(ControlId::txtSave, dir / "bad.VB");
+
+    const ExpectedBox saveRom = {"Save ROM?",
+                                 "An error occurred during ISX file scan.\r\n\r\nDo you wish to continue saving the ROM?",
+                                 {}, IDI_QUESTION, {IDYES, IDNO}, IDYES, IDNO};
+    const ExpectedBox cancelled = {"Operation Cancelled", "ROM save cancelled.", {}, IDI_INFORMATION, {IDOK}, IDOK, IDOK};
+    const std::vector<std::string> problems = Convert({saveRom, cancelled, kScanComplete});
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+
+    EXPECT_EQ(ReadBytes(dir / "bad.VB"), "an earlier ROM");
+    const std::vector<std::string> shown = Lines(window_->GetDisplayText());
+    const std::vector<std::string> expected = {
+        "Scanning ISX File: " + (dir / "bad.isx"),
+        "BIN: ADDR:07000000 BYTS:00000003",
+        "ERR: Unknown Partition Information (42). ISX file scan terminated.",
+        "EOF: End of file detected, ending ISX file scan",
+        "ROM save cancelled.",
+        "Lowest data address: 07000000",
+        "Highest data address: 07000003",
+        "Lowest header address: FFFFFFFF",
+        "Highest header address: 00000000",
+        "Calculated ROM size: 512KB",
+        "Generating ROM file: " + (dir / "bad.VB"),
+        "NOTE: An error occurred during ISX file scan. ROM contents may not be correct.",
+        "Complete.",
+    };
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(EnabledStates(*window_), StatesWhere(kEverything));
+}
+
+TEST_F(WindowTest, RunTimeErrorShowsTheCauseAndUnlocks) {
+    struct Case {
+        const char* name;
+        std::string romName;  // in the test's folder
+        bool readOnlyEarlier;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"read-only ROM", "locked.VB", true, "read-only"},
+        {"missing folder", "no such folder\\game.VB", false, "cannot create"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        WriteBytes(dir / "game.isx", GoodIsx());
+        const std::string rom = dir / c.romName;
+        if (c.readOnlyEarlier) {
+            WriteBytes(rom, "kept");
+            SetFileAttributesA(rom.c_str(), FILE_ATTRIBUTE_READONLY);
+        }
+        Type(ControlId::txtLoad, dir / "game.isx");
+        window_->EnableConversionInputs();
+        Type(ControlId::txtSave, rom);
+
+        std::string statesAtBox;
+        const ExpectedBox error = {"Conversion failed", "", {rom, c.cause}, IDI_HAND, {IDOK}, IDOK, IDOK};
+        const std::vector<std::string> problems =
+            Convert({error}, [&](const ExpectedBox&, std::vector<std::string>&) { statesAtBox = EnabledStates(*window_); });
+        EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+        EXPECT_EQ(statesAtBox, StatesWhere(kEverything));
+        EXPECT_EQ(EnabledStates(*window_), StatesWhere(kEverything));
+        EXPECT_EQ(AskColours(Ctl(ControlId::txtSave)).back, Sys(COLOR_WINDOW));
+
+        const std::string last = Lines(window_->GetDisplayText()).back();
+        EXPECT_EQ(last.rfind("ERROR: ", 0), 0u) << last;
+        EXPECT_NE(last.find(rom), std::string::npos) << last;
+        if (c.readOnlyEarlier) {
+            EXPECT_EQ(ReadBytes(rom), "kept");
+        } else {
+            EXPECT_FALSE(FileExists(rom));
+        }
+        // No "Scan complete" box follows an error.
+        EXPECT_FALSE(FindThreadWindow(GetCurrentThreadId(), "#32770", "Scan complete"));
+        SetFileAttributesA(rom.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+// The real Haldrim.exe: it carries its icon, title and version, starts, shows its
+// window and ends with exit code 0 when the window is closed.
+TEST(HaldrimExe, CarriesItsResourcesStartsAndCloses) {
+    ASSERT_FALSE(g_haldrim.empty()) << "give --haldrim PATH";
+    HMODULE exe = LoadLibraryExA(g_haldrim.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_TRUE(exe);
+    EXPECT_TRUE(FindResourceA(exe, MAKEINTRESOURCEA(IDI_HALDRIM), MAKEINTRESOURCEA(14)));  // RT_GROUP_ICON
+    const ApplicationInfo info = ReadApplicationInfo(exe);
+    EXPECT_EQ(info.strTitle, "Dronak HALDRIM");
+    EXPECT_EQ(info.intMajor, 1);
+    EXPECT_EQ(info.intMinor, 0);
+    EXPECT_EQ(info.intRevision, 0);
+    FreeLibrary(exe);
+
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    std::string command = "\"" + g_haldrim + "\"";
+    ASSERT_TRUE(CreateProcessA(g_haldrim.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &process));
+    HWND window = nullptr;
+    const DWORD start = GetTickCount();
+    while (!(window = FindThreadWindow(process.dwThreadId, "HaldrimMainWindow", "Dronak HALDRIM v1.00")) &&
+           GetTickCount() - start < kWaitLimitMs && WaitForSingleObject(process.hProcess, 20) == WAIT_TIMEOUT) {
+    }
+    EXPECT_TRUE(window) << "no window captioned Dronak HALDRIM v1.00";
+    if (window) {
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    } else {
+        TerminateProcess(process.hProcess, 99);
+    }
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, kWaitLimitMs), WAIT_OBJECT_0);
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    EXPECT_EQ(code, 0u);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--shots") == 0) g_shots = argv[++i];
+        else if (std::strcmp(argv[i], "--haldrim") == 0) g_haldrim = argv[++i];
+    }
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    return RUN_ALL_TESTS();
+}

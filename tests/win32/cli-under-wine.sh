@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# haldrim-cli.exe under Wine against the native haldrim-cli, case by case: the same
+# exit status, the same ROM byte for byte, and the same log file and display
+# except for the paths (Windows paths under Wine) on the lines that carry them.
+#   cli-under-wine.sh NATIVE_CLI WINDOWS_CLI_EXE EXAMPLE_ISX   (inside wine-env.sh run)
+set -uo pipefail
+native="$1"
+exe="$2"
+example="$3"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/native" "$work/wine"
+
+# Wine's drive Z: is the Linux root.
+winpath() { local p="Z:$1"; printf '%s' "${p//\//\\}"; }
+
+# The lines that carry a path lose it, and the display loses its CRs.
+mask() {
+  sed -e 's/^\(Scanning ISX File: \).*$/\1<path>/' -e 's/^\(Generating ROM file: \).*$/\1<path>/' \
+      -e 's/\r$//' "$1"
+}
+
+# Fixtures: the example, a scan that stops at an unknown record type, a header
+# record that carries NULs.
+cp "$example" "$work/example.isx"
+printf '\x11\x00\x00\x00\x07\x03\x00\x00\x00\x01\x02\x03\x42' >"$work/bad.isx"
+{ printf '\x49HDR\x00\x00with NULs'; head -c 17 /dev/zero
+  printf '\x11\x00\x02\x00\x07\x02\x00\x00\x00\xAA\xBB\x14'; } >"$work/padded.isx"
+
+passed=0
+failed=0
+fail() { echo "FAIL: $case_name: $*"; ok=0; }
+
+# run_case NAME STATUS ROM_EXPECTED ARGS... ; {in}, {rom}, {log} in ARGS name the
+# files of each side, {in:FILE} an input.
+run_case() {
+  case_name="$1" want="$2" rom_expected="$3"
+  shift 3
+  ok=1
+  local side status_native status_wine
+  for side in native wine; do
+    local dir="$work/$side" args=() a
+    rm -f "$dir"/*
+    for a in "$@"; do
+      case "$a" in
+        {rom}) a="$dir/out.VB" ;;
+        {log}) a="$dir/out.LOG" ;;
+        {missing-folder}) a="$dir/no such folder/out.VB" ;;
+        {in:*}) a="$work/${a#\{in:}"; a="${a%\}}" ;;
+      esac
+      [ "$side" = wine ] && [[ "$a" == /* ]] && a="$(winpath "$a")"
+      args+=("$a")
+    done
+    if [ "$side" = native ]; then
+      "$native" "${args[@]}" >"$dir/stdout" 2>"$dir/stderr" </dev/null
+      status_native=$?
+    else
+      wine "$exe" "${args[@]}" >"$dir/stdout" 2>"$dir/stderr" </dev/null
+      status_wine=$?
+    fi
+  done
+
+  [ "$status_native" = "$want" ] || fail "native exit $status_native, expected $want: $(cat "$work/native/stderr")"
+  [ "$status_wine" = "$want" ] || fail "Wine exit $status_wine, expected $want: $(cat "$work/wine/stderr")"
+  if [ "$rom_expected" = yes ]; then
+    [ -f "$work/native/out.VB" ] || fail "native wrote no ROM"
+    cmp -s "$work/native/out.VB" "$work/wine/out.VB" || fail "the ROMs differ"
+  else
+    [ ! -e "$work/native/out.VB" ] && [ ! -e "$work/wine/out.VB" ] || fail "a ROM was written"
+  fi
+  if [ -f "$work/native/out.LOG" ] || [ -f "$work/wine/out.LOG" ]; then
+    cmp -s <(mask "$work/native/out.LOG") <(mask "$work/wine/out.LOG") || fail "the logs differ beyond their paths"
+    # The log keeps its CR LF line ends on both systems, none after the last line.
+    [ "$(grep -c $'\r$' "$work/wine/out.LOG")" = "$(grep -c $'\r$' "$work/native/out.LOG")" ] || fail "line ends differ"
+  fi
+  cmp -s <(mask "$work/native/stdout") <(mask "$work/wine/stdout") || fail "the displays differ beyond their paths"
+  if [ "$want" != 0 ]; then
+    grep -q '^haldrim-cli: ' "$work/native/stderr" || fail "native said nothing on stderr"
+    grep -q '^haldrim-cli: ' "$work/wine/stderr" || fail "Wine said nothing on stderr"
+  fi
+  if [ "$ok" = 1 ]; then
+    echo "ok: $case_name"
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+  fi
+}
+
+run_case "example with its log" 0 yes -l {log} -o {rom} {in:example.isx}
+run_case "header options" 0 yes -t "WINE TEST" -m AB -g WXYZ -n 0x07 -l {log} -o {rom} {in:example.isx}
+run_case "header record with NULs" 0 yes -l {log} -o {rom} {in:padded.isx}
+run_case "failed scan, not forced" 1 no -l {log} -o {rom} {in:bad.isx}
+run_case "failed scan, forced" 1 yes --force -l {log} -o {rom} {in:bad.isx}
+run_case "missing input" 2 no -l {log} -o {rom} {in:missing.isx}
+run_case "ROM in a missing folder" 2 no -o {missing-folder} {in:example.isx}
+run_case "bad option value" 2 no -n 256 -o {rom} {in:example.isx}
+
+echo "$passed passed, $failed failed"
+[ "$failed" = 0 ]

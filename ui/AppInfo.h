@@ -1,0 +1,19 @@
+// Application information read from the running program: its folder and the
+// fixed version of its version resource. Portable, so the rules are tested natively.
+#pragma once
+#include <cstddef>
+#include <string>
+
+// The folder that holds the program file, without a trailing separator except
+// at a drive's root: C:\Tools\Haldrim.exe gives C:\Tools, C:\Haldrim.exe gives C:\.
+std::string ProgramFolderOf(const std::string& programPath);
+
+struct ProgramVersion {
+    int intMajor = 0;
+    int intMinor = 0;
+    int intRevision = 0;
+};
+
+// Reads the file version (major.minor.revision.build) from the bytes of a
+// VS_VERSION_INFO resource. False when the bytes are not one.
+bool ReadFixedVersion(const unsigned char* data, std::size_t size, ProgramVersion& version);

@@ -1,0 +1,515 @@
+#include "MainWindow.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <iterator>
+#include <new>
+
+#include "engine/Conversion.h"
+#include "engine/ConversionError.h"
+#include "resource.h"
+#include "ui/AppInfo.h"
+#include "ui/Banner.h"
+#include "ui/Captions.h"
+
+namespace {
+
+const char kWindowClass[] = "HaldrimMainWindow";
+const char kPictureClass[] = "HaldrimPicture";
+const char kNewLine[] = "\r\n";
+
+// Design places in pixels of the client area (picHeader: of the frame).
+struct ControlDesign {
+    ControlId id;
+    const char* className;
+    const char* text;
+    DWORD style;
+    DWORD exStyle;
+    int x, y, width, height;
+};
+
+// In tab order: Windows moves the focus in the order the controls were made.
+const ControlDesign kDesign[] = {
+    {ControlId::cmdLoad, "BUTTON", "Load ISX File...", BS_PUSHBUTTON | WS_TABSTOP, 0, 296, 8, 97, 17},
+    {ControlId::txtSave, "EDIT", "", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, 40, 32, 249, 19},
+    {ControlId::cmdSave, "BUTTON", "Save ROM As...", BS_PUSHBUTTON | WS_TABSTOP, 0, 296, 32, 97, 17},
+    {ControlId::cmdConvert, "BUTTON", "CONVERT ISX TO ROM", BS_PUSHBUTTON | WS_TABSTOP, 0, 8, 56, 281, 17},
+    {ControlId::cmdLog, "BUTTON", "Save Log As...", BS_PUSHBUTTON | WS_TABSTOP, 0, 296, 56, 97, 17},
+    {ControlId::txtLoad, "EDIT", "", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, 40, 8, 249, 19},
+    // The ISX label reports its mouse buttons (the About box comes on the right one).
+    {ControlId::lblLoad, "STATIC", "ISX:", SS_LEFT | SS_NOTIFY, 0, 8, 10, 20, 13},
+    {ControlId::lblSave, "STATIC", "ROM:", SS_LEFT, 0, 8, 34, 28, 13},
+    {ControlId::txtData, "EDIT", "",
+     ES_MULTILINE | ES_AUTOHSCROLL | ES_AUTOVSCROLL | ES_WANTRETURN | WS_HSCROLL | WS_VSCROLL | WS_TABSTOP,
+     WS_EX_CLIENTEDGE, 8, 176, 385, 121},
+    // The frame contains the editor: switching it off takes input from all inside.
+    {ControlId::fraHeader, "BUTTON", "Header Information:", BS_GROUPBOX | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT,
+     8, 80, 385, 89},
+};
+const ControlDesign kPictureDesign = {ControlId::picHeader, kPictureClass, "", 0, WS_EX_CONTROLPARENT, 8, 16, 41, 33};
+
+// The client area as designed.
+constexpr int kClientWidth = 399;
+constexpr int kClientHeight = 304;
+
+int IndexOf(ControlId id) { return static_cast<int>(id) - kFirstFixedControl; }
+
+std::string WindowText(HWND hwnd) {
+    const int length = GetWindowTextLengthA(hwnd);
+    std::string text(std::size_t(length) + 1, '\0');
+    const int got = GetWindowTextA(hwnd, &text[0], length + 1);
+    text.resize(std::size_t(got > 0 ? got : 0));
+    return text;
+}
+
+// Messages that controls send to their parent, which the containers pass on to
+// the main window: the editor's fields inside the frame are handled there.
+bool IsParentNotification(UINT message) {
+    switch (message) {
+        case WM_COMMAND:
+        case WM_NOTIFY:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+            return true;
+        default:
+            return false;
+    }
+}
+
+LRESULT CALLBACK PictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (IsParentNotification(message)) return SendMessageA(GetAncestor(hwnd, GA_ROOT), message, wParam, lParam);
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK FrameSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    if (IsParentNotification(message)) return SendMessageA(GetAncestor(hwnd, GA_ROOT), message, wParam, lParam);
+    if (message == WM_ERASEBKGND) {
+        // A group box paints only its line and caption, and the window does not
+        // paint under its children: the frame fills its own inside.
+        RECT inside;
+        GetClientRect(hwnd, &inside);
+        FillRect(reinterpret_cast<HDC>(wParam), &inside, GetSysColorBrush(COLOR_BTNFACE));
+        return 1;
+    }
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+bool RegisterClasses(HINSTANCE instance, WNDPROC mainProc) {
+    WNDCLASSEXA main = {};
+    main.cbSize = sizeof main;
+    main.lpfnWndProc = mainProc;
+    main.hInstance = instance;
+    main.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_HALDRIM));
+    main.hIconSm = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_HALDRIM), IMAGE_ICON,
+                                                 GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    main.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+    main.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    main.lpszClassName = kWindowClass;
+    if (!RegisterClassExA(&main) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+
+    WNDCLASSEXA picture = {};
+    picture.cbSize = sizeof picture;
+    picture.lpfnWndProc = PictureProc;
+    picture.hInstance = instance;
+    picture.hCursor = main.hCursor;
+    picture.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    picture.lpszClassName = kPictureClass;
+    return RegisterClassExA(&picture) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+// A font of the given points at the screen's resolution.
+HFONT MakeFont(const char* face, int hundredthsOfPoint, int weight, BYTE pitchAndFamily) {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    LOGFONTA font = {};
+    font.lfHeight = -MulDiv(hundredthsOfPoint, dpi, 7200);
+    font.lfWeight = weight;
+    font.lfCharSet = DEFAULT_CHARSET;
+    font.lfPitchAndFamily = pitchAndFamily;
+    lstrcpynA(font.lfFaceName, face, LF_FACESIZE);
+    return CreateFontIndirectA(&font);
+}
+
+}  // namespace
+
+ApplicationInfo ReadApplicationInfo(HINSTANCE instance) {
+    ApplicationInfo info;
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD got = GetModuleFileNameA(nullptr, &path[0], DWORD(path.size()));
+        if (got < path.size()) {
+            path.resize(got);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    info.strFolder = ProgramFolderOf(path);
+
+    char title[256] = {};
+    if (LoadStringA(instance, IDS_APP_TITLE, title, sizeof title) > 0) info.strTitle = title;
+
+    if (HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(VS_VERSION_INFO), RT_VERSION)) {
+        const DWORD size = SizeofResource(instance, found);
+        HGLOBAL loaded = LoadResource(instance, found);
+        const void* bytes = loaded ? LockResource(loaded) : nullptr;
+        ProgramVersion version;
+        if (bytes && ReadFixedVersion(static_cast<const unsigned char*>(bytes), size, version)) {
+            info.intMajor = version.intMajor;
+            info.intMinor = version.intMinor;
+            info.intRevision = version.intRevision;
+        }
+    }
+    return info;
+}
+
+MainWindow::MainWindow(HINSTANCE instance) : instance_(instance) {}
+
+MainWindow::~MainWindow() {
+    if (hwnd_) DestroyWindow(hwnd_);
+    if (convertFont_) DeleteObject(convertFont_);
+    if (dataFont_) DeleteObject(dataFont_);
+}
+
+HWND MainWindow::Control(ControlId id) const {
+    const int index = IndexOf(id);
+    return index >= 0 && index < kFixedControlCount ? controls_[index] : nullptr;
+}
+
+bool MainWindow::Create(int showCommand) {
+    if (!RegisterClasses(instance_, WindowProc)) return false;
+    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    const DWORD exStyle = WS_EX_CONTROLPARENT;
+    RECT outer = {0, 0, kClientWidth, kClientHeight};
+    AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+    const int width = outer.right - outer.left;
+    const int height = outer.bottom - outer.top;
+    // Centred on the desktop's work area when first shown.
+    RECT work = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    const int x = work.left + (work.right - work.left - width) / 2;
+    const int y = work.top + (work.bottom - work.top - height) / 2;
+
+    hwnd_ = CreateWindowExA(exStyle, kWindowClass, "", style, x, y, width, height, nullptr, nullptr, instance_,
+                            this);
+    if (!hwnd_) return false;
+    if (!CreateControls()) {
+        DestroyWindow(hwnd_);
+        return false;
+    }
+    Form_Load();
+    ShowWindow(hwnd_, showCommand);
+    UpdateWindow(hwnd_);
+    focus_ = Control(ControlId::cmdLoad);
+    SetFocus(focus_);
+    return true;
+}
+
+HWND MainWindow::MakeControl(ControlId id, HWND parent, const char* className, const char* text, DWORD style,
+                             DWORD exStyle, int x, int y, int width, int height) {
+    HWND control = CreateWindowExA(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height,
+                                   parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
+    if (control) controls_[IndexOf(id)] = control;
+    return control;
+}
+
+bool MainWindow::CreateControls() {
+    // "MS Sans Serif" 8.25 point bold on the convert button, "Fixedsys" 9 point in
+    // the display; the fixed pitch is asked for too, for a system without Fixedsys.
+    convertFont_ = MakeFont("MS Sans Serif", 825, FW_BOLD, DEFAULT_PITCH | FF_SWISS);
+    dataFont_ = MakeFont("Fixedsys", 900, FW_NORMAL, FIXED_PITCH | FF_MODERN);
+    HFONT guiFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+
+    for (const ControlDesign& d : kDesign) {
+        HWND control = MakeControl(d.id, hwnd_, d.className, d.text, d.style, d.exStyle, d.x, d.y, d.width, d.height);
+        if (!control) return false;
+        HFONT font = d.id == ControlId::cmdConvert ? convertFont_ : d.id == ControlId::txtData ? dataFont_ : guiFont;
+        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
+    HWND frame = Control(ControlId::fraHeader);
+    if (!SetWindowSubclass(frame, FrameSubclassProc, 0, 0)) return false;
+    const ControlDesign& p = kPictureDesign;
+    if (!MakeControl(p.id, frame, p.className, p.text, p.style, p.exStyle, p.x, p.y, p.width, p.height)) return false;
+
+    // No text box cuts what it is given; a long log must show whole.
+    for (ControlId id : {ControlId::txtLoad, ControlId::txtSave, ControlId::txtData})
+        SendMessageA(Control(id), EM_SETLIMITTEXT, 0, 0);
+    for (ControlId id : {ControlId::lblLoad, ControlId::lblSave}) SizeLabelToCaption(Control(id));
+    AddToolTip(Control(ControlId::lblLoad), "?");
+
+    // The text boxes start in their design look: usable, in window colours.
+    for (ControlId id : {ControlId::txtLoad, ControlId::txtSave, ControlId::txtData})
+        looks_[Control(id)] = LookOf(Appearance::Active);
+    return true;
+}
+
+void MainWindow::SizeLabelToCaption(HWND label) {
+    const std::string caption = WindowText(label);
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(label, WM_GETFONT, 0, 0)));
+    SIZE extent = {};
+    GetTextExtentPoint32A(dc, caption.c_str(), int(caption.size()), &extent);
+    TEXTMETRICA metrics = {};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    SetWindowPos(label, nullptr, 0, 0, extent.cx, metrics.tmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MainWindow::AddToolTip(HWND control, const char* text) {
+    if (!toolTip_) {
+        toolTip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
+                                   instance_, nullptr);
+        if (!toolTip_) return;
+    }
+    TTTOOLINFOA tool = {};
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = hwnd_;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.lpszText = const_cast<char*>(text);
+    SendMessageA(toolTip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void MainWindow::Form_Load() {
+    // 1. The target system.
+    state_.strSystemName = kSystemName;
+    state_.strRomExtension = kRomExtension;
+    // 2. The paths.
+    const ApplicationInfo app = ReadApplicationInfo(instance_);
+    state_.strIsxFile = app.strFolder;
+    state_.strRomFile.clear();
+    state_.strLogFile.clear();
+    // 3. and 4. The version text and the caption.
+    const std::string version = VersionText(app.intMajor, app.intMinor, app.intRevision);
+    SetWindowTextA(hwnd_, WindowCaption(app.strTitle, version).c_str());
+    // 5. The change handlers copy the texts back into the same fields.
+    SetWindowTextA(Control(ControlId::txtLoad), state_.strIsxFile.c_str());
+    SetWindowTextA(Control(ControlId::txtSave), state_.strRomFile.c_str());
+    // 6. The editor has no members yet, so this reaches every other control.
+    ApplyStartupState();
+    // 7. The banner.
+    SetDisplayText(StartupBanner(version));
+    // 8. and 9. Captions from the system's name.
+    SetWindowTextA(Control(ControlId::cmdConvert), ConvertButtonCaption(state_.strSystemName).c_str());
+    SetWindowTextA(Control(ControlId::fraHeader), HeaderFrameCaption(state_.strSystemName).c_str());
+    // 10. to 12. The header field editor: its counters and cursor, the field
+    //     table, the margin, ApplyToEditorMembers(ApplyStartupState), picHeader sized.
+    // 13. The window layout: frame sizes and minimum window size recorded.
+}
+
+void MainWindow::ApplyStartupState() { ApplyControlStateSet(ControlStateSet::ApplyStartupState); }
+void MainWindow::EnableConversionInputs() { ApplyControlStateSet(ControlStateSet::EnableConversionInputs); }
+void MainWindow::EnableRomSelection() { ApplyControlStateSet(ControlStateSet::EnableRomSelection); }
+void MainWindow::LockInputs() { ApplyControlStateSet(ControlStateSet::LockInputs); }
+void MainWindow::UnlockInputs() { ApplyControlStateSet(ControlStateSet::UnlockInputs); }
+
+void MainWindow::ApplyControlStateSet(ControlStateSet set) {
+    ApplyToFixedControls(set);
+    ApplyToEditorMembers(set);
+}
+
+void MainWindow::ApplyToFixedControls(ControlStateSet set) {
+    const std::pair<StateControl, ControlId> fixed[] = {
+        {StateControl::lblLoad, ControlId::lblLoad},     {StateControl::txtLoad, ControlId::txtLoad},
+        {StateControl::cmdLoad, ControlId::cmdLoad},     {StateControl::lblSave, ControlId::lblSave},
+        {StateControl::txtSave, ControlId::txtSave},     {StateControl::cmdSave, ControlId::cmdSave},
+        {StateControl::cmdConvert, ControlId::cmdConvert}, {StateControl::cmdLog, ControlId::cmdLog},
+        {StateControl::fraHeader, ControlId::fraHeader}, {StateControl::txtData, ControlId::txtData},
+    };
+    for (const auto& entry : fixed) SetAppearance(Control(entry.second), AppearanceIn(set, entry.first));
+}
+
+void MainWindow::ApplyToEditorMembers(ControlStateSet set) {
+    // Members 1 to count, hidden ones included; element 0 is the template.
+    const struct {
+        const std::vector<HWND>& members;
+        int16_t count;
+        StateControl control;
+    } arrays[] = {
+        {lbl_, state_.intLabelCount, StateControl::EditorLabels},
+        {txt_, state_.intTextCount, StateControl::EditorTextFields},
+        {lst_, state_.intListCount, StateControl::EditorLists},
+    };
+    for (const auto& array : arrays) {
+        const Appearance appearance = AppearanceIn(set, array.control);
+        for (int i = 1; i <= array.count && i < int(array.members.size()); ++i)
+            SetAppearance(array.members[std::size_t(i)], appearance);
+    }
+}
+
+void MainWindow::SetAppearance(HWND control, Appearance appearance) {
+    if (!control || appearance == Appearance::Unchanged) return;
+    const ControlLook look = LookOf(appearance);
+    EnableWindow(control, look.blnEnabled ? TRUE : FALSE);
+    if (look.blnColoured) {
+        looks_[control] = look;
+        InvalidateRect(control, nullptr, TRUE);
+    }
+}
+
+HBRUSH MainWindow::ControlColours(HDC dc, HWND control) {
+    auto found = looks_.find(control);
+    // A list's edit and drop-down parts ask for their colours themselves.
+    if (found == looks_.end()) found = looks_.find(GetParent(control));
+    if (found == looks_.end()) return nullptr;
+    const ControlLook& look = found->second;
+    SetTextColor(dc, GetSysColor(look.intTextColour));
+    SetBkColor(dc, GetSysColor(look.intBackColour));
+    return GetSysColorBrush(look.intBackColour);
+}
+
+std::string MainWindow::GetDisplayText() { return WindowText(Control(ControlId::txtData)); }
+
+void MainWindow::SetDisplayText(const std::string& text) {
+    SetWindowTextA(Control(ControlId::txtData), DisplayableText(text).c_str());
+}
+
+bool MainWindow::AskYesNo(const std::string& prompt, const std::string& title) {
+    return MessageBoxA(hwnd_, prompt.c_str(), title.c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) == IDYES;
+}
+
+void MainWindow::ShowInformation(const std::string& message, const std::string& title) {
+    MessageBoxA(hwnd_, message.c_str(), title.c_str(), MB_OK | MB_ICONINFORMATION);
+}
+
+void MainWindow::PumpEvents() {
+    // Every command is switched off meanwhile, so only repaints, moves, resizes
+    // and scrolling can run here.
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            // Not ours to take: the message loop ends the program after the run.
+            PostQuitMessage(int(msg.wParam));
+            return;
+        }
+        if (!TranslateNavigation(msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+}
+
+std::vector<HeaderField> MainWindow::GetHeaderFields() {
+    // Until the header editor is built in the window, its fields as they start.
+    return DefaultHeaderFields();
+}
+
+void MainWindow::cmdConvert_Click() {
+    running_ = true;
+    try {
+        RunConversion(state_, *this);
+    } catch (const ConversionError& e) {
+        ReportRunError(e.what());
+    } catch (const std::bad_alloc&) {
+        ReportRunError("not enough memory to convert \"" + state_.strIsxFile + "\"");
+    }
+    running_ = false;
+    if (closePending_) DestroyWindow(hwnd_);
+}
+
+void MainWindow::ReportRunError(const std::string& cause) {
+    // The engine stops with the inputs locked; the window must be usable again
+    // before the box, as after a run that ends well.
+    SetDisplayText(GetDisplayText() + kNewLine + RunErrorDisplayLine(cause));
+    UnlockInputs();
+    MessageBoxA(hwnd_, RunErrorMessage(cause).c_str(), kRunErrorTitle, MB_OK | MB_ICONERROR);
+}
+
+void MainWindow::txtLoad_Change() { state_.strIsxFile = WindowText(Control(ControlId::txtLoad)); }
+
+void MainWindow::txtSave_Change() { state_.strRomFile = WindowText(Control(ControlId::txtSave)); }
+
+void MainWindow::OnCommand(int id, int code) {
+    switch (static_cast<ControlId>(id)) {
+        case ControlId::cmdConvert:
+            if (code == BN_CLICKED) cmdConvert_Click();
+            break;
+        case ControlId::txtLoad:
+            if (code == EN_CHANGE) txtLoad_Change();
+            break;
+        case ControlId::txtSave:
+            if (code == EN_CHANGE) txtSave_Change();
+            break;
+        default:
+            break;
+    }
+}
+
+bool MainWindow::TranslateNavigation(MSG& msg) { return hwnd_ && IsDialogMessageA(hwnd_, &msg); }
+
+int MainWindow::RunMessageLoop() {
+    MSG msg = {};
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        if (!TranslateNavigation(msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    return int(msg.wParam);
+}
+
+LRESULT CALLBACK MainWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    return self ? self->HandleMessage(message, wParam, lParam) : DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND hwnd = hwnd_;
+    switch (message) {
+        case WM_COMMAND:
+            OnCommand(LOWORD(wParam), HIWORD(wParam));
+            return 0;
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORLISTBOX:
+            // Disabled and read-only edits ask with WM_CTLCOLORSTATIC: greyed ones too.
+            if (HBRUSH brush = ControlColours(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)))
+                return reinterpret_cast<LRESULT>(brush);
+            break;
+        case WM_ACTIVATE:
+            // Keep the control that had the focus, as a dialog does.
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND focus = GetFocus();
+                if (focus && IsChild(hwnd_, focus)) focus_ = focus;
+            } else if (focus_ && IsWindow(focus_)) {
+                SetFocus(focus_);
+                return 0;
+            }
+            break;
+        case WM_SETFOCUS:
+            if (focus_ && IsWindow(focus_)) SetFocus(focus_);
+            return 0;
+        case WM_CLOSE:
+            // Closing in the middle of a run would pull the window from under the
+            // engine: the run finishes first, then the window closes.
+            if (running_) {
+                closePending_ = true;
+                return 0;
+            }
+            break;
+        case WM_DESTROY:
+            if (toolTip_) DestroyWindow(toolTip_);
+            toolTip_ = nullptr;
+            PostQuitMessage(0);
+            return 0;
+        case WM_NCDESTROY:
+            SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+            hwnd_ = nullptr;
+            std::fill(std::begin(controls_), std::end(controls_), nullptr);
+            looks_.clear();
+            break;
+        default:
+            break;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}

@@ -1,0 +1,100 @@
+// frmMain: the one window of Haldrim.exe. It owns the ConversionState, applies the
+// control state sets of ui/ControlStates.h to real controls and is the engine's
+// ConversionView. Everything that needs no Win32 call lives in ui/.
+#pragma once
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ControlIds.h"
+#include "engine/ConversionState.h"
+#include "engine/ConversionView.h"
+#include "ui/ControlStates.h"
+
+// What start-up reads from the running program rather than from constants.
+struct ApplicationInfo {
+    std::string strFolder;  // the folder that holds the program file
+    std::string strTitle;   // the application title, from the string table
+    int intMajor = 0;       // the file version of the version resource
+    int intMinor = 0;
+    int intRevision = 0;
+};
+ApplicationInfo ReadApplicationInfo(HINSTANCE instance);
+
+class MainWindow : public ConversionView {
+public:
+    explicit MainWindow(HINSTANCE instance);
+    ~MainWindow() override;
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    // Makes the window and its controls, runs Form_Load and shows the window
+    // centred with the focus on cmdLoad. False when Windows refused the window.
+    bool Create(int showCommand);
+    // Runs the window's messages until it is closed; returns the exit code.
+    int RunMessageLoop();
+    // The dialog keys (Tab between controls); true when the message was one.
+    bool TranslateNavigation(MSG& msg);
+
+    HWND Handle() const { return hwnd_; }
+    HWND Control(ControlId id) const;
+    ConversionState& State() { return state_; }
+
+    // ConversionView.
+    void LockInputs() override;
+    void UnlockInputs() override;
+    std::string GetDisplayText() override;
+    void SetDisplayText(const std::string& text) override;
+    bool AskYesNo(const std::string& prompt, const std::string& title) override;
+    void ShowInformation(const std::string& message, const std::string& title) override;
+    void PumpEvents() override;
+    std::vector<HeaderField> GetHeaderFields() override;
+
+    // The other three control state sets.
+    void ApplyStartupState();
+    void EnableConversionInputs();
+    void EnableRomSelection();
+
+    // Event handlers.
+    void Form_Load();
+    void cmdConvert_Click();
+    void txtLoad_Change();
+    void txtSave_Change();
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnCommand(int id, int code);
+    bool CreateControls();
+    HWND MakeControl(ControlId id, HWND parent, const char* className, const char* text, DWORD style,
+                     DWORD exStyle, int x, int y, int width, int height);
+    void SizeLabelToCaption(HWND label);
+    void AddToolTip(HWND control, const char* text);
+
+    void ApplyControlStateSet(ControlStateSet set);
+    void ApplyToFixedControls(ControlStateSet set);
+    void ApplyToEditorMembers(ControlStateSet set);
+    void SetAppearance(HWND control, Appearance appearance);
+    HBRUSH ControlColours(HDC dc, HWND control);
+    void ReportRunError(const std::string& cause);
+
+    HINSTANCE instance_;
+    HWND hwnd_ = nullptr;
+    HWND controls_[kFixedControlCount] = {};
+    // The header editor's control arrays; element 0 of each is its hidden
+    // template. The editor fills them; members 1 to count take the state sets.
+    std::vector<HWND> lbl_;
+    std::vector<HWND> txt_;
+    std::vector<HWND> lst_;
+    HWND toolTip_ = nullptr;
+    HWND focus_ = nullptr;
+    HFONT convertFont_ = nullptr;
+    HFONT dataFont_ = nullptr;
+    // Colours of the text boxes and lists, answered in their colour messages.
+    std::map<HWND, ControlLook> looks_;
+    ConversionState state_;
+    bool running_ = false;
+    bool closePending_ = false;
+};
