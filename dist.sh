@@ -3,29 +3,39 @@
 #   haldrim-VERSION-win32.zip          Haldrim.exe, haldrim-cli.exe, README, LICENSE, the example
 #   haldrim-VERSION-linux-x86_64.tar.gz  haldrim-cli, its man page, README, LICENSE, the example,
 #                                      and Haldrim.exe with a note on running it under Wine
+#   ./dist.sh                          builds Release into build-dist and build-dist-win32 first
+#   ./dist.sh --builds NATIVE WIN32    packages two Release builds that already exist (test.sh)
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$PWD
 
-./scripts/setup.sh all
-jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build-dist -DCMAKE_BUILD_TYPE=Release -DHALDRIM_TESTS=OFF -DHALDRIM_BENCH=OFF >/dev/null
-cmake --build build-dist -j"$jobs" --target haldrim-cli
-cmake -S . -B build-dist-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-dist-win32 -j"$jobs"
+if [ "${1:-}" = "--builds" ] && [ $# -eq 3 ]; then
+  native=$2
+  win32=$3
+else
+  [ $# -eq 0 ] || { echo "usage: ./dist.sh [--builds NATIVE_BUILD WIN32_BUILD]" >&2; exit 2; }
+  native=build-dist
+  win32=build-dist-win32
+  ./scripts/setup.sh all
+  jobs=$(nproc 2>/dev/null || echo 2)
+  cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DHALDRIM_TESTS=OFF -DHALDRIM_BENCH=OFF >/dev/null
+  cmake --build "$native" -j"$jobs" --target haldrim-cli
+  cmake -S . -B "$win32" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$win32" -j"$jobs" --target Haldrim haldrim-cli
+fi
 
-version=$(build-dist/haldrim-cli --version | awk '{print $2}')
+version=$("$native/haldrim-cli" --version | awk '{print $2}')
 rm -rf dist/stage && mkdir -p dist/stage
 
 win=dist/stage/haldrim-$version-win32
 mkdir -p "$win"
-cp build-dist-win32/ui/win32/Haldrim.exe build-dist-win32/haldrim-cli.exe "$win/"
+cp "$win32/ui/win32/Haldrim.exe" "$win32/haldrim-cli.exe" "$win/"
 i686-w64-mingw32-strip "$win/Haldrim.exe" "$win/haldrim-cli.exe"
 cp README.md LICENSE examples/example.isx "$win/"
 
 lin=dist/stage/haldrim-$version-linux-x86_64
 mkdir -p "$lin/bin" "$lin/share/man/man1" "$lin/windows"
-cp build-dist/haldrim-cli "$lin/bin/"
+cp "$native/haldrim-cli" "$lin/bin/"
 strip "$lin/bin/haldrim-cli"
 cp docs/haldrim-cli.1 "$lin/share/man/man1/"
 cp README.md LICENSE examples/example.isx "$lin/"
@@ -49,4 +59,4 @@ rm -f "dist/haldrim-$version-win32.zip" "dist/haldrim-$version-linux-x86_64.tar.
 tar -C dist/stage --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$stamp" \
     -czf "dist/haldrim-$version-linux-x86_64.tar.gz" "haldrim-$version-linux-x86_64"
 rm -rf dist/stage
-ls -l dist/
+ls -l "dist/haldrim-$version-win32.zip" "dist/haldrim-$version-linux-x86_64.tar.gz"

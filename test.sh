@@ -13,4 +13,7 @@ cmake --build build-win32 -j"$jobs"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DHALDRIM_WIN32_BUILD_DIR="$top/build-win32" >/dev/null
 cmake --build build -j"$jobs"
 
+# The downloads, packed from these builds, so their smoke test runs with the rest.
+./dist.sh --builds build build-win32 >/dev/null
+
 ctest --test-dir build --output-on-failure -j"$jobs" "$@"
