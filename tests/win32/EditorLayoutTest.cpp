@@ -512,6 +512,11 @@ TEST_F(EditorTest, ResizingBelowTheMinimumSnapsBackInThatDirectionOnly) {
         EXPECT_EQ(Height(Outer()), c.expectHeight) << c.name;
         ExpectLaidOutForClient();
     }
+    // Dragging the frame stops at the same minimum before any snap is needed.
+    MINMAXINFO limits = {};
+    SendMessageA(Main(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_EQ(limits.ptMinTrackSize.x, minWidth);
+    EXPECT_EQ(limits.ptMinTrackSize.y, minHeight);
 }
 
 TEST_F(EditorTest, WideWindowKeepsTheEditorCentredAndTheButtonsRight) {
