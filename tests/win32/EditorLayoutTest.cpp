@@ -62,6 +62,14 @@ std::string Describe(const RECT& r) {
            std::to_string(r.bottom - r.top);
 }
 
+// 1440 divided by the screen's dots per inch.
+double TwipsPerPixel(int dotsPerInch) {
+    HDC screen = GetDC(nullptr);
+    const double twips = 1440.0 / GetDeviceCaps(screen, dotsPerInch);
+    ReleaseDC(nullptr, screen);
+    return twips;
+}
+
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 
@@ -160,7 +168,8 @@ protected:
     // Every moving control where the layout rules put them for the present client size.
     void ExpectLaidOutForClient() {
         const RECT client = Client();
-        const MainWindowLayout l = LayOutMainWindow(window_->State(), client.right, client.bottom, 15, 15);
+        const MainWindowLayout l = LayOutMainWindow(window_->State(), client.right, client.bottom,
+                                                    TwipsPerPixel(LOGPIXELSX), TwipsPerPixel(LOGPIXELSY));
         const std::pair<ControlId, ControlRect> expected[] = {
             {ControlId::txtLoad, l.txtLoad},       {ControlId::cmdLoad, l.cmdLoad}, {ControlId::txtSave, l.txtSave},
             {ControlId::cmdSave, l.cmdSave},       {ControlId::cmdConvert, l.cmdConvert},
@@ -476,8 +485,9 @@ TEST_F(EditorTest, WindowOpensWiderThanDesignedAtItsMinimum) {
     EXPECT_EQ(client.bottom, kDesignClientHeight);
     EXPECT_EQ(state.lngBorderWidth, Width(outer) - client.right);
     EXPECT_EQ(state.lngBorderHeight, Height(outer) - client.bottom);
-    EXPECT_EQ(state.lngMinWidth, Width(outer) * 15);
-    EXPECT_EQ(state.lngMinHeight, Height(outer) * 15);
+    // In twips: 15 to the pixel on this 96 dpi screen.
+    EXPECT_EQ(state.lngMinWidth, RoundHalfEven(Width(outer) * TwipsPerPixel(LOGPIXELSX)));
+    EXPECT_EQ(state.lngMinHeight, RoundHalfEven(Height(outer) * TwipsPerPixel(LOGPIXELSY)));
     ExpectLaidOutForClient();
     // Everything inside the client area, nothing overlapping the next row.
     for (ControlId id : {ControlId::txtLoad, ControlId::cmdLoad, ControlId::txtSave, ControlId::cmdSave,
