@@ -290,6 +290,30 @@ TEST_F(EditorTest, StartUpBuildsTheArraysFromTheirTemplates) {
     for (int i = 1; i <= 6; ++i) EXPECT_EQ(Height(RectInParent(m_.lst[i])), Height(RectInParent(m_.lst[0]))) << i;
 }
 
+TEST_F(EditorTest, VersionListDropsWithRoomAndAScrollBar) {
+    window_->EnableConversionInputs();
+    HWND version = m_.lst[6];
+    SetFocus(version);
+    SendMessageA(version, CB_SHOWDROPDOWN, TRUE, 0);
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetComboBoxInfo(version, &info));
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(info.hwndList) != FALSE; }));
+    RECT inside;
+    GetClientRect(info.hwndList, &inside);
+    const LRESULT itemHeight = SendMessageA(info.hwndList, LB_GETITEMHEIGHT, 0, 0);
+    EXPECT_GE(inside.bottom, 8 * itemHeight) << "a dropped list too short to pick from";
+    EXPECT_TRUE(GetWindowLongA(info.hwndList, GWL_STYLE) & WS_VSCROLL);
+    SCROLLINFO scroll = {};
+    scroll.cbSize = sizeof scroll;
+    scroll.fMask = SIF_RANGE | SIF_PAGE;
+    ASSERT_TRUE(GetScrollInfo(info.hwndList, SB_VERT, &scroll));
+    EXPECT_EQ(scroll.nMax - scroll.nMin + 1, 256);
+    EXPECT_LT(scroll.nPage, 256u);
+    SendMessageA(version, CB_SHOWDROPDOWN, FALSE, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(info.hwndList); }));
+}
+
 TEST_F(EditorTest, MembersSitWhereThePlacementRulePutsThem) {
     // Labels size to their caption in their font: measure it as a user's screen would.
     HWND label = m_.lbl[0];

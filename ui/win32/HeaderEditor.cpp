@@ -5,42 +5,45 @@
 
 namespace {
 
-// Templates as designed, in pixels of picHeader. A drop-down list's own height
-// follows its font; the height it is made with also holds its dropped list.
-constexpr int kLabelWidth = 10, kLabelHeight = 13;
-constexpr int kTextWidth = 11, kTextHeight = 16;
-constexpr int kListWidth = 26, kListHeight = 23;
-// Items the dropped version list shows at once.
+// Each array's template as designed, in pixels of picHeader; its members are made
+// from the same record. (A list takes the scroll bar style off itself for its
+// dropped part, so the style cannot be read back from the template.)
+struct TemplateDesign {
+    ControlId base;
+    const char* className;
+    const char* text;
+    DWORD style;
+    DWORD exStyle;
+    int width, height;
+};
+const TemplateDesign kLabel = {ControlId::lblBase, "STATIC", "lbl", SS_LEFT, 0, 10, 13};
+const TemplateDesign kText = {ControlId::txtBase, "EDIT", "", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, 11, 16};
+// Picking only: nothing can be typed into the list. Its own height follows its
+// font; the height it is sized with also holds its dropped items.
+const TemplateDesign kList = {ControlId::lstBase, "COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, 26, 23};
+// Items a dropped list shows at once.
 constexpr int kDroppedItems = 10;
 
-HWND MakeTemplate(HWND parent, ControlId id, const char* className, const char* text, DWORD style, DWORD exStyle,
-                  int width, int height, HFONT font) {
-    HWND control = CreateWindowExA(exStyle, className, text, WS_CHILD | style, 0, 0, width, height, parent,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+HWND MakeControl(const TemplateDesign& design, HWND parent, int index, int width, int height, HFONT font) {
+    HWND control = CreateWindowExA(design.exStyle, design.className, index == 0 ? design.text : "",
+                                   WS_CHILD | design.style, 0, 0, width, height, parent,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(static_cast<int>(design.base) + index)),
                                    reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)), nullptr);
     if (control) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return control;
-}
-
-bool IsList(HWND control) {
-    char className[16] = {};
-    GetClassNameA(control, className, sizeof className);
-    return lstrcmpiA(className, "COMBOBOX") == 0;
-}
-
-// The height a control is made with: a drop-down list's includes its dropped part.
-int MadeHeight(HWND control) {
-    RECT r;
-    if (IsList(control) && SendMessageA(control, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&r)))
-        return r.bottom - r.top;
-    GetWindowRect(control, &r);
-    return r.bottom - r.top;
 }
 
 int Height(HWND control) {
     RECT r;
     GetWindowRect(control, &r);
     return r.bottom - r.top;
+}
+
+// The height a drop-down list is sized with: its own, which its font sets, and
+// below it the items it shows when dropped.
+int HeightWithDroppedItems(HWND list) {
+    const LRESULT itemHeight = SendMessageA(list, CB_GETITEMHEIGHT, 0, 0);
+    return Height(list) + (itemHeight > 0 ? kDroppedItems * int(itemHeight) + 2 : 0);
 }
 
 int ClientHeight(HWND control) {
@@ -60,24 +63,15 @@ int LineHeight(HWND control) {
     return metrics.tmHeight;
 }
 
-// Loads the next member of an array: same class, style, font and size as the
-// template, hidden until it is placed.
-HWND CopyTemplate(std::vector<HWND>& array, ControlId base) {
+// Loads the next member of an array: the template's kind, style, font and size,
+// hidden until it is placed.
+HWND CopyTemplate(std::vector<HWND>& array, const TemplateDesign& design) {
     HWND model = array.front();
-    char className[64] = {};
-    GetClassNameA(model, className, sizeof className);
     RECT r;
     GetWindowRect(model, &r);
-    const DWORD style = DWORD(GetWindowLongA(model, GWL_STYLE)) & ~DWORD(WS_VISIBLE);
-    const DWORD exStyle = DWORD(GetWindowLongA(model, GWL_EXSTYLE));
-    HWND parent = GetParent(model);
-    const int id = static_cast<int>(base) + int(array.size());
-    HWND copy = CreateWindowExA(exStyle, className, "", style, 0, 0, r.right - r.left, MadeHeight(model), parent,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(model, GWLP_HINSTANCE)), nullptr);
-    if (!copy) return nullptr;
-    SendMessageA(copy, WM_SETFONT, SendMessageA(model, WM_GETFONT, 0, 0), FALSE);
-    array.push_back(copy);
+    auto font = reinterpret_cast<HFONT>(SendMessageA(model, WM_GETFONT, 0, 0));
+    HWND copy = MakeControl(design, GetParent(model), int(array.size()), r.right - r.left, r.bottom - r.top, font);
+    if (copy) array.push_back(copy);
     return copy;
 }
 
@@ -103,7 +97,8 @@ HeaderEditorMetrics MeasureTemplates(const HeaderEditorArrays& arrays) {
 }
 
 void PlaceMember(HWND control, const EditorMember& member) {
-    const int height = member.kind == EditorMemberKind::ListField ? MadeHeight(control) : RoundHalfEven(member.dblHeight);
+    const int height =
+        member.kind == EditorMemberKind::ListField ? HeightWithDroppedItems(control) : RoundHalfEven(member.dblHeight);
     SetWindowPos(control, nullptr, member.lngLeft, member.lngTop, RoundHalfEven(member.dblWidth), height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -147,25 +142,17 @@ std::string SelectedItemOf(HWND list) {
 }  // namespace
 
 bool CreateHeaderEditorTemplates(HWND picHeader, HFONT labelFont, HFONT fieldFont, HeaderEditorArrays arrays) {
-    HWND label = MakeTemplate(picHeader, ControlId::lblBase, "STATIC", "lbl", SS_LEFT, 0, kLabelWidth, kLabelHeight,
-                              labelFont);
-    HWND text = MakeTemplate(picHeader, ControlId::txtBase, "EDIT", "", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE,
-                             kTextWidth, kTextHeight, fieldFont);
-    // Picking only: nothing can be typed into the list.
-    HWND list = MakeTemplate(picHeader, ControlId::lstBase, "COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP,
-                             0, kListWidth, kListHeight, fieldFont);
+    HWND label = MakeControl(kLabel, picHeader, 0, kLabel.width, kLabel.height, labelFont);
+    HWND text = MakeControl(kText, picHeader, 0, kText.width, kText.height, fieldFont);
+    HWND list = MakeControl(kList, picHeader, 0, kList.width, kList.height, fieldFont);
     if (!label || !text || !list) return false;
     // At the designed 16 pixels a 3-D box shows only 12 of the font's 15: descenders
     // and underscores would vanish. The box grows to its font, as the list does.
     const int textHeight = LineHeight(text) + Height(text) - ClientHeight(text);
-    if (textHeight > kTextHeight)
-        SetWindowPos(text, nullptr, 0, 0, kTextWidth, textHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    // Room below the list's own height for the items it shows when dropped.
-    const LRESULT itemHeight = SendMessageA(list, CB_GETITEMHEIGHT, 0, 0);
-    if (itemHeight > 0) {
-        SetWindowPos(list, nullptr, 0, 0, kListWidth, Height(list) + kDroppedItems * int(itemHeight) + 2,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    if (textHeight > kText.height)
+        SetWindowPos(text, nullptr, 0, 0, kText.width, textHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(list, nullptr, 0, 0, kList.width, HeightWithDroppedItems(list),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     arrays.lbl.assign(1, label);
     arrays.txt.assign(1, text);
     arrays.lst.assign(1, list);
@@ -174,29 +161,25 @@ bool CreateHeaderEditorTemplates(HWND picHeader, HFONT labelFont, HFONT fieldFon
 
 std::vector<EditorMember> BuildHeaderEditorControls(ConversionState& state, HeaderEditorArrays arrays) {
     const HeaderEditorMetrics metrics = MeasureTemplates(arrays);
-    // Only the templates remain from an earlier build.
-    for (std::vector<HWND>* array : {&arrays.lbl, &arrays.txt, &arrays.lst}) {
-        for (std::size_t i = 1; i < array->size(); ++i) DestroyWindow((*array)[i]);
-        array->resize(1);
-    }
     const std::vector<EditorMember> members = BuildHeaderEditor(state, metrics);
     for (const EditorMember& member : members) {
         HWND control = nullptr;
         switch (member.kind) {
             case EditorMemberKind::Label:
-                control = CopyTemplate(arrays.lbl, ControlId::lblBase);
+                control = CopyTemplate(arrays.lbl, kLabel);
                 break;
             case EditorMemberKind::TextField:
-                control = CopyTemplate(arrays.txt, ControlId::txtBase);
+                control = CopyTemplate(arrays.txt, kText);
                 break;
             case EditorMemberKind::ListField:
-                control = CopyTemplate(arrays.lst, ControlId::lstBase);
+                control = CopyTemplate(arrays.lst, kList);
                 break;
         }
         // A member Windows refused leaves its array short; HeaderEditorComplete tells.
         if (!control) break;
-        FillMember(control, member);
+        // Sized first: a list works out its scroll bar as its items arrive.
         PlaceMember(control, member);
+        FillMember(control, member);
         if (member.blnVisible) ShowWindow(control, SW_SHOWNA);
     }
     return members;

@@ -6,14 +6,14 @@
 #include <iterator>
 #include <new>
 
+#include "HeaderEditor.h"
+#include "WindowSizing.h"
 #include "engine/Conversion.h"
 #include "engine/ConversionError.h"
 #include "resource.h"
 #include "ui/AppInfo.h"
 #include "ui/Banner.h"
 #include "ui/Captions.h"
-#include "HeaderEditor.h"
-#include "WindowSizing.h"
 
 namespace {
 
@@ -425,7 +425,9 @@ void MainWindow::PumpEvents() {
     }
 }
 
-std::vector<HeaderField> MainWindow::GetHeaderFields() { return ReadHeaderEditorFields(editorMembers_, {lbl_, txt_, lst_}); }
+std::vector<HeaderField> MainWindow::GetHeaderFields() {
+    return ReadHeaderEditorFields(editorMembers_, {lbl_, txt_, lst_});
+}
 
 void MainWindow::cmdConvert_Click() {
     running_ = true;

@@ -11,8 +11,8 @@
 #include "ControlIds.h"
 #include "engine/ConversionState.h"
 #include "engine/ConversionView.h"
-#include "ui/HeaderEditorLayout.h"
 #include "ui/ControlStates.h"
+#include "ui/HeaderEditorLayout.h"
 
 // What start-up reads from the running program rather than from constants.
 struct ApplicationInfo {
