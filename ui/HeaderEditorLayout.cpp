@@ -1,6 +1,9 @@
 #include "ui/HeaderEditorLayout.h"
 
+#include <utility>
+
 #include "ui/RoundHalfEven.h"
+
 
 namespace {
 
@@ -115,15 +118,16 @@ std::vector<EditorMember> BuildHeaderEditor(ConversionState& state, const Header
 }
 
 std::vector<HeaderField> GatherHeaderFields(const std::vector<EditorMember>& members,
-                                            const std::function<std::string(const EditorMember&)>& currentValue) {
+                                            const std::function<EditorFieldValue(const EditorMember&)>& currentValue) {
     std::vector<HeaderField> fields;
     for (const EditorMember& member : members) {
-        if (member.kind == EditorMemberKind::TextField)
-            fields.push_back({false, member.strTag, currentValue(member), member.intMaxLength});
+        if (member.kind != EditorMemberKind::TextField) continue;
+        EditorFieldValue value = currentValue(member);
+        fields.push_back({false, member.strTag, std::move(value.strValue), value.lngMaxLength});
     }
     for (const EditorMember& member : members) {
         if (member.kind == EditorMemberKind::ListField)
-            fields.push_back({true, member.strTag, currentValue(member), 0});
+            fields.push_back({true, member.strTag, currentValue(member).strValue, 0});
     }
     return fields;
 }

@@ -53,8 +53,14 @@ EditorMember AddHeaderListField(ConversionState& state, const std::string& items
 // order, the 2-pixel margin added. Returns the members in creation order.
 std::vector<EditorMember> BuildHeaderEditor(ConversionState& state, const HeaderEditorMetrics& metrics);
 
+// What a member's real control holds now: a text field's text and its limit in
+// characters, or a list field's selected item text (its limit is not read).
+struct EditorFieldValue {
+    std::string strValue;
+    int32_t lngMaxLength = 0;
+};
+
 // GetHeaderFields over the members: text fields in order, then list fields in order,
-// hidden ones included. currentValue gives a text field's current text or a list
-// field's selected item text, as the real control holds it now.
+// hidden ones included, each with the value its control holds now.
 std::vector<HeaderField> GatherHeaderFields(const std::vector<EditorMember>& members,
-                                            const std::function<std::string(const EditorMember&)>& currentValue);
+                                            const std::function<EditorFieldValue(const EditorMember&)>& currentValue);

@@ -14,8 +14,15 @@ constexpr int32_t kFrameToDisplayGap = 8;
 // Everything the display's height leaves to the rows above, the frame and the margin below.
 constexpr int32_t kDisplayHeightLoss = 95;
 
-// A twips-per-pixel under half a twip would round to 0: divide by 1 instead.
-int32_t WholeTwipsPerPixel(double twipsPerPixel) { return std::max<int32_t>(1, RoundHalfEven(twipsPerPixel)); }
+// Whole twips to pixels as the rules divide them: by the whole twips per pixel,
+// discarding the remainder. A screen whose twips per pixel is no whole number (7.5
+// at 192 dpi) is divided by exactly: divided by 8, every size would come out a
+// sixteenth short, the borders negative and the editor cut off at the bottom.
+double PixelsFromTwips(int32_t twips, double twipsPerPixel) {
+    const int32_t whole = RoundHalfEven(twipsPerPixel);
+    if (whole >= 1 && whole == twipsPerPixel) return twips / whole;
+    return twipsPerPixel > 0 ? twips / twipsPerPixel : twips;
+}
 
 // Sizes below zero can only come from a window the platform kept below its minimum.
 int32_t NotNegative(int32_t value) { return std::max<int32_t>(0, value); }
@@ -26,9 +33,9 @@ void RecordWindowSizes(ConversionState& state, const WindowMeasure& window) {
     const int32_t outerWidth = RoundHalfEven(window.dblOuterWidth);
     const int32_t outerHeight = RoundHalfEven(window.dblOuterHeight);
     state.lngBorderWidth =
-        RoundHalfEven(outerWidth / WholeTwipsPerPixel(window.dblTwipsPerPixelX) - window.dblClientWidth);
+        RoundHalfEven(PixelsFromTwips(outerWidth, window.dblTwipsPerPixelX) - window.dblClientWidth);
     state.lngBorderHeight =
-        RoundHalfEven(outerHeight / WholeTwipsPerPixel(window.dblTwipsPerPixelY) - window.dblClientHeight);
+        RoundHalfEven(PixelsFromTwips(outerHeight, window.dblTwipsPerPixelY) - window.dblClientHeight);
     state.lngMinWidth = RoundHalfEven((window.dblClientWidth + state.lngBorderWidth + kExtraWidth) *
                                       window.dblTwipsPerPixelX);
     if (window.dblOuterWidth > state.lngMinWidth) state.lngMinWidth = outerWidth;
@@ -76,7 +83,7 @@ MainWindowLayout LayOutMainWindow(const ConversionState& state, double clientWid
     layout.fraHeader = kDesignFraHeader;
     layout.fraHeader.lngWidth = NotNegative(w - 14);
     layout.fraHeader.lngHeight =
-        RoundHalfEven(picHeight) / WholeTwipsPerPixel(twipsPerPixelY) + kFrameExtraHeight;
+        RoundHalfEven(PixelsFromTwips(RoundHalfEven(picHeight), twipsPerPixelY)) + kFrameExtraHeight;
 
     // The editor's middle sits w \ 2 - 6 pixels from the frame's left edge.
     layout.dblPicHeaderLeft = twipsPerPixelX * (w / 2 - 6) - RoundHalfEven(picWidth) / 2;

@@ -171,9 +171,11 @@ TEST(HeaderEditorLayout, GatheredFieldsAreTextsThenListsWithCurrentValues) {
     ConversionState state;
     const std::vector<EditorMember> members = BuildHeaderEditor(state, FixedMetrics());
     // What the user left in the controls: a short title, a maker and game code, version 5.
+    // The limits are the controls' own; a list's is never taken.
     const std::vector<HeaderField> fields = GatherHeaderFields(members, [](const EditorMember& m) {
-        if (m.kind == EditorMemberKind::TextField) return std::vector<std::string>{"HELLO", "01", "ABCD"}[m.intIndex - 1];
-        return std::string(m.intIndex == 6 ? "5" : "0");
+        if (m.kind == EditorMemberKind::TextField)
+            return std::vector<EditorFieldValue>{{"HELLO", 20}, {"01", 2}, {"ABCD", 4}}[m.intIndex - 1];
+        return EditorFieldValue{m.intIndex == 6 ? "5" : "0", 77};
     });
     struct Expected { bool list; const char* tag; const char* value; int32_t max; };
     const Expected expected[] = {
@@ -194,7 +196,8 @@ TEST(HeaderEditorLayout, DefaultsGatheredFromTheBuiltEditorMatchTheEngineDefault
     ConversionState state;
     const std::vector<EditorMember> members = BuildHeaderEditor(state, FixedMetrics());
     const std::vector<HeaderField> fields = GatherHeaderFields(members, [](const EditorMember& m) {
-        return m.kind == EditorMemberKind::TextField ? m.strText : m.items.at(std::size_t(m.intSelected));
+        if (m.kind == EditorMemberKind::TextField) return EditorFieldValue{m.strText, m.intMaxLength};
+        return EditorFieldValue{m.items.at(std::size_t(m.intSelected))};
     });
     const std::vector<HeaderField> defaults = DefaultHeaderFields();
     ASSERT_EQ(fields.size(), defaults.size());

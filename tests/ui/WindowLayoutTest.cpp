@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "ui/RoundHalfEven.h"
 #include "ui/WindowLayout.h"
 
 namespace {
@@ -118,7 +119,7 @@ TEST(WindowLayout, PicHeaderLeftFollowsTheTwipsRule) {
 }
 
 TEST(WindowLayout, FrameHeightComesFromTheEditorAtEveryResize) {
-    for (double tpp : {15.0, 12.0, 10.0, 20.0}) {
+    for (double tpp : {15.0, 12.0, 10.0, 20.0, 7.5, 1440.0 / 110}) {
         for (int32_t bottom : {52, 53, 65}) {
             const ConversionState state = StateWithEditor(297, bottom);
             for (int h = 300; h <= 900; h += 150) {
@@ -133,7 +134,9 @@ TEST(WindowLayout, FrameHeightComesFromTheEditorAtEveryResize) {
 
 TEST(WindowLayout, StartupRecordsBordersAndMinimum) {
     struct Case { double tpp; double borderW; double borderH; };
-    const Case cases[] = {{15, 8, 27}, {15, 0, 0}, {12, 16, 38}, {10, 6, 25}};
+    // 96, 120 and 144 dpi, and screens whose twips per pixel is no whole number:
+    // 192 dpi (7.5) and 110 dpi.
+    const Case cases[] = {{15, 8, 27}, {15, 0, 0}, {12, 16, 38}, {10, 6, 25}, {7.5, 10, 47}, {1440.0 / 110, 8, 27}};
     for (const Case& c : cases) {
         FakeWindow window;
         window.twipsPerPixel = c.tpp;
@@ -143,8 +146,8 @@ TEST(WindowLayout, StartupRecordsBordersAndMinimum) {
         RecordWindowSizes(state, window.Measure());
         EXPECT_EQ(state.lngBorderWidth, c.borderW) << c.tpp;
         EXPECT_EQ(state.lngBorderHeight, c.borderH) << c.tpp;
-        EXPECT_EQ(state.lngMinWidth, (399 + c.borderW + 32) * c.tpp) << c.tpp;
-        EXPECT_EQ(state.lngMinHeight, (304 + c.borderH) * c.tpp) << c.tpp;
+        EXPECT_EQ(state.lngMinWidth, RoundHalfEven((399 + c.borderW + 32) * c.tpp)) << c.tpp;
+        EXPECT_EQ(state.lngMinHeight, RoundHalfEven((304 + c.borderH) * c.tpp)) << c.tpp;
 
         // The first resize, when the window is shown, widens it by 32 pixels at once.
         MainWindowLayout layout;

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <new>
 
+#include "HeaderEditor.h"
+#include "WindowSizing.h"
 #include "engine/Conversion.h"
 #include "engine/ConversionError.h"
 #include "resource.h"
@@ -201,6 +203,13 @@ bool MainWindow::Create(int showCommand) {
         return false;
     }
     Form_Load();
+    if (!HeaderEditorComplete(state_, {lbl_, txt_, lst_})) {
+        DestroyWindow(hwnd_);
+        return false;
+    }
+    // The first resize widens the window to its minimum; it opens centred at that size.
+    Form_Resize();
+    CentreOnWorkArea(hwnd_);
     ShowWindow(hwnd_, showCommand);
     UpdateWindow(hwnd_);
     focus_ = Control(ControlId::cmdLoad);
@@ -233,6 +242,8 @@ bool MainWindow::CreateControls() {
     if (!SetWindowSubclass(frame, FrameSubclassProc, 0, 0)) return false;
     const ControlDesign& p = kPictureDesign;
     if (!MakeControl(p.id, frame, p.className, p.text, p.style, p.exStyle, p.x, p.y, p.width, p.height)) return false;
+    if (!CreateHeaderEditorTemplates(Control(ControlId::picHeader), guiFont, dataFont_, {lbl_, txt_, lst_}))
+        return false;
 
     // No text box cuts what it is given; a long log must show whole.
     for (ControlId id : {ControlId::txtLoad, ControlId::txtSave, ControlId::txtData})
@@ -297,9 +308,29 @@ void MainWindow::Form_Load() {
     // 8. and 9. Captions from the system's name.
     SetWindowTextA(Control(ControlId::cmdConvert), ConvertButtonCaption(state_.strSystemName).c_str());
     SetWindowTextA(Control(ControlId::fraHeader), HeaderFrameCaption(state_.strSystemName).c_str());
-    // 10. to 12. The header field editor: its counters and cursor, the field
-    //     table, the margin, ApplyToEditorMembers(ApplyStartupState), picHeader sized.
-    // 13. The window layout: frame sizes and minimum window size recorded.
+    // 10. The header field editor: counters and cursor, the field table, the margin.
+    editorMembers_ = BuildHeaderEditorControls(state_, {lbl_, txt_, lst_});
+    // 11. Its members greyed like the rest.
+    ApplyToEditorMembers(ControlStateSet::ApplyStartupState);
+    // 12. picHeader sized to the editor.
+    SetWindowPos(Control(ControlId::picHeader), nullptr, 0, 0, state_.lngEditorRight, state_.lngEditorBottom,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // 13. The frame sizes and the minimum size, while the window has its design size.
+    RecordWindowSizes(state_, MeasureWindow(hwnd_));
+}
+
+void MainWindow::Form_Resize() {
+    // Form_Load records the minimum size last; before that there is nothing to lay out.
+    if (state_.lngMinWidth == 0) return;
+    const WindowMeasure window = MeasureWindow(hwnd_);
+    const MinimumSizeSnap snap =
+        SnapToMinimumSize(state_, IsIconic(hwnd_) != FALSE, window.dblOuterWidth, window.dblOuterHeight);
+    if (!snap.blnLayOut) return;
+    // This comes back here at the new size, and lays out once more below.
+    if (snap.blnSetWidth || snap.blnSetHeight) SetOuterSize(hwnd_, snap, window);
+    const WindowMeasure now = MeasureWindow(hwnd_);
+    ApplyMainWindowLayout(*this, LayOutMainWindow(state_, now.dblClientWidth, now.dblClientHeight,
+                                                  now.dblTwipsPerPixelX, now.dblTwipsPerPixelY));
 }
 
 void MainWindow::ApplyStartupState() { ApplyControlStateSet(ControlStateSet::ApplyStartupState); }
@@ -395,8 +426,7 @@ void MainWindow::PumpEvents() {
 }
 
 std::vector<HeaderField> MainWindow::GetHeaderFields() {
-    // Until the header editor is built in the window, its fields as they start.
-    return DefaultHeaderFields();
+    return ReadHeaderEditorFields(editorMembers_, {lbl_, txt_, lst_});
 }
 
 void MainWindow::cmdConvert_Click() {
@@ -468,6 +498,13 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND:
             OnCommand(LOWORD(wParam), HIWORD(wParam));
+            return 0;
+        case WM_SIZE:
+            Form_Resize();
+            return 0;
+        case WM_GETMINMAXINFO:
+            // Dragging stops at the minimum that Form_Resize would snap back to.
+            if (state_.lngMinWidth > 0) LimitTrackSize(*reinterpret_cast<MINMAXINFO*>(lParam), state_);
             return 0;
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORSTATIC:

@@ -12,6 +12,7 @@
 #include "engine/ConversionState.h"
 #include "engine/ConversionView.h"
 #include "ui/ControlStates.h"
+#include "ui/HeaderEditorLayout.h"
 
 // What start-up reads from the running program rather than from constants.
 struct ApplicationInfo {
@@ -59,6 +60,7 @@ public:
 
     // Event handlers.
     void Form_Load();
+    void Form_Resize();
     void cmdConvert_Click();
     void txtLoad_Change();
     void txtSave_Change();
@@ -88,6 +90,8 @@ private:
     std::vector<HWND> lbl_;
     std::vector<HWND> txt_;
     std::vector<HWND> lst_;
+    // What the editor's members were built with: their kinds, order and tags.
+    std::vector<EditorMember> editorMembers_;
     HWND toolTip_ = nullptr;
     HWND focus_ = nullptr;
     HFONT convertFont_ = nullptr;

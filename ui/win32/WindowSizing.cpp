@@ -1,0 +1,69 @@
+#include "WindowSizing.h"
+
+namespace {
+
+constexpr double kTwipsPerInch = 1440;
+
+double TwipsPerPixel(int dotsPerInchIndex) {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, dotsPerInchIndex);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? kTwipsPerInch / dpi : 15;
+}
+
+void Move(HWND control, const ControlRect& r) {
+    if (control) MoveWindow(control, r.lngLeft, r.lngTop, r.lngWidth, r.lngHeight, TRUE);
+}
+
+}  // namespace
+
+WindowMeasure MeasureWindow(HWND hwnd) {
+    WindowMeasure window;
+    window.dblTwipsPerPixelX = TwipsPerPixel(LOGPIXELSX);
+    window.dblTwipsPerPixelY = TwipsPerPixel(LOGPIXELSY);
+    RECT outer, client;
+    GetWindowRect(hwnd, &outer);
+    GetClientRect(hwnd, &client);
+    window.dblOuterWidth = (outer.right - outer.left) * window.dblTwipsPerPixelX;
+    window.dblOuterHeight = (outer.bottom - outer.top) * window.dblTwipsPerPixelY;
+    window.dblClientWidth = client.right - client.left;
+    window.dblClientHeight = client.bottom - client.top;
+    return window;
+}
+
+void SetOuterSize(HWND hwnd, const MinimumSizeSnap& snap, const WindowMeasure& window) {
+    RECT outer;
+    GetWindowRect(hwnd, &outer);
+    const int width = snap.blnSetWidth ? TwipsToPixels(snap.lngOuterWidth, window.dblTwipsPerPixelX)
+                                       : int(outer.right - outer.left);
+    const int height = snap.blnSetHeight ? TwipsToPixels(snap.lngOuterHeight, window.dblTwipsPerPixelY)
+                                         : int(outer.bottom - outer.top);
+    SetWindowPos(hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void LimitTrackSize(MINMAXINFO& limits, const ConversionState& state) {
+    limits.ptMinTrackSize.x = TwipsToPixels(state.lngMinWidth, TwipsPerPixel(LOGPIXELSX));
+    limits.ptMinTrackSize.y = TwipsToPixels(state.lngMinHeight, TwipsPerPixel(LOGPIXELSY));
+}
+
+void ApplyMainWindowLayout(const MainWindow& window, const MainWindowLayout& layout) {
+    Move(window.Control(ControlId::txtLoad), layout.txtLoad);
+    Move(window.Control(ControlId::cmdLoad), layout.cmdLoad);
+    Move(window.Control(ControlId::txtSave), layout.txtSave);
+    Move(window.Control(ControlId::cmdSave), layout.cmdSave);
+    Move(window.Control(ControlId::cmdConvert), layout.cmdConvert);
+    Move(window.Control(ControlId::cmdLog), layout.cmdLog);
+    Move(window.Control(ControlId::fraHeader), layout.fraHeader);
+    Move(window.Control(ControlId::picHeader), layout.picHeader);
+    Move(window.Control(ControlId::txtData), layout.txtData);
+}
+
+void CentreOnWorkArea(HWND hwnd) {
+    RECT work = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    RECT outer;
+    GetWindowRect(hwnd, &outer);
+    const int x = work.left + (work.right - work.left - (outer.right - outer.left)) / 2;
+    const int y = work.top + (work.bottom - work.top - (outer.bottom - outer.top)) / 2;
+    SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
