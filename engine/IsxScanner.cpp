@@ -100,7 +100,7 @@ public:
 
         int64_t length = CheckedLength();
         // Room for two digits per byte up front, so the log is not copied while it grows.
-        log_.reserve(std::size_t(std::min<int64_t>(2 * length + length / 16 + path_.size() + 4096,
+        log_.reserve(std::size_t(std::min<int64_t>(2 * length + length / 16 + int64_t(path_.size()) + 4096,
                                                    int64_t(256) << 20)));
         log_ = logtext::kScanning;
         log_ += path_;

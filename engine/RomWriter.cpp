@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "AddressMath.h"
 #include "ConversionError.h"
@@ -73,7 +74,8 @@ void ReplayDataLines(Image& image, const std::string& log) {
             uint32_t address = ParseHex(log, start + kAddressColumn - 1, 8, "a record address");
             uint32_t count = ParseHex(log, start + kCountColumn - 1, 8, "a record length") & 0x7FFFFFFFu;
             std::size_t data = start + kDataColumn - 1;
-            if (data + 2 * std::size_t(count) > cr)
+            // Divided, not multiplied: twice a 31-bit count overflows a 32-bit size_t.
+            if (data > cr || (cr - data) / 2 < count)
                 throw ConversionError("cannot build the ROM image: the record at " +
                                       FormatAddress(address) + " holds fewer bytes than its length");
             if (count > 0) {
@@ -99,10 +101,8 @@ void ReplayDataLines(Image& image, const std::string& log) {
     }
 }
 
-}  // namespace
-
-std::vector<uint8_t> BuildRomImage(int32_t romSize, const std::vector<HeaderField>& fields,
-                                   const std::string& log) {
+std::vector<uint8_t> BuildImage(int32_t romSize, const std::vector<HeaderField>& fields,
+                                const std::string& log) {
     if (romSize <= 0) throw ConversionError("cannot build the ROM image: the ROM size is not positive");
     Image image(romSize);
     for (const HeaderField& field : fields) {
@@ -120,6 +120,17 @@ std::vector<uint8_t> BuildRomImage(int32_t romSize, const std::vector<HeaderFiel
     }
     ReplayDataLines(image, log);
     return std::move(image.Bytes());
+}
+
+}  // namespace
+
+std::vector<uint8_t> BuildRomImage(int32_t romSize, const std::vector<HeaderField>& fields,
+                                   const std::string& log) {
+    try {
+        return BuildImage(romSize, fields, log);
+    } catch (const std::bad_alloc&) {
+        throw ConversionError("cannot build the ROM image: not enough memory");
+    }
 }
 
 void WriteRomImage(const std::string& romPath, int32_t romSize,

@@ -6,13 +6,14 @@ set -euo pipefail
 want_native=(cmake make g++ libgtest-dev libbenchmark-dev time xxd)
 want_win32=(g++-mingw-w64-i686-posix)
 want_wine=(wine wine32:i386 fonts-wine xvfb imagemagick)
-want_hardening=(clang libclang-rt-14-dev clang-tidy cppcheck)
+want_hardening=(clang libclang-rt-14-dev clang-tidy cppcheck llvm)
 
 what="${1:-all}"
 case "$what" in
   native) want=("${want_native[@]}") ;;
+  hardening) want=("${want_native[@]}" "${want_hardening[@]}") ;;
   all) want=("${want_native[@]}" "${want_win32[@]}" "${want_wine[@]}" "${want_hardening[@]}") ;;
-  *) echo "setup.sh: unknown set '$what' (native or all)" >&2; exit 2 ;;
+  *) echo "setup.sh: unknown set '$what' (native, hardening or all)" >&2; exit 2 ;;
 esac
 
 missing=()
