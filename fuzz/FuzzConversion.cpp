@@ -20,7 +20,7 @@
 namespace {
 
 [[noreturn]] void Fail(const char* what) {
-    std::fprintf(stderr, "fuzz_conversion: %s\n", what);
+    (void)std::fprintf(stderr, "fuzz_conversion: %s\n", what);
     std::abort();
 }
 

@@ -26,7 +26,7 @@ std::vector<uint8_t> Pattern(std::size_t size, uint32_t seed) {
 
 std::string FormatHex(uint32_t value) {
     char text[9];
-    std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(value));
+    (void)std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(value));
     return text;
 }
 
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (mode != "example" && mode != "large") {
-        std::fprintf(stderr, "usage: isxgen example|large FILE\n       isxgen corpus DIR\n");
+        (void)std::fprintf(stderr, "usage: isxgen example|large FILE\n       isxgen corpus DIR\n");
         return 2;
     }
     IsxBuilder isx = mode == "example" ? Example() : Large();

@@ -52,7 +52,7 @@ std::string WriteTemporaryBeside(const std::string& shown, const std::string& ta
     name.push_back('\0');
     const int fd = mkstemp(name.data());
     if (fd < 0) Fail("cannot create", shown, "");
-    const std::string temp(name.data());
+    std::string temp(name.data());
 
     mode_t mode = 0;
     if (exists) {
