@@ -298,3 +298,12 @@ TEST(FailureInjection, OutputsThroughLinksReplaceTheFileTheyName) {
     EXPECT_EQ(ReadBytes(dir / "real/log.txt").rfind("Scanning ISX File: ", 0), 0u);
     EXPECT_EQ(FolderListing(dir / "real"), (std::vector<std::string>{"log.txt", "rom.bin"}));
 }
+
+// The display goes to stdout; a full disk behind it is reported, not ignored.
+TEST(FailureInjection, AFullStandardOutputIsAFailure) {
+    TempDir dir;
+    WriteBytes(dir / "g.isx", IsxBuilder().Data(0x07000000, {1}).Text());
+    CliResult r = RunCliIn(dir, {dir / "g.isx"}, "exec \"$@\" >/dev/full");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "haldrim-cli: cannot write to standard output\n");
+}
