@@ -186,7 +186,7 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& args) {
         return result;
     }
     o.strInput = operands[0];
-    for (std::string error : {CheckPath("input", o.strInput), CheckPath("output", o.strOutput),
+    for (const std::string& error : {CheckPath("input", o.strInput), CheckPath("output", o.strOutput),
                               CheckPath("log", o.strLog)}) {
         if (!error.empty()) {
             result.strError = error;

@@ -1,5 +1,7 @@
 #include "CliRun.h"
 
+#include <memory>
+
 #include "CliOptions.h"
 #include "Conversion.h"
 #include "ConversionError.h"
@@ -49,6 +51,16 @@ std::string HostLines(const std::string& text) {
     return out;
 }
 
+// Holds the ROM back until the log is written too: a failure in either leaves
+// both earlier files as they were.
+class StagingSink : public RomImageSink {
+public:
+    void PutRomImage(const std::string& romPath, const std::vector<uint8_t>& image) override {
+        rom = std::make_unique<StagedFile>(romPath, reinterpret_cast<const char*>(image.data()), image.size());
+    }
+    std::unique_ptr<StagedFile> rom;
+};
+
 bool SameTarget(const std::string& a, const std::string& b) { return a == b || IsSameFile(a, b); }
 
 }  // namespace
@@ -85,8 +97,13 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             if (SameTarget(options.strLog, state.strRomFile))
                 throw ConversionError("cannot create \"" + options.strLog + "\": it is the ROM file as well");
         }
-        RunConversion(state, view);
-        if (!options.strLog.empty()) WriteFileReplacing(options.strLog, state.strLog.data(), state.strLog.size());
+        StagingSink sink;
+        RunConversion(state, view, nullptr, &sink);
+        std::unique_ptr<StagedFile> log;
+        if (!options.strLog.empty())
+            log = std::make_unique<StagedFile>(options.strLog, state.strLog.data(), state.strLog.size());
+        if (sink.rom) sink.rom->Commit();
+        if (log) log->Commit();
     } catch (const ConversionError& e) {
         err << kProgram << ": " << e.what() << "\n";
         return kExitError;

@@ -24,18 +24,22 @@ void AppendLine(ConversionState& state, ConversionView& view, const std::string&
 
 }  // namespace
 
-void RunConversion(ConversionState& state, ConversionView& view) {
+void RunConversion(ConversionState& state, ConversionView& view) { RunConversion(state, view, nullptr, nullptr); }
+
+void RunConversion(ConversionState& state, ConversionView& view, ByteSource* isxSource, RomImageSink* romSink) {
     view.LockInputs();
 
     // Writing the ROM over the ISX would destroy the input before anything is known.
-    if (IsSameFile(state.strIsxFile, state.strRomFile))
+    if (!isxSource && IsSameFile(state.strIsxFile, state.strRomFile))
         throw ConversionError("cannot create \"" + state.strRomFile +
                               "\": it is the ISX file being converted");
 
     bool scanError = true;
     bool saveCancelled = false;
 
-    if (ScanIsxFile(state, state.strIsxFile, view, kHeaderPrefix)) {
+    const bool scannedWell = isxSource ? ScanIsxSource(state, state.strIsxFile, *isxSource, view, kHeaderPrefix)
+                                       : ScanIsxFile(state, state.strIsxFile, view, kHeaderPrefix);
+    if (scannedWell) {
         scanError = false;
     } else if (!view.AskYesNo("An error occurred during ISX file scan.\r\n\r\n"
                               "Do you wish to continue saving the ROM?",
@@ -67,7 +71,10 @@ void RunConversion(ConversionState& state, ConversionView& view) {
 
     if (!saveCancelled) {
         std::vector<HeaderField> fields = view.GetHeaderFields();
-        WriteRomImage(state.strRomFile, romSize, fields, state.strLog);
+        if (romSink)
+            romSink->PutRomImage(state.strRomFile, BuildRomImage(romSize, fields, state.strLog));
+        else
+            WriteRomImage(state.strRomFile, romSize, fields, state.strLog);
     }
 
     if (scanError)

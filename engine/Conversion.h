@@ -1,13 +1,32 @@
 // One conversion from start to end: the body of the convert command.
 #pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "ConversionState.h"
 #include "ConversionView.h"
+
+class ByteSource;
 
 // The ROM address window and the smallest image.
 inline constexpr uint32_t kRomWindowFirst = 0x07000000;
 inline constexpr uint32_t kRomWindowLast = 0x07FFFFFF;
 inline constexpr uint32_t kMinimumRomSize = 0x80000;
 
+// Takes the finished image in place of the ROM file, so that a caller can hold it
+// back (the command line writes the ROM and its log together) or keep it in memory.
+class RomImageSink {
+public:
+    virtual ~RomImageSink() = default;
+    virtual void PutRomImage(const std::string& romPath, const std::vector<uint8_t>& image) = 0;
+};
+
 // Throws ConversionError for a run-time failure; the inputs are then still locked
 // and the caller unlocks them.
 void RunConversion(ConversionState& state, ConversionView& view);
+
+// The same run with either end replaced: the ISX read from isxSource rather than
+// the file strIsxFile names, the image handed to romSink rather than written to
+// strRomFile. A null pointer keeps the file.
+void RunConversion(ConversionState& state, ConversionView& view, ByteSource* isxSource, RomImageSink* romSink);

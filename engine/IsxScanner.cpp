@@ -19,7 +19,7 @@ struct HexPairs {
     char text[512];
     HexPairs() {
         static const char digits[] = "0123456789ABCDEF";
-        for (int i = 0; i < 256; ++i) {
+        for (std::size_t i = 0; i < 256; ++i) {
             text[2 * i] = digits[i >> 4];
             text[2 * i + 1] = digits[i & 0xF];
         }
@@ -50,12 +50,14 @@ public:
         file_ = std::fopen(path.c_str(), "rb");
         if (!file_) throw ConversionError(DescribeFileError("cannot open", path));
         // Our own buffer, so asking for the length (a seek) never throws away read-ahead.
-        std::setvbuf(file_, nullptr, _IONBF, 0);
-        buffer_.resize(256 * 1024);
+        // Should the stream keep its buffer, a seek only discards it: nothing to handle.
+        (void)std::setvbuf(file_, nullptr, _IONBF, 0);
+        buffer_.resize(std::size_t(256) * 1024);
         // Read at once, so a folder or an unreadable file fails here and not as an empty scan.
         Fill();
     }
-    ~FileByteSource() override { std::fclose(file_); }
+    // Closing a file only read from cannot lose data.
+    ~FileByteSource() override { (void)std::fclose(file_); }
     FileByteSource(const FileByteSource&) = delete;
     FileByteSource& operator=(const FileByteSource&) = delete;
 
@@ -113,7 +115,7 @@ public:
 
         int64_t length = CheckedLength();
         // Room for two digits per byte up front, so the log is not copied while it grows.
-        log_.reserve(std::size_t(std::min<int64_t>(2 * length + length / 16 + path_.size() + 4096,
+        log_.reserve(std::size_t(std::min<int64_t>(2 * length + length / 16 + int64_t(path_.size()) + 4096,
                                                    int64_t(256) << 20)));
         log_ = logtext::kScanning;
         log_ += path_;
@@ -141,8 +143,8 @@ public:
                                     : type == 0x14 ? logtext::kSymbol : logtext::kSource);
                 break;
             } else {
-                Append(std::string("ERR: Unknown Partition Information (") + kHex.text[2 * type] +
-                       kHex.text[2 * type + 1] + "). ISX file scan terminated.");
+                Append(std::string("ERR: Unknown Partition Information (") + kHex.text[2 * std::size_t(type)] +
+                       kHex.text[2 * std::size_t(type) + 1] + "). ISX file scan terminated.");
                 result = false;
                 break;
             }
@@ -239,7 +241,7 @@ private:
             state_.lngHeaderHigh = int32_t(headerEnd);
 
         log_ += " DATA:";
-        chunk_.resize(64 * 1024);
+        chunk_.resize(std::size_t(64) * 1024);
         uint32_t left = length;
         while (left > 0) {
             std::size_t take = std::min<std::size_t>(left, chunk_.size());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "AddressMath.h"
 #include "ConversionError.h"
@@ -150,10 +151,8 @@ void ReplayDataLines(Image& image, const std::string& log) {
     }
 }
 
-}  // namespace
-
-std::vector<uint8_t> BuildRomImage(int32_t romSize, const std::vector<HeaderField>& fields,
-                                   const std::string& log) {
+std::vector<uint8_t> BuildImage(int32_t romSize, const std::vector<HeaderField>& fields,
+                                const std::string& log) {
     if (romSize <= 0) throw ConversionError("cannot build the ROM image: the ROM size is not positive");
     Image image(romSize);
     for (const HeaderField& field : fields) {
@@ -171,6 +170,17 @@ std::vector<uint8_t> BuildRomImage(int32_t romSize, const std::vector<HeaderFiel
     }
     ReplayDataLines(image, log);
     return std::move(image.Bytes());
+}
+
+}  // namespace
+
+std::vector<uint8_t> BuildRomImage(int32_t romSize, const std::vector<HeaderField>& fields,
+                                   const std::string& log) {
+    try {
+        return BuildImage(romSize, fields, log);
+    } catch (const std::bad_alloc&) {
+        throw ConversionError("cannot build the ROM image: not enough memory");
+    }
 }
 
 void WriteRomImage(const std::string& romPath, int32_t romSize,

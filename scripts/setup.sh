@@ -6,14 +6,15 @@ set -euo pipefail
 want_native=(cmake make g++ libgtest-dev libbenchmark-dev time)
 want_win32=(g++-mingw-w64-i686-posix zip unzip)
 want_wine=(wine wine32:i386 fonts-wine xvfb imagemagick)
-want_hardening=(clang libclang-rt-14-dev clang-tidy cppcheck)
+want_hardening=(clang libclang-rt-14-dev clang-tidy cppcheck llvm)
 
 what="${1:-all}"
 case "$what" in
   native) want=("${want_native[@]}") ;;
   window) want=("${want_native[@]}" "${want_win32[@]}" "${want_wine[@]}") ;;
+  hardening) want=("${want_native[@]}" "${want_hardening[@]}") ;;
   all) want=("${want_native[@]}" "${want_win32[@]}" "${want_wine[@]}" "${want_hardening[@]}") ;;
-  *) echo "setup.sh: unknown set '$what' (native, window or all)" >&2; exit 2 ;;
+  *) echo "setup.sh: unknown set '$what' (native, window, hardening or all)" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -36,34 +36,43 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-void WriteFileReplacing(const std::string& path, const char* data, std::size_t size) {
-    if (path.empty()) throw ConversionError("cannot create \"\": no file name given");
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+std::string ResolveWriteTarget(const std::string& path) { return path; }
+
+std::string WriteTemporaryBeside(const std::string& shown, const std::string& target, const char* data,
+                                 std::size_t size) {
+    if (target.empty()) throw ConversionError("cannot create \"\": no file name given");
+    const DWORD attributes = GetFileAttributesA(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-            throw ConversionError("cannot create \"" + path + "\": it is a folder");
+            throw ConversionError("cannot create \"" + shown + "\": it is a folder");
         if (attributes & FILE_ATTRIBUTE_READONLY)
-            throw ConversionError("cannot create \"" + path + "\": the file is read-only");
+            throw ConversionError("cannot create \"" + shown + "\": the file is read-only");
     }
     char temp[MAX_PATH + 1] = {};
-    if (GetTempFileNameA(FolderOf(path).c_str(), "hal", 0, temp) == 0) Fail("cannot create", path, "");
+    if (GetTempFileNameA(FolderOf(target).c_str(), "hal", 0, temp) == 0) Fail("cannot create", shown, "");
     HANDLE file = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) Fail("cannot create", path, temp);
+    if (file == INVALID_HANDLE_VALUE) Fail("cannot create", shown, temp);
     std::size_t done = 0;
     while (done < size) {
-        DWORD chunk = DWORD(std::min<std::size_t>(size - done, 1u << 24));
+        const DWORD chunk = DWORD(std::min<std::size_t>(size - done, 1u << 24));
         DWORD wrote = 0;
         if (!WriteFile(file, data + done, chunk, &wrote, nullptr)) {
             const DWORD error = GetLastError();
             CloseHandle(file);
             SetLastError(error);
-            Fail("cannot write", path, temp);
+            Fail("cannot write", shown, temp);
         }
         done += wrote;
     }
-    if (!CloseHandle(file)) Fail("cannot write", path, temp);
-    if (!MoveFileExA(temp, path.c_str(), MOVEFILE_REPLACE_EXISTING)) Fail("cannot create", path, temp);
+    if (!CloseHandle(file)) Fail("cannot write", shown, temp);
+    return temp;
 }
+
+void ReplaceWithTemporary(const std::string& shown, const std::string& temp, const std::string& target) {
+    if (!MoveFileExA(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) Fail("cannot create", shown, temp);
+}
+
+void RemoveTemporary(const std::string& temp) noexcept { DeleteFileA(temp.c_str()); }
 
 bool IsSameFile(const std::string& first, const std::string& second) {
     auto identify = [](const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {

@@ -1,0 +1,201 @@
+// libFuzzer target: the whole conversion run of one ISX held in memory (scan,
+// report, size, image, log), checked against a model that reads the records
+// straight from the bytes. The ROM comes from the log's "BIN:" lines, so a record
+// the log loses or garbles shows as an image that differs from the model's.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "AddressMath.h"
+#include "Conversion.h"
+#include "ConversionError.h"
+#include "HeaderField.h"
+#include "IsxScanner.h"
+#include "RomWriter.h"
+
+namespace {
+
+[[noreturn]] void Fail(const char* what) {
+    (void)std::fprintf(stderr, "fuzz_conversion: %s\n", what);
+    std::abort();
+}
+
+// The run's view with nobody at the window; "Save ROM?" gets the answer the
+// input chose.
+class QuietView : public ConversionView {
+public:
+    explicit QuietView(bool answer) : answer_(answer) {}
+    void LockInputs() override { locked = true; }
+    void UnlockInputs() override { locked = false; }
+    std::string GetDisplayText() override { return display; }
+    void SetDisplayText(const std::string& text) override { display = text; }
+    bool AskYesNo(const std::string&, const std::string&) override {
+        asked = true;
+        return answer_;
+    }
+    void ShowInformation(const std::string&, const std::string&) override {}
+    void PumpEvents() override {}
+    std::vector<HeaderField> GetHeaderFields() override { return DefaultHeaderFields(); }
+
+    std::string display;
+    bool locked = false;
+    bool asked = false;
+
+private:
+    bool answer_;
+};
+
+class MemorySink : public RomImageSink {
+public:
+    void PutRomImage(const std::string&, const std::vector<uint8_t>& bytes) override {
+        if (written) Fail("the image was put twice");
+        written = true;
+        image = bytes;
+    }
+    bool written = false;
+    std::vector<uint8_t> image;
+};
+
+
+struct Record {
+    uint32_t address;
+    std::vector<uint8_t> bytes;
+};
+
+// What the scan must make of the bytes, read without the log.
+struct Model {
+    bool runTimeError = false;
+    bool endedWell = true;
+    bool tooSlow = false;
+    std::vector<Record> records;
+};
+
+// A record cut short by megabytes takes the same path as one cut short by a few
+// bytes, only a hundred times slower. A campaign (fuzz.sh) sets
+// HALDRIM_FUZZ_MAX_MISSING to pass over such inputs; without it (the seed pass
+// of ./test.sh) every input runs whole.
+std::size_t gMaxMissing = SIZE_MAX;
+
+Model ReadModel(const uint8_t* data, std::size_t size) {
+    Model model;
+    std::size_t at = 0;
+    std::size_t missing = 0;
+    // Missing bytes past the end read as 0x00.
+    auto take = [&](std::size_t n, std::vector<uint8_t>& out) {
+        std::size_t have = at < size ? std::min(n, size - at) : 0;
+        missing += n - have;
+        if (missing > gMaxMissing) {
+            model.tooSlow = true;
+            return false;
+        }
+        out.assign(n, 0);
+        if (have) std::memcpy(out.data(), data + at, have);
+        at += n;
+        return have == n;
+    };
+    auto word = [](const std::vector<uint8_t>& b) {
+        return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    };
+    std::vector<uint8_t> field;
+    while (at < size) {
+        const uint8_t type = data[at++];
+        if (type == 0x49) {
+            if (!take(31, field)) model.endedWell = false;
+        } else if (type == 0x11) {
+            bool whole = take(4, field);
+            const uint32_t address = word(field);
+            whole = take(4, field) && whole;
+            const uint32_t length = word(field);
+            if (length > kMaxRecordLength || (address < 0x80000000u && uint64_t(address) + length > 0x7FFFFFFFu)) {
+                model.runTimeError = true;
+                return model;
+            }
+            Record record{address, {}};
+            whole = take(length, record.bytes) && whole;
+            if (model.tooSlow) return model;
+            model.records.push_back(std::move(record));
+            if (!whole) model.endedWell = false;
+        } else if (type == 0x13 || type == 0x14 || type == 0x20) {
+            return model;
+        } else {
+            model.endedWell = false;
+            return model;
+        }
+        if (!model.endedWell) return model;
+    }
+    return model;
+}
+
+// The image the fields and records must give, built here byte by byte. The
+// buffer is reused: a fresh half-megabyte per input costs more than the run.
+const std::vector<uint8_t>& ModelImage(int32_t romSize, const std::vector<HeaderField>& fields,
+                                       const std::vector<Record>& records) {
+    static std::vector<uint8_t> image;
+    image.assign(std::size_t(romSize), 0xFF);
+    auto at = [&](uint32_t address, std::size_t length) {
+        const std::size_t offset = std::size_t(address & 0x7FFFFFFFu) % std::size_t(romSize);
+        if (offset + length > image.size()) image.resize(offset + length);
+        return image.data() + offset;
+    };
+    for (const HeaderField& f : fields) {
+        if (f.blnListField || f.strTag.compare(0, 2, "A:") != 0) continue;
+        std::string value = f.strValue;
+        if (value.size() < std::size_t(f.lngMaxLength)) value.resize(std::size_t(f.lngMaxLength), ' ');
+        std::memcpy(at(uint32_t(std::stoul(f.strTag.substr(2), nullptr, 16)), value.size()), value.data(),
+                    value.size());
+    }
+    for (const HeaderField& f : fields) {
+        if (!f.blnListField || f.strTag.compare(0, 2, "B:") != 0) continue;
+        *at(uint32_t(std::stoul(f.strTag.substr(2), nullptr, 16)), 1) = uint8_t(std::stoi(f.strValue));
+    }
+    for (const Record& r : records)
+        if (!r.bytes.empty()) std::memcpy(at(r.address, r.bytes.size()), r.bytes.data(), r.bytes.size());
+    return image;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (const char* limit = std::getenv("HALDRIM_FUZZ_MAX_MISSING")) gMaxMissing = std::strtoull(limit, nullptr, 10);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    const Model model = ReadModel(data, size);
+    if (model.tooSlow) return 0;
+    ConversionState state;
+    state.strIsxFile = "fuzz.isx";
+    state.strRomFile = "fuzz.VB";
+    // Yes for two inputs in three, so both answers keep being tried.
+    QuietView view(size % 3 != 0);
+    MemoryByteSource source(data, size);
+    MemorySink sink;
+    try {
+        RunConversion(state, view, &source, &sink);
+    } catch (const ConversionError&) {
+        if (!model.runTimeError) Fail("the run refused a file the model accepts");
+        return 0;
+    }
+    if (model.runTimeError) Fail("the run accepted an impossible record");
+    if (view.asked == model.endedWell) Fail("the scan's result differs from the model's");
+    if (view.locked) Fail("the run left the inputs locked");
+    const std::string complete = "\r\nComplete.";
+    for (const std::string* text : {&state.strLog, &view.display})
+        if (text->size() < complete.size() || text->compare(text->size() - complete.size(), complete.size(), complete) != 0)
+            Fail("a text does not end with the closing line");
+
+    const bool cancelled = view.asked && size % 3 == 0;
+    if (sink.written == cancelled) Fail("the image was written against the answer");
+    if (!sink.written) return 0;
+    const int32_t romSize =
+        CalculateRomSize(kRomWindowFirst, kRomWindowLast, uint32_t(state.lngDataLow), uint32_t(state.lngDataHigh),
+                         uint32_t(state.lngHeaderLow), uint32_t(state.lngHeaderHigh), kMinimumRomSize);
+    if (romSize < int32_t(kMinimumRomSize) || (romSize & (romSize - 1)) != 0) Fail("the ROM size is not a power of two");
+    if (sink.image != ModelImage(romSize, view.GetHeaderFields(), model.records))
+        Fail("the image differs from the records");
+    return 0;
+}

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Static analysis of engine/, ui/, cli/ and platform/ (and tools/, fuzz/): clang-tidy
+# with the checks in .clang-tidy, on the native and on the MinGW compile commands,
+# and cppcheck with .cppcheck-suppressions. Any finding fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+top=$PWD
+jobs=$(nproc 2>/dev/null || echo 2)
+dirs=(engine ui cli platform tools fuzz)
+
+# One clang-tidy per file, in parallel, without its count of system-header warnings.
+tidy() {
+  xargs -P "$jobs" -n 1 bash -c 'set -o pipefail; clang-tidy --quiet "$@" 2>&1 | { grep -v "^[0-9]* warnings\? generated\.$" || true; }' tidy "$@"
+}
+
+# Configuring is enough for the compile commands; nothing is built here.
+native=$top/build-analysis
+cmake -S . -B "$native" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+  -DHALDRIM_FUZZ=ON -DHALDRIM_BENCH=OFF >/dev/null
+mapfile -t native_files < <(find "${dirs[@]}" -name '*.cpp' -not -path '*/win32/*' 2>/dev/null | sort)
+echo "analyze.sh: clang-tidy on ${#native_files[@]} native sources" >&2
+printf '%s\n' "${native_files[@]}" | tidy -p "$native"
+
+# The Windows-only sources, parsed as the MinGW build compiles them.
+mapfile -t win32_files < <(find "${dirs[@]}" -path '*/win32/*' -name '*.cpp' 2>/dev/null | sort)
+mingw_cxx=$(ls -d /usr/lib/gcc/i686-w64-mingw32/*-posix/include/c++ 2>/dev/null | head -1 || true)
+if [ ${#win32_files[@]} -gt 0 ] && [ -n "$mingw_cxx" ]; then
+  win32=$top/build-analysis-win32
+  cmake --no-warn-unused-cli -S . -B "$win32" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+  echo "analyze.sh: clang-tidy on ${#win32_files[@]} Windows sources" >&2
+  printf '%s\n' "${win32_files[@]}" | tidy -p "$win32" \
+    --extra-arg=--target=i686-w64-mingw32 --extra-arg=-nostdinc++ \
+    --extra-arg=-isystem"$mingw_cxx" --extra-arg=-isystem"$mingw_cxx/i686-w64-mingw32" \
+    --extra-arg=-isystem"$mingw_cxx/backward"
+elif [ ${#win32_files[@]} -gt 0 ]; then
+  echo "analyze.sh: no MinGW headers; the Windows sources are not analysed" >&2
+  exit 1
+fi
+
+echo "analyze.sh: cppcheck" >&2
+cppcheck --quiet --std=c++17 --language=c++ --enable=warning,style,performance,portability \
+  --library=posix --inline-suppr --suppressions-list=.cppcheck-suppressions \
+  --error-exitcode=1 -I engine -I cli -I . "${dirs[@]}"
+echo "analyze.sh: clean" >&2

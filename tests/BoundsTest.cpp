@@ -1,0 +1,104 @@
+// Input from outside at and past its bounds, through the real haldrim-cli: option
+// values, paths with spaces and bytes beyond ASCII, names longer than the system
+// allows. (The ISX bytes themselves are the fuzz target's.)
+#include <sys/stat.h>
+
+#include "CliProcess.h"
+#include "TestSupport.h"
+
+namespace {
+
+const std::size_t kHeader = 0x80000 - 0x220;  // the header fields in a 512 KiB ROM
+
+}  // namespace
+
+TEST(Bounds, OptionValuesAtTheirLimitsAreTakenAndPastThemRefused) {
+    struct Case {
+        std::vector<std::string> options;
+        int status;
+        std::string header;  // the 32 header bytes written, or the message when refused
+    };
+    const std::string e = "\xC3\xA9";  // one character, two bytes
+    const std::string defaults = std::string("CONVERTED BY HALDRIM") + std::string(5, '\0') + "VBVISX";
+    const std::vector<Case> cases = {
+        {{"-t", "ABCDEFGHIJKLMNOPQRST"}, 0, "ABCDEFGHIJKLMNOPQRST" + std::string(5, '\0') + "VBVISX" + '\0'},
+        {{"-t", ""}, 0, std::string(20, ' ') + std::string(5, '\0') + "VBVISX" + '\0'},
+        // Limits count bytes, not characters.
+        {{"-t", e + e + e + e + e + e + e + e + e + e}, 0,
+         e + e + e + e + e + e + e + e + e + e + std::string(5, '\0') + "VBVISX" + '\0'},
+        {{"-t", e + e + e + e + e + e + e + e + e + e + "x"}, 2, "longer than 20 bytes"},
+        {{"-m", e}, 0, defaults.substr(0, 25) + e + "VISX" + '\0'},
+        {{"-m", "A"}, 0, defaults.substr(0, 25) + "A VISX" + '\0'},
+        {{"-g", "WXYZ"}, 0, defaults.substr(0, 27) + "WXYZ" + '\0'},
+        {{"-g", "WXYZ" + e}, 2, "longer than 4 bytes"},
+        {{"-t", std::string(100000, 'T')}, 2, "longer than 20 bytes"},
+        {{"-n", "255"}, 0, defaults + '\xFF'},
+        {{"-n", "0xfF"}, 0, defaults + '\xFF'},
+        {{"-n", "0"}, 0, defaults + '\0'},
+        {{"-n", "007"}, 0, defaults + '\x07'},
+        {{"-n", "0x"}, 2, "not a number from 0 to 255"},
+        {{"-n", "+5"}, 2, "not a number from 0 to 255"},
+        {{"-n", " 5"}, 2, "not a number from 0 to 255"},
+        {{"-n", "99999999999999999999"}, 2, "not a number from 0 to 255"},
+        {{"-n", "0xFFFFFFFFFFFF"}, 2, "not a number from 0 to 255"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteBytes(dir / "g.isx", IsxBuilder().Data(0x07000000, {1}).Text());
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"-q", dir / "g.isx"});
+        CliResult r = RunCliIn(dir, args);
+        const std::string what = c.options[0] + " " + c.options[1].substr(0, 40);
+        EXPECT_EQ(r.status, c.status) << what << ": " << r.err;
+        if (c.status == 0) {
+            EXPECT_EQ(ReadBytes(dir / "g.VB").substr(kHeader, 32), c.header) << what;
+        } else {
+            EXPECT_NE(r.err.find(c.header), std::string::npos) << what << ": " << r.err.substr(0, 200);
+            EXPECT_FALSE(FileExists(dir / "g.VB")) << what;
+        }
+    }
+}
+
+TEST(Bounds, PathsWithSpacesAndBytesBeyondAsciiAreKeptByteForByte) {
+    const std::vector<std::string> names = {
+        "my game.isx",
+        "spiel \xC3\xBC" "ber.isx",  // UTF-8
+        "caf\xE9.isx",               // a Latin-1 byte, not valid UTF-8
+        "folder with space/\xE2\x98\x85 star.isx",
+        " leading and trailing .isx",
+    };
+    for (const std::string& name : names) {
+        TempDir dir;
+        ::mkdir((dir / "folder with space").c_str(), 0755);
+        const std::string isx = dir / name;
+        const std::string rom = isx.substr(0, isx.size() - 3) + "VB";
+        const std::string log = isx.substr(0, isx.size() - 3) + "LOG";
+        WriteBytes(isx, IsxBuilder().Data(0x07000000, {0xAB}).Text());
+
+        CliResult r = RunCliIn(dir, {"-l", log, isx});
+
+        ASSERT_EQ(r.status, 0) << name << ": " << r.err;
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Scanning ISX File: " + isx) << name;
+        EXPECT_EQ(Lines(ReadBytes(log)).front(), "Scanning ISX File: " + isx) << name;
+        EXPECT_EQ(Lines(ReadBytes(log)).back(), "Complete.") << name;
+        EXPECT_EQ(ReadBytes(rom).substr(0, 2), "\xAB\xFF") << name;
+    }
+}
+
+TEST(Bounds, NamesLongerThanTheSystemAllowsFailWithTheirReason) {
+    TempDir dir;
+    WriteBytes(dir / "g.isx", IsxBuilder().Data(0x07000000, {1}).Text());
+    const std::string longName = std::string(300, 'n');
+    struct Case { std::vector<std::string> args; std::string message; };
+    const std::vector<Case> cases = {
+        {{dir / (longName + ".isx")}, "cannot open \"" + (dir / (longName + ".isx")) + "\": File name too long"},
+        {{"-o", dir / longName, dir / "g.isx"}, "cannot create \"" + (dir / longName) + "\": File name too long"},
+        {{"-l", dir / longName, dir / "g.isx"}, "cannot create \"" + (dir / longName) + "\": File name too long"},
+    };
+    for (const Case& c : cases) {
+        CliResult r = RunCliIn(dir, c.args);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_EQ(r.err, "haldrim-cli: " + c.message + "\n");
+        EXPECT_EQ(FolderListing(dir.Path()), std::vector<std::string>{"g.isx"}) << c.message;
+    }
+}

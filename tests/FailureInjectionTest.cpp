@@ -1,0 +1,309 @@
+// Failures forced from outside: folders that refuse files, disks that fill in the
+// middle of a write, an ISX that changes under the run, a ROM path that is the
+// ISX. Whatever fails, the command line says so in one line and exits 2, and every
+// earlier file stays byte for byte with no temporary file beside it.
+#include <sys/stat.h>
+
+#include <functional>
+#include <map>
+
+#include "CliProcess.h"
+#include "TestSupport.h"
+#include "engine/Conversion.h"
+#include "engine/ConversionError.h"
+#include "engine/ConversionState.h"
+
+namespace {
+
+std::vector<uint8_t> Code(std::size_t n, uint8_t seed) {
+    std::vector<uint8_t> bytes(n);
+    for (std::size_t i = 0; i < n; ++i) bytes[i] = uint8_t(i * 13 + seed);
+    return bytes;
+}
+
+// Short contents as they are, long ones by length and checksum, so that a
+// difference reads well in a failure message.
+std::string Fingerprint(const std::string& bytes) {
+    if (bytes.size() <= 64) return "\"" + bytes + "\"";
+    uint32_t hash = 2166136261u;
+    for (char c : bytes) hash = (hash ^ uint8_t(c)) * 16777619u;
+    return std::to_string(bytes.size()) + " bytes, FNV-1a " + std::to_string(hash);
+}
+
+// Every file under a folder with its bytes, and every folder with its names.
+std::map<std::string, std::string> Snapshot(const std::string& root) {
+    std::map<std::string, std::string> seen;
+    for (const std::string& name : FolderListing(root)) {
+        const std::string path = root + "/" + name;
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            seen[path + "/"] = "folder";
+            for (const auto& entry : Snapshot(path)) seen.insert(entry);
+        } else if (S_ISREG(st.st_mode)) {
+            seen[path] = Fingerprint(ReadBytes(path));
+        } else {
+            seen[path] = "special";
+        }
+    }
+    return seen;
+}
+
+std::string Line(const std::string& message) { return "haldrim-cli: " + message + "\n"; }
+
+const char* const kFillFileLimit = "trap '' XFSZ; exec prlimit --fsize=%LIMIT% \"$@\"";
+
+std::string FileLimit(std::size_t bytes) {
+    std::string wrapper = kFillFileLimit;
+    wrapper.replace(wrapper.find("%LIMIT%"), 7, std::to_string(bytes));
+    return wrapper;
+}
+
+}  // namespace
+
+// Each case: an obstacle in the way of one output, the run, then the one-line
+// message, exit status 2, and the folder exactly as it was before the run.
+TEST(FailureInjection, EveryFailedWriteExitsTwoAndLeavesEarlierFilesAsTheyWere) {
+    struct Case {
+        const char* what;
+        std::function<void(const TempDir&)> prepare;
+        std::string rom;      // relative to the folder
+        std::string log;
+        std::string wrapper;  // around the process
+        std::string message;  // with %D% for the folder
+        std::size_t codeBytes = 0x100;
+    };
+    const auto mkdir = [](const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0755), 0) << path; };
+    const std::vector<Case> cases = {
+        {"ROM in a missing folder", {}, "missing/game.VB", "out/game.LOG", "exec \"$@\"",
+         "cannot create \"%D%/missing/game.VB\": No such file or directory"},
+        {"log in a missing folder", {}, "out/game.VB", "missing/game.LOG", "exec \"$@\"",
+         "cannot create \"%D%/missing/game.LOG\": No such file or directory"},
+        {"ROM path is a folder", [&](const TempDir& d) { mkdir(d / "out/folder.VB"); }, "out/folder.VB",
+         "out/game.LOG", "exec \"$@\"", "cannot create \"%D%/out/folder.VB\": it is a folder"},
+        {"log path is a folder", [&](const TempDir& d) { mkdir(d / "out/folder.LOG"); }, "out/game.VB",
+         "out/folder.LOG", "exec \"$@\"", "cannot create \"%D%/out/folder.LOG\": it is a folder"},
+        {"ROM in a read-only folder", [](const TempDir& d) { chmod((d / "out").c_str(), 0555); }, "out/game.VB",
+         "out/game.LOG", AsUnprivileged(), "cannot create \"%D%/out/game.VB\": Permission denied"},
+        {"log in a read-only folder",
+         [&](const TempDir& d) {
+             mkdir(d / "ro");
+             WriteBytes(d / "ro/game.LOG", "earlier log in ro");
+             chmod((d / "ro").c_str(), 0555);
+         },
+         "out/game.VB", "ro/game.LOG", AsUnprivileged(), "cannot create \"%D%/ro/game.LOG\": Permission denied"},
+        {"ROM path names a pipe", [](const TempDir& d) { mkfifo((d / "out/pipe.VB").c_str(), 0644); },
+         "out/pipe.VB", "out/game.LOG", "exec \"$@\"", "cannot create \"%D%/out/pipe.VB\": it is not a regular file"},
+        // The process may write no file past the limit: the write stops half-way.
+        {"ROM write cut off half-way", {}, "out/game.VB", "out/game.LOG", FileLimit(200000),
+         "cannot write \"%D%/out/game.VB\": File too large"},
+        // 300 KiB of code: a 512 KiB ROM fits under the limit, its 600 KiB log does not.
+        {"log write cut off half-way", {}, "out/game.VB", "out/game.LOG", FileLimit(560000),
+         "cannot write \"%D%/out/game.LOG\": File too large", 300 * 1024},
+        {"ROM path is the ISX through a hard link",
+         [](const TempDir& d) { ASSERT_EQ(link((d / "game.isx").c_str(), (d / "out/hard.VB").c_str()), 0); },
+         "out/hard.VB", "out/game.LOG", "exec \"$@\"",
+         "cannot create \"%D%/out/hard.VB\": it is the ISX file being converted"},
+        {"ROM path is the ISX through a symbolic link",
+         [](const TempDir& d) { ASSERT_EQ(symlink((d / "game.isx").c_str(), (d / "out/soft.VB").c_str()), 0); },
+         "out/soft.VB", "out/game.LOG", "exec \"$@\"",
+         "cannot create \"%D%/out/soft.VB\": it is the ISX file being converted"},
+        {"log path is the ISX through a symbolic link",
+         [](const TempDir& d) { ASSERT_EQ(symlink((d / "game.isx").c_str(), (d / "out/soft.LOG").c_str()), 0); },
+         "out/game.VB", "out/soft.LOG", "exec \"$@\"",
+         "cannot create \"%D%/out/soft.LOG\": it is the ISX file being converted"},
+        {"ISX that cannot be read", [](const TempDir& d) { chmod((d / "game.isx").c_str(), 0); }, "out/game.VB",
+         "out/game.LOG", AsUnprivileged(), "cannot open \"%D%/game.isx\": Permission denied"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteBytes(dir / "game.isx", IsxBuilder().Data(0x07000000, Code(c.codeBytes, 1)).Text());
+        mkdir(dir / "out");
+        WriteBytes(dir / "out/game.VB", "earlier ROM");
+        WriteBytes(dir / "out/game.LOG", "earlier log");
+        if (c.prepare) c.prepare(dir);
+        const auto before = Snapshot(dir.Path());
+
+        CliResult r = RunCliIn(dir, {"-o", dir / c.rom, "-l", dir / c.log, dir / "game.isx"}, c.wrapper);
+
+        std::string message = c.message;
+        message.replace(message.find("%D%"), 3, dir.Path());
+        EXPECT_EQ(r.status, 2) << c.what;
+        EXPECT_EQ(r.err, Line(message)) << c.what;
+        EXPECT_EQ(r.out, "") << c.what;
+        EXPECT_EQ(Snapshot(dir.Path()), before) << c.what;
+    }
+}
+
+// A filesystem of the test's own, too small for the file being written: the disk
+// really fills in the middle of the write.
+TEST(FailureInjection, AFullDiskFailsTheWriteAndKeepsEarlierFiles) {
+    if (std::system("unshare -rm true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no private mount namespace here; the file size limit case covers the write";
+    struct Case {
+        const char* what;
+        std::string rom;  // "small/" is a 256 KiB filesystem
+        std::string log;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"ROM on a full disk", "small/game.VB", "out/game.LOG", "cannot write \"%D%/small/game.VB\": No space left on device"},
+        {"log on a full disk", "out/game.VB", "small/game.LOG", "cannot write \"%D%/small/game.LOG\": No space left on device"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        // 200 KiB of code: its log (400 KiB) does not fit either.
+        WriteBytes(dir / "game.isx", IsxBuilder().Data(0x07000000, Code(200 * 1024, 2)).Text());
+        for (const char* folder : {"out", "small", "keep"}) ::mkdir((dir / folder).c_str(), 0755);
+        WriteBytes(dir / "out/game.VB", "earlier ROM");
+        WriteBytes(dir / "out/game.LOG", "earlier log");
+        WriteBytes(dir / "keep/game.VB", "earlier ROM on the small disk");
+        WriteBytes(dir / "keep/game.LOG", "earlier log on the small disk");
+        // Inside a private mount: the small disk gets the earlier files, the run,
+        // then what the disk holds afterwards is copied back out to keep/.
+        const std::string wrapper =
+            "exec unshare -rm sh -c '"
+            "mnt=$1; keep=$2; shift 2; "
+            "mount -t tmpfs -o size=256k tmpfs \"$mnt\" && cp \"$keep\"/* \"$mnt\"/ || exit 99; "
+            "\"$@\"; s=$?; rm -f \"$keep\"/*; cp \"$mnt\"/* \"$keep\"/; exit $s' sh " +
+            ShellQuote(dir / "small") + " " + ShellQuote(dir / "keep") + " \"$@\"";
+        const auto before = Snapshot(dir.Path());
+
+        CliResult r = RunCliIn(dir, {"-o", dir / c.rom, "-l", dir / c.log, dir / "game.isx"}, wrapper);
+
+        if (r.status == 99) GTEST_SKIP() << "cannot mount a filesystem here: " << r.err;
+        std::string message = c.message;
+        message.replace(message.find("%D%"), 3, dir.Path());
+        EXPECT_EQ(r.status, 2) << c.what;
+        EXPECT_EQ(r.err, Line(message)) << c.what;
+        EXPECT_EQ(Snapshot(dir.Path()), before) << c.what;
+    }
+}
+
+namespace {
+
+// The run with something done to the ISX at a chosen moment: after the scan has
+// opened it (the first pump) or after the scan, just before the image is written
+// (the request for the header fields).
+class MeddlingView : public ScriptedView {
+public:
+    std::function<void()> duringScan;
+    std::function<void()> beforeWrite;
+    void PumpEvents() override {
+        ScriptedView::PumpEvents();
+        if (duringScan) std::exchange(duringScan, nullptr)();
+    }
+    std::vector<HeaderField> GetHeaderFields() override {
+        if (beforeWrite) std::exchange(beforeWrite, nullptr)();
+        return ScriptedView::GetHeaderFields();
+    }
+};
+
+}  // namespace
+
+// The writer never reads the ISX again: the ROM holds what the scan read, however
+// the file changes afterwards. A file that loses bytes while it is read shows as a
+// record cut short, which fails the scan; the ROM is then written only on Yes.
+TEST(FailureInjection, AnIsxThatChangesUnderTheRunNeverYieldsAMixedRom) {
+    // Larger than the scanner's read-ahead, so a cut during the scan is seen.
+    const std::vector<uint8_t> code = Code(600 * 1024, 3);
+    const std::string isxBytes = IsxBuilder().Data(0x07000000, code).Text();
+    const std::string fullRom = [&] {
+        std::string rom(0x100000, '\xFF');
+        rom.replace(0, code.size(), std::string(code.begin(), code.end()));
+        rom.replace(0x100000 - 0x220, 20, "CONVERTED BY HALDRIM");
+        rom.replace(0x100000 - 0x220 + 20, 5, std::string(5, '\0'));
+        rom.replace(0x100000 - 0x220 + 25, 7, std::string("VBVISX\0", 7));
+        return rom;
+    }();
+    struct Case {
+        const char* what;
+        bool duringScan;   // else just before the write
+        bool truncate;     // else delete
+        std::deque<bool> answers;
+        bool scanEndsWell;
+        bool romWritten;
+    };
+    const Case cases[] = {
+        {"deleted after the scan", false, false, {}, true, true},
+        {"emptied after the scan", false, true, {}, true, true},
+        {"deleted while it is read", true, false, {}, true, true},
+        {"cut while it is read, answered No", true, true, {false}, false, false},
+        {"cut while it is read, answered Yes", true, true, {true}, false, true},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        ConversionState state;
+        state.strIsxFile = dir / "game.isx";
+        state.strRomFile = dir / "game.VB";
+        WriteBytes(state.strIsxFile, isxBytes);
+        WriteBytes(state.strRomFile, "earlier ROM");
+        MeddlingView view;
+        view.answers = c.answers;
+        const std::string isx = state.strIsxFile;
+        std::function<void()> meddle = [isx, c] {
+            if (c.truncate)
+                ASSERT_EQ(truncate(isx.c_str(), c.duringScan ? 100 : 0), 0);
+            else
+                ASSERT_EQ(unlink(isx.c_str()), 0);
+        };
+        (c.duringScan ? view.duringScan : view.beforeWrite) = meddle;
+
+        RunConversion(state, view);
+
+        const bool cutShort = state.strLog.find("ERR: Unexpected end of file inside a record.") != std::string::npos;
+        EXPECT_EQ(!cutShort, c.scanEndsWell) << c.what;
+        EXPECT_TRUE(view.answers.empty()) << c.what << ": the question was not asked";
+        const std::string rom = ReadBytes(state.strRomFile);
+        if (!c.romWritten) {
+            EXPECT_EQ(rom, "earlier ROM") << c.what;
+        } else if (c.scanEndsWell) {
+            EXPECT_TRUE(rom == fullRom) << c.what;
+        } else {
+            // What the scan read before the cut, then 0x00 for every byte the file no
+            // longer held: never old or stray data.
+            ASSERT_EQ(rom.size(), fullRom.size()) << c.what;
+            std::size_t k = 0;
+            while (k < code.size() && rom[k] == fullRom[k]) ++k;
+            EXPECT_GE(k, 100u - 9u) << c.what;
+            EXPECT_LT(k, code.size()) << c.what;
+            EXPECT_EQ(rom.find_first_not_of('\0', k), code.size()) << c.what;
+            EXPECT_EQ(rom.compare(code.size(), std::string::npos, fullRom, code.size(), std::string::npos), 0)
+                << c.what;
+        }
+        std::vector<std::string> expected = {"game.VB"};
+        if (c.truncate) expected.push_back("game.isx");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(FolderListing(dir.Path()), expected) << c.what;
+    }
+}
+
+// A ROM or log path that is a link writes the file the link names; the link stays.
+TEST(FailureInjection, OutputsThroughLinksReplaceTheFileTheyName) {
+    TempDir dir;
+    WriteBytes(dir / "game.isx", IsxBuilder().Data(0x07000000, {0x42}).Text());
+    ASSERT_EQ(::mkdir((dir / "real").c_str(), 0755), 0);
+    WriteBytes(dir / "real/rom.bin", "earlier ROM");
+    WriteBytes(dir / "real/log.txt", "earlier log");
+    ASSERT_EQ(symlink("real/rom.bin", (dir / "game.VB").c_str()), 0);
+    ASSERT_EQ(symlink((dir / "real/log.txt").c_str(), (dir / "game.LOG").c_str()), 0);
+
+    CliResult r = RunCliIn(dir, {"-q", "-l", dir / "game.LOG", dir / "game.isx"});
+
+    ASSERT_EQ(r.status, 0) << r.err;
+    char target[256] = {};
+    ASSERT_GT(readlink((dir / "game.VB").c_str(), target, sizeof target - 1), 0);
+    EXPECT_STREQ(target, "real/rom.bin");
+    EXPECT_EQ(ReadBytes(dir / "real/rom.bin").substr(0, 2), "\x42\xFF");
+    EXPECT_EQ(ReadBytes(dir / "real/log.txt").rfind("Scanning ISX File: ", 0), 0u);
+    EXPECT_EQ(FolderListing(dir / "real"), (std::vector<std::string>{"log.txt", "rom.bin"}));
+}
+
+// The display goes to stdout; a full disk behind it is reported, not ignored.
+TEST(FailureInjection, AFullStandardOutputIsAFailure) {
+    TempDir dir;
+    WriteBytes(dir / "g.isx", IsxBuilder().Data(0x07000000, {1}).Text());
+    CliResult r = RunCliIn(dir, {dir / "g.isx"}, "exec \"$@\" >/dev/full");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "haldrim-cli: cannot write to standard output\n");
+}
