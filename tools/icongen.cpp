@@ -91,7 +91,7 @@ std::vector<uint8_t> IconImage(int size) {
     Put16(out, 1);
     Put16(out, 32);
     Put32(out, 0);
-    Put32(out, uint32_t(pixels.size() + maskStride * size));
+    Put32(out, uint32_t(pixels.size() + std::size_t(maskStride) * std::size_t(size)));
     for (int i = 0; i < 4; ++i) Put32(out, 0);
     out.insert(out.end(), pixels.begin(), pixels.end());
     for (int row = 0; row < size; ++row) {
@@ -107,7 +107,7 @@ std::vector<uint8_t> IconImage(int size) {
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: icongen FILE.ico\n");
+        (void)std::fprintf(stderr, "usage: icongen FILE.ico\n");
         return 2;
     }
     const int sizes[] = {16, 32, 48};

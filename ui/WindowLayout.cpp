@@ -20,7 +20,8 @@ constexpr int32_t kDisplayHeightLoss = 95;
 // sixteenth short, the borders negative and the editor cut off at the bottom.
 double PixelsFromTwips(int32_t twips, double twipsPerPixel) {
     const int32_t whole = RoundHalfEven(twipsPerPixel);
-    if (whole >= 1 && whole == twipsPerPixel) return twips / whole;
+    // Whole twips per pixel: integer division, the remainder dropped.
+    if (whole >= 1 && whole == twipsPerPixel) return static_cast<double>(int32_t(twips / whole));
     return twipsPerPixel > 0 ? twips / twipsPerPixel : twips;
 }
 
@@ -86,7 +87,10 @@ MainWindowLayout LayOutMainWindow(const ConversionState& state, double clientWid
         RoundHalfEven(PixelsFromTwips(RoundHalfEven(picHeight), twipsPerPixelY)) + kFrameExtraHeight;
 
     // The editor's middle sits w \ 2 - 6 pixels from the frame's left edge.
-    layout.dblPicHeaderLeft = twipsPerPixelX * (w / 2 - 6) - RoundHalfEven(picWidth) / 2;
+    // Both halvings are integer divisions.
+    const int32_t frameMiddle = w / 2 - 6;
+    const int32_t halfEditor = RoundHalfEven(picWidth) / 2;
+    layout.dblPicHeaderLeft = twipsPerPixelX * frameMiddle - halfEditor;
     layout.picHeader = kDesignPicHeader;
     layout.picHeader.lngLeft = TwipsToPixels(layout.dblPicHeaderLeft, twipsPerPixelX);
     layout.picHeader.lngWidth = state.lngEditorRight;

@@ -161,7 +161,7 @@ bool CreateHeaderEditorTemplates(HWND picHeader, HFONT labelFont, HFONT fieldFon
 
 std::vector<EditorMember> BuildHeaderEditorControls(ConversionState& state, HeaderEditorArrays arrays) {
     const HeaderEditorMetrics metrics = MeasureTemplates(arrays);
-    const std::vector<EditorMember> members = BuildHeaderEditor(state, metrics);
+    std::vector<EditorMember> members = BuildHeaderEditor(state, metrics);
     for (const EditorMember& member : members) {
         HWND control = nullptr;
         switch (member.kind) {
