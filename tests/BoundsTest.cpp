@@ -1,10 +1,13 @@
-// Input from outside at and past its bounds, through the real haldrim-cli: option
-// values, paths with spaces and bytes beyond ASCII, names longer than the system
-// allows. (The ISX bytes themselves are the fuzz target's.)
+// Input from outside at and past its bounds: option values, paths with spaces and
+// bytes beyond ASCII, names longer than the system allows (through the real
+// haldrim-cli), and log lines the writer must not trust. The ISX bytes themselves
+// are the fuzz target's.
 #include <sys/stat.h>
 
 #include "CliProcess.h"
 #include "TestSupport.h"
+#include "engine/ConversionError.h"
+#include "engine/RomWriter.h"
 
 namespace {
 
@@ -100,5 +103,21 @@ TEST(Bounds, NamesLongerThanTheSystemAllowsFailWithTheirReason) {
         EXPECT_EQ(r.status, 2) << c.message;
         EXPECT_EQ(r.err, "haldrim-cli: " + c.message + "\n");
         EXPECT_EQ(FolderListing(dir.Path()), std::vector<std::string>{"g.isx"}) << c.message;
+    }
+}
+
+// The writer reads counts from the log; one that claims more bytes than its line
+// holds is refused, also where twice the count passes 32 bits (the Windows build).
+TEST(Bounds, ALogLineClaimingMoreBytesThanItHoldsIsRefused) {
+    for (const char* count : {"00000002", "40000000", "7FFFFFFF", "FFFFFFFF"}) {
+        const std::string log = std::string("Scanning ISX File: x\r\nBIN: ADDR:07000000 BYTS:") + count +
+                                " DATA:01\r\nEOF: End of file detected, ending ISX file scan";
+        try {
+            BuildRomImage(0x80000, {}, log);
+            ADD_FAILURE() << count << ": no error";
+        } catch (const ConversionError& e) {
+            EXPECT_STREQ(e.what(), "cannot build the ROM image: the record at 07000000 holds fewer bytes than its length")
+                << count;
+        }
     }
 }
