@@ -36,11 +36,21 @@ int32_t CalculateRomSize(uint32_t windowFirst, uint32_t windowLast, uint32_t dat
 
     const int64_t span = dataTerm + headerTerm;
     const int64_t m = int64_t(minimum & 0x7FFFFFFFu);
-    if (span < m) return int32_t(m);
-    int64_t p = 1;
-    while (p < span) p *= 2;
-    if (p > INT32_MAX) throw ConversionError("the ROM would be larger than 2 GiB");
-    return int32_t(p);
+    int64_t size = m;
+    if (span >= m) {
+        size = 1;
+        while (size < span) size *= 2;
+    }
+    // Every address lands at its offset modulo the size, so code that does not start
+    // at the window's start must still end below the header area (and inside the
+    // image) at that size; otherwise the two fold onto each other. Doubling ends by
+    // twice the window at the latest.
+    if (dataTerm > 0 && size > 0) {
+        const int64_t codeStart = offset(dataLow);
+        while (codeStart % size + dataTerm > size - headerTerm && size <= INT32_MAX) size *= 2;
+    }
+    if (size > INT32_MAX) throw ConversionError("the ROM would be larger than 2 GiB");
+    return int32_t(size);
 }
 
 std::string FormatAddress(uint32_t value) {

@@ -38,6 +38,14 @@ TEST(CalculateRomSize, GivesRoomForCodeAndTheHeaderArea) {
         {"16 MiB less the header area, and header", 0x07000000, 0x07FFFDE0, 0xFFFFFDE0, 0xFFFFFE00, 0x1000000},
         {"16 MiB and header", 0x07000000, 0x08000000, 0xFFFFFDE0, 0xFFFFFE00, 0x2000000},
         {"record at 0 only", 0, 0, 0xFFFFFFFF, 0, 0x80000},
+        // Code that starts higher in the window must not fold onto the header area.
+        {"64 KiB ending where the header area begins in 512 KiB", 0x07070000, 0x07080000, 0xFFFFFDE0,
+         0xFFFFFE00, 0x100000},
+        {"same code, no header: a mirror of 512 KiB holds it", 0x07070000, 0x07080000, 0xFFFFFFFF, 0, 0x80000},
+        {"code across a 512 KiB boundary", 0x0707F000, 0x07081000, 0xFFFFFFFF, 0, 0x100000},
+        {"code up to the window's top, and header", 0x07F00000, 0x08000000, 0xFFFFFDE0, 0xFFFFFE00,
+         0x2000000},
+        {"code up to the window's top, no header", 0x07F00000, 0x08000000, 0xFFFFFFFF, 0, 0x100000},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CalculateRomSize(kRomWindowFirst, kRomWindowLast, c.dataLow, c.dataHigh, c.headerLow,
