@@ -153,6 +153,51 @@ void ExpectNoReadOnlyBox(HWND dialog, std::vector<std::string>& problems) {
     if (box && IsWindowVisible(box)) problems.push_back("the open dialog shows its read-only check box");
 }
 
+// Removes a file when the ISX dialog closes, after the dialog's own check and
+// before the window's: as when another program deletes it in that moment. Wine's
+// open dialog does not return a file that is missing when OK is pressed.
+class FileGoneAfterDialog {
+public:
+    explicit FileGoneAfterDialog(std::string path) {
+        path_ = std::move(path);
+        hook_ = SetWindowsHookExA(WH_CBT, Hook, nullptr, GetCurrentThreadId());
+    }
+    ~FileGoneAfterDialog() { UnhookWindowsHookEx(hook_); }
+    bool Hooked() const { return hook_ != nullptr; }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HCBT_DESTROYWND && WindowTextOf(reinterpret_cast<HWND>(wParam)) == kIsxTitle)
+            DeleteFileA(path_.c_str());
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static std::string path_;
+    HHOOK hook_;
+};
+std::string FileGoneAfterDialog::path_;
+
+// Counts a control's button releases once the window has handled them.
+LRESULT CALLBACK CountReleases(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR count) {
+    const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+    if (message == WM_LBUTTONUP || message == WM_MBUTTONUP || message == WM_RBUTTONUP) ++*reinterpret_cast<int*>(count);
+    return result;
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::string name = found.cFileName;
+        if (name != "." && name != "..") names.push_back(name);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 class FileChoiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -249,55 +294,6 @@ TEST_F(FileChoiceTest, CancelBeforeAnyChoiceLeavesTheStartUpState) {
     EXPECT_EQ(State().strLogFile, "");
     EXPECT_EQ(window_->GetDisplayText(), display);
 }
-
-namespace {
-
-// Removes a file when the ISX dialog closes, after the dialog's own check and
-// before the window's: as when another program deletes it in that moment. Wine's
-// open dialog does not return a file that is missing when OK is pressed.
-class FileGoneAfterDialog {
-public:
-    explicit FileGoneAfterDialog(std::string path) {
-        path_ = std::move(path);
-        hook_ = SetWindowsHookExA(WH_CBT, Hook, nullptr, GetCurrentThreadId());
-    }
-    ~FileGoneAfterDialog() { UnhookWindowsHookEx(hook_); }
-    bool Hooked() const { return hook_ != nullptr; }
-
-private:
-    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
-        if (code == HCBT_DESTROYWND && WindowTextOf(reinterpret_cast<HWND>(wParam)) == kIsxTitle)
-            DeleteFileA(path_.c_str());
-        return CallNextHookEx(nullptr, code, wParam, lParam);
-    }
-    static std::string path_;
-    HHOOK hook_;
-};
-std::string FileGoneAfterDialog::path_;
-
-// Counts a control's button releases once the window has handled them.
-LRESULT CALLBACK CountReleases(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR count) {
-    const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
-    if (message == WM_LBUTTONUP || message == WM_MBUTTONUP || message == WM_RBUTTONUP) ++*reinterpret_cast<int*>(count);
-    return result;
-}
-
-// The names in a folder, sorted.
-std::vector<std::string> FilesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        const std::string name = found.cFileName;
-        if (name != "." && name != "..") names.push_back(name);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-}  // namespace
 
 TEST_F(FileChoiceTest, TheIsxDialogProposesTheTypedPathOnlyWhenItNamesAFileOrAFolder) {
     TempFolder dir;
