@@ -321,6 +321,22 @@ TEST_F(FileChoiceTest, TheIsxDialogProposesTheTypedPathOnlyWhenItNamesAFileOrAFo
     }
 }
 
+TEST_F(FileChoiceTest, AFileInADrivesRootOpensTheRootWhereverTheCurrentFolderIs) {
+    // The folder handed over is "C:", which alone would name C:'s current folder;
+    // the dialog takes it as the drive itself.
+    const std::string isx = "C:\\haldrim-root-test.isx";
+    WriteBytes(isx, GoodIsx());
+    char before[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, before);
+    ASSERT_TRUE(SetCurrentDirectoryA("C:\\windows\\system32"));
+    Type(ControlId::txtLoad, isx);
+    const auto problems =
+        Click(ControlId::cmdLoad, {Dialog({kIsxTitle, std::string("C:\\"), "haldrim-root-test.isx", {}, IDCANCEL})});
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    SetCurrentDirectoryA(before);
+    DeleteFileA(isx.c_str());
+}
+
 TEST_F(FileChoiceTest, AnIsxFileGoneAfterTheDialogGivesFileNotFound) {
     TempFolder dir;
     WriteBytes(dir / "first.isx", GoodIsx());
