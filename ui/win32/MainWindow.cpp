@@ -10,7 +10,9 @@
 #include "WindowSizing.h"
 #include "engine/Conversion.h"
 #include "engine/ConversionError.h"
+#include "FileDialogs.h"
 #include "resource.h"
+#include "ui/AboutBox.h"
 #include "ui/AppInfo.h"
 #include "ui/Banner.h"
 #include "ui/Captions.h"
@@ -97,6 +99,25 @@ LRESULT CALLBACK FrameSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
         return 1;
     }
     return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+// The ISX label passes its button releases to lblLoad_MouseUp (a static reports
+// only left clicks on its own).
+LRESULT CALLBACK LabelSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                   DWORD_PTR window) {
+    int button = 0;
+    if (message == WM_LBUTTONUP) button = kLeftButton;
+    else if (message == WM_RBUTTONUP) button = kRightButton;
+    else if (message == WM_MBUTTONUP) button = kMiddleButton;
+    // The tool tip sees the release first; the About box is modal.
+    const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+    if (button) {
+        const int shift =
+            (wParam & MK_SHIFT ? 1 : 0) | (wParam & MK_CONTROL ? 2 : 0) | (GetKeyState(VK_MENU) < 0 ? 4 : 0);
+        reinterpret_cast<MainWindow*>(window)->lblLoad_MouseUp(button, shift, short(LOWORD(lParam)),
+                                                                short(HIWORD(lParam)));
+    }
+    return result;
 }
 
 bool RegisterClasses(HINSTANCE instance, WNDPROC mainProc) {
@@ -202,6 +223,7 @@ bool MainWindow::Create(int showCommand) {
         DestroyWindow(hwnd_);
         return false;
     }
+    SetDialogMainWindow(hwnd_);
     Form_Load();
     if (!HeaderEditorComplete(state_, {lbl_, txt_, lst_})) {
         DestroyWindow(hwnd_);
@@ -250,6 +272,8 @@ bool MainWindow::CreateControls() {
         SendMessageA(Control(id), EM_SETLIMITTEXT, 0, 0);
     for (ControlId id : {ControlId::lblLoad, ControlId::lblSave}) SizeLabelToCaption(Control(id));
     AddToolTip(Control(ControlId::lblLoad), "?");
+    if (!SetWindowSubclass(Control(ControlId::lblLoad), LabelSubclassProc, 0, reinterpret_cast<DWORD_PTR>(this)))
+        return false;
 
     // The text boxes start in their design look: usable, in window colours.
     for (ControlId id : {ControlId::txtLoad, ControlId::txtSave, ControlId::txtData})
@@ -454,8 +478,46 @@ void MainWindow::txtLoad_Change() { state_.strIsxFile = WindowText(Control(Contr
 
 void MainWindow::txtSave_Change() { state_.strRomFile = WindowText(Control(ControlId::txtSave)); }
 
+void MainWindow::cmdLoad_Click() {
+    const std::string chosen = ShowDialogFor(IsxDialogRequest(WindowText(Control(ControlId::txtLoad))));
+    ApplyFileCommandOutcome(ApplyIsxChoice(state_, chosen, PathNamesFile));
+}
+
+void MainWindow::cmdSave_Click() {
+    const std::string chosen = ShowDialogFor(RomDialogRequest(state_, WindowText(Control(ControlId::txtSave))));
+    ApplyFileCommandOutcome(ApplyRomChoice(state_, chosen, PathNamesFile, *this));
+}
+
+void MainWindow::cmdLog_Click() {
+    const std::string chosen = ShowDialogFor(LogDialogRequest(state_));
+    ApplyFileCommandOutcome(SaveLogToChosenPath(state_, chosen, PathNamesFile, *this));
+}
+
+void MainWindow::ApplyFileCommandOutcome(const FileCommandOutcome& outcome) {
+    // Each box's change handler copies its text back into the state.
+    if (outcome.blnSetLoadText) SetWindowTextA(Control(ControlId::txtLoad), state_.strIsxFile.c_str());
+    if (outcome.blnSetSaveText) SetWindowTextA(Control(ControlId::txtSave), state_.strRomFile.c_str());
+    if (outcome.blnShowCritical)
+        MessageBoxA(hwnd_, outcome.strBoxText.c_str(), outcome.strBoxTitle.c_str(), MB_OK | MB_ICONERROR);
+    if (outcome.closingSet == ClosingStateSet::EnableConversionInputs) EnableConversionInputs();
+    if (outcome.closingSet == ClosingStateSet::EnableRomSelection) EnableRomSelection();
+}
+
+void MainWindow::lblLoad_MouseUp(int button, int, int, int) {
+    if (OpensAboutBox(button)) ShowAbout(WindowText(hwnd_), BuildAboutText(), hwnd_);
+}
+
 void MainWindow::OnCommand(int id, int code) {
     switch (static_cast<ControlId>(id)) {
+        case ControlId::cmdLoad:
+            if (code == BN_CLICKED) cmdLoad_Click();
+            break;
+        case ControlId::cmdSave:
+            if (code == BN_CLICKED) cmdSave_Click();
+            break;
+        case ControlId::cmdLog:
+            if (code == BN_CLICKED) cmdLog_Click();
+            break;
         case ControlId::cmdConvert:
             if (code == BN_CLICKED) cmdConvert_Click();
             break;

@@ -12,6 +12,7 @@
 #include "engine/ConversionState.h"
 #include "engine/ConversionView.h"
 #include "ui/ControlStates.h"
+#include "ui/FileCommands.h"
 #include "ui/HeaderEditorLayout.h"
 
 // What start-up reads from the running program rather than from constants.
@@ -64,6 +65,11 @@ public:
     void cmdConvert_Click();
     void txtLoad_Change();
     void txtSave_Change();
+    void cmdLoad_Click();
+    void cmdSave_Click();
+    void cmdLog_Click();
+    // Button codes as in ui/AboutBox.h; the shift state and place are not used.
+    void lblLoad_MouseUp(int button, int shift, int x, int y);
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -81,6 +87,7 @@ private:
     void SetAppearance(HWND control, Appearance appearance);
     HBRUSH ControlColours(HDC dc, HWND control);
     void ReportRunError(const std::string& cause);
+    void ApplyFileCommandOutcome(const FileCommandOutcome& outcome);
 
     HINSTANCE instance_;
     HWND hwnd_ = nullptr;

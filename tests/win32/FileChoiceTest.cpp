@@ -1,0 +1,693 @@
+// Choosing files in the real frmMain under Wine: the common dialogs driven as a user
+// drives them (found by title, a name typed into the name box, OK or Cancel), the
+// message boxes between them answered, the About box on the ISX label, and one
+// whole road through the real Haldrim.exe compared with haldrim-cli.exe.
+//   file_choice_tests.exe [--shots FOLDER] --haldrim PATH\Haldrim.exe --cli PATH\haldrim-cli.exe
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "FileDialogDriver.h"
+#include "WinTestSupport.h"
+#include "tools/IsxBuilder.h"
+#include "ui/AboutBox.h"
+#include "ui/win32/MainWindow.h"
+
+namespace {
+
+std::string g_shots;    // where the screenshots go; none when empty
+std::string g_haldrim;  // the real Haldrim.exe
+std::string g_cli;      // the real haldrim-cli.exe
+
+const std::vector<std::pair<ControlId, const char*>> kFixed = {
+    {ControlId::lblLoad, "lblLoad"}, {ControlId::txtLoad, "txtLoad"},       {ControlId::cmdLoad, "cmdLoad"},
+    {ControlId::lblSave, "lblSave"}, {ControlId::txtSave, "txtSave"},       {ControlId::cmdSave, "cmdSave"},
+    {ControlId::cmdConvert, "cmdConvert"}, {ControlId::cmdLog, "cmdLog"}, {ControlId::fraHeader, "fraHeader"},
+    {ControlId::txtData, "txtData"},
+};
+
+// "lblLoad=on txtLoad=on ...": the enabled state of every fixed control.
+std::string EnabledStates(HWND window) {
+    std::string states;
+    for (const auto& c : kFixed) {
+        if (!states.empty()) states += ' ';
+        const bool on = IsWindowEnabled(GetDlgItem(window, int(c.first))) != FALSE;
+        states += std::string(c.second) + (on ? "=on" : "=off");
+    }
+    return states;
+}
+
+std::string StatesWhere(const std::vector<std::string>& on) {
+    std::string states;
+    for (const auto& c : kFixed) {
+        if (!states.empty()) states += ' ';
+        const bool enabled = std::find(on.begin(), on.end(), c.second) != on.end();
+        states += std::string(c.second) + (enabled ? "=on" : "=off");
+    }
+    return states;
+}
+
+const std::vector<std::string> kStartUp = {"lblLoad", "txtLoad", "cmdLoad"};
+// After an ISX choice: the ROM row, convert and the header frame join the ISX row.
+const std::vector<std::string> kConversionInputs = {"lblLoad", "txtLoad",    "cmdLoad",  "lblSave",
+                                                    "txtSave", "cmdSave", "cmdConvert", "fraHeader"};
+const std::vector<std::string> kEverything = {"lblLoad", "txtLoad", "cmdLoad",   "lblSave", "txtSave",
+                                              "cmdSave", "cmdConvert", "cmdLog", "fraHeader", "txtData"};
+
+std::string ProgramFolder() {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder = path;
+    return folder.substr(0, folder.find_last_of('\\'));
+}
+
+// The background colour a text box gets from its parent, asked as the box asks.
+COLORREF BackColour(HWND control) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    const UINT message = IsWindowEnabled(control) ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC;
+    SendMessageA(GetParent(control), message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
+    const COLORREF back = GetBkColor(dc);
+    DeleteDC(dc);
+    return back;
+}
+
+std::string GoodIsx() {
+    std::vector<uint8_t> code(0x40);
+    for (std::size_t i = 0; i < code.size(); ++i) code[i] = uint8_t(i * 3 + 7);
+    return IsxBuilder()
+        .FileHeader("file choice")
+        .Data(0x07000000, code)
+        .Data(0x07000100, {0xDE, 0xAD})
+        .Byte(0x14)
+        .Text();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find("\r\n", start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) return lines;
+        start = end + 2;
+    }
+}
+
+std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of('\\')); }
+std::string NameOf(const std::string& path) { return path.substr(path.find_last_of('\\') + 1); }
+
+// The entries of a file dialog's file type list (read in-process: from another
+// process the ANSI text comes back cut).
+std::vector<std::string> FileTypes(HWND dialog) {
+    HWND list = GetDlgItem(dialog, kFileTypeListId);
+    std::vector<std::string> types;
+    const int count = int(SendMessageA(list, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char text[512] = {};
+        SendMessageA(list, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+        types.push_back(text);
+    }
+    return types;
+}
+
+std::function<void(HWND, std::vector<std::string>&)> ExpectFileTypes(std::vector<std::string> expected) {
+    return [expected](HWND dialog, std::vector<std::string>& problems) {
+        const std::vector<std::string> got = FileTypes(dialog);
+        if (got != expected) problems.push_back("file types " + ::testing::PrintToString(got));
+    };
+}
+
+void SaveShot(HWND window, const std::string& name) {
+    if (g_shots.empty()) return;
+    // Painted in full first: a dialog just found may not have drawn all its controls.
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT r;
+    GetWindowRect(window, &r);
+    WritePng(CaptureScreen(r), g_shots + "\\" + name);
+}
+
+std::string OverwriteText(const std::string& path) {
+    // "alredy" is the box's own spelling.
+    return "File alredy exists:\r\n" + path + "\r\n\r\nDo you wish to overwrite?";
+}
+
+ExpectedBox Overwrite(const std::string& path, int press) {
+    return {"File exists", OverwriteText(path), {}, IDI_QUESTION, {IDYES, IDNO}, IDYES, press};
+}
+
+const ExpectedBox kScanComplete = {"Scan complete", "ISX file scan complete.", {}, IDI_INFORMATION, {IDOK}, IDOK, IDOK};
+const char kIsxTitle[] = "Load ISX File...";
+const char kRomTitle[] = "Save ROM File As...";
+const char kLogTitle[] = "Save Log File As...";
+const std::vector<std::string> kIsxTypes = {"Intelligent Systems ISX Files (*.ISX)", "All Files (*.*)"};
+const std::vector<std::string> kRomTypes = {"Virtual Boy ROM Files (*.VB)", "All Files (*.*)"};
+const std::vector<std::string> kLogTypes = {"Log Files (*.LOG)", "All Files (*.*)"};
+
+// The open dialog hides its read-only check box.
+void ExpectNoReadOnlyBox(HWND dialog, std::vector<std::string>& problems) {
+    HWND box = GetDlgItem(dialog, kReadOnlyBoxId);
+    if (box && IsWindowVisible(box)) problems.push_back("the open dialog shows its read-only check box");
+}
+
+// Removes a file when the ISX dialog closes, after the dialog's own check and
+// before the window's: as when another program deletes it in that moment. Wine's
+// open dialog does not return a file that is missing when OK is pressed.
+class FileGoneAfterDialog {
+public:
+    explicit FileGoneAfterDialog(std::string path) {
+        path_ = std::move(path);
+        hook_ = SetWindowsHookExA(WH_CBT, Hook, nullptr, GetCurrentThreadId());
+    }
+    ~FileGoneAfterDialog() { UnhookWindowsHookEx(hook_); }
+    bool Hooked() const { return hook_ != nullptr; }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HCBT_DESTROYWND && WindowTextOf(reinterpret_cast<HWND>(wParam)) == kIsxTitle)
+            DeleteFileA(path_.c_str());
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static std::string path_;
+    HHOOK hook_;
+};
+std::string FileGoneAfterDialog::path_;
+
+// Counts a control's button releases once the window has handled them.
+LRESULT CALLBACK CountReleases(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR count) {
+    const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+    if (message == WM_LBUTTONUP || message == WM_MBUTTONUP || message == WM_RBUTTONUP) ++*reinterpret_cast<int*>(count);
+    return result;
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::string name = found.cFileName;
+        if (name != "." && name != "..") names.push_back(name);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class FileChoiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window_ = std::make_unique<MainWindow>(GetModuleHandleA(nullptr));
+        ASSERT_TRUE(window_->Create(SW_SHOWNORMAL));
+        PumpWaiting();
+    }
+    void TearDown() override {
+        if (window_->Handle()) DestroyWindow(window_->Handle());
+        window_.reset();
+        PumpWaiting();  // takes the WM_QUIT the window posts
+    }
+
+    HWND Main() const { return window_->Handle(); }
+    HWND Ctl(ControlId id) const { return window_->Control(id); }
+    std::string Text(ControlId id) const { return WindowTextOf(Ctl(id)); }
+    const ConversionState& State() const { return window_->State(); }
+
+    // Clicks a button and acts the user's part in the dialogs it opens; returns
+    // what did not go as expected. The click's handler has returned by then.
+    std::vector<std::string> Click(ControlId button, std::vector<UserStep> steps) {
+        const DWORD limit = DWORD(steps.size() + 1) * kWaitLimitMs;
+        DialogDriver driver(Main(), std::move(steps));
+        PostMessageA(Ctl(button), BM_CLICK, 0, 0);
+        EXPECT_TRUE(PumpUntil([&] { return driver.Done(); }, limit)) << "the user's steps took too long";
+        PumpWaiting();
+        return driver.Finish();
+    }
+
+    // Types a path as a user would: the box's change handler copies it.
+    void Type(ControlId id, const std::string& text) {
+        SendMessageA(Ctl(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+
+    // Chooses the ISX file in the open dialog, whatever it proposes.
+    void ChooseIsx(const std::string& path) {
+        const auto problems = Click(ControlId::cmdLoad, {Dialog({kIsxTitle, {}, {}, path})});
+        ASSERT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+        ASSERT_EQ(State().strIsxFile, path);
+    }
+
+    void ConvertNow() {
+        const auto problems = Click(ControlId::cmdConvert, {Box(kScanComplete)});
+        ASSERT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    }
+
+    std::unique_ptr<MainWindow> window_;
+};
+
+}  // namespace
+
+TEST_F(FileChoiceTest, ChoosingAnIsxFileDerivesTheRomPathAndUnlocksTheRomRow) {
+    TempFolder dir;
+    const std::string isx = dir / "game.isx";
+    WriteBytes(isx, GoodIsx());
+
+    // The first dialog opens in the program's folder (txtLoad's start) with no name.
+    auto check = [&](HWND dialog, std::vector<std::string>& problems) {
+        ExpectFileTypes(kIsxTypes)(dialog, problems);
+        ExpectNoReadOnlyBox(dialog, problems);
+        SaveShot(dialog, "dialog-load-isx.png");
+    };
+    auto problems = Click(ControlId::cmdLoad, {Dialog({kIsxTitle, ProgramFolder(), "", isx, IDOK, check})});
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+
+    EXPECT_EQ(Text(ControlId::txtLoad), isx);
+    EXPECT_EQ(Text(ControlId::txtSave), dir / "game.VB");
+    EXPECT_EQ(State().strIsxFile, isx);
+    EXPECT_EQ(State().strRomFile, dir / "game.VB");
+    EXPECT_EQ(State().strLogFile, dir / "game.LOG");
+    EXPECT_EQ(EnabledStates(Main()), StatesWhere(kConversionInputs));
+    EXPECT_EQ(BackColour(Ctl(ControlId::txtSave)), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(BackColour(Ctl(ControlId::txtData)), GetSysColor(COLOR_BTNFACE));
+
+    // The next dialog proposes the chosen file in its folder, the name alone in the
+    // name box; cancelling it changes no path and keeps the inputs usable.
+    problems = Click(ControlId::cmdLoad, {Dialog({kIsxTitle, FolderOf(isx), "game.isx", {}, IDCANCEL})});
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    EXPECT_EQ(State().strIsxFile, isx);
+    EXPECT_EQ(State().strRomFile, dir / "game.VB");
+    EXPECT_EQ(EnabledStates(Main()), StatesWhere(kConversionInputs));
+}
+
+TEST_F(FileChoiceTest, CancelBeforeAnyChoiceLeavesTheStartUpState) {
+    const std::string display = window_->GetDisplayText();
+    const auto problems = Click(ControlId::cmdLoad, {Dialog({kIsxTitle, ProgramFolder(), "", {}, IDCANCEL})});
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    EXPECT_EQ(EnabledStates(Main()), StatesWhere(kStartUp));
+    EXPECT_EQ(BackColour(Ctl(ControlId::txtSave)), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(Text(ControlId::txtLoad), ProgramFolder());
+    EXPECT_EQ(State().strIsxFile, ProgramFolder());
+    EXPECT_EQ(Text(ControlId::txtSave), "");
+    EXPECT_EQ(State().strRomFile, "");
+    EXPECT_EQ(State().strLogFile, "");
+    EXPECT_EQ(window_->GetDisplayText(), display);
+}
+
+TEST_F(FileChoiceTest, TheIsxDialogProposesTheTypedPathOnlyWhenItNamesAFileOrAFolder) {
+    TempFolder dir;
+    const std::string isx = dir / "game.isx";
+    const std::string hidden = dir / ".hidden.isx";
+    WriteBytes(isx, GoodIsx());
+    WriteBytes(hidden, GoodIsx());
+    SetFileAttributesA(hidden.c_str(), FILE_ATTRIBUTE_HIDDEN);
+    struct Case { std::string typed; std::optional<std::string> folder; const char* name; };
+    const Case cases[] = {
+        {isx, FolderOf(isx), "game.isx"},
+        {hidden, FolderOf(isx), ".hidden.isx"},
+        {FolderOf(isx), FolderOf(isx), ""},
+        {"", ProgramFolder(), ""},
+        // A missing file proposes no name and leaves the folder to the platform.
+        {dir / "missing.isx", std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Type(ControlId::txtLoad, c.typed);
+        const auto problems = Click(ControlId::cmdLoad, {Dialog({kIsxTitle, c.folder, c.name, {}, IDCANCEL})});
+        EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+        EXPECT_EQ(State().strIsxFile, c.typed);
+        EXPECT_EQ(EnabledStates(Main()), StatesWhere(kStartUp));
+    }
+}
+
+TEST_F(FileChoiceTest, AFileInADrivesRootOpensTheRootWhereverTheCurrentFolderIs) {
+    // The folder handed over is "C:", which alone would name C:'s current folder;
+    // the dialog takes it as the drive itself.
+    const std::string isx = "C:\\haldrim-root-test.isx";
+    WriteBytes(isx, GoodIsx());
+    char before[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, before);
+    ASSERT_TRUE(SetCurrentDirectoryA("C:\\windows\\system32"));
+    Type(ControlId::txtLoad, isx);
+    const auto problems =
+        Click(ControlId::cmdLoad, {Dialog({kIsxTitle, std::string("C:\\"), "haldrim-root-test.isx", {}, IDCANCEL})});
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    SetCurrentDirectoryA(before);
+    DeleteFileA(isx.c_str());
+}
+
+TEST_F(FileChoiceTest, AnIsxFileGoneAfterTheDialogGivesFileNotFound) {
+    TempFolder dir;
+    WriteBytes(dir / "first.isx", GoodIsx());
+    for (const bool chosenBefore : {false, true}) {
+        SCOPED_TRACE(chosenBefore ? "after a first choice" : "before any choice");
+        if (chosenBefore) ChooseIsx(dir / "first.isx");
+        const ConversionState before = State();
+        const std::string gone = dir / "gone.isx";
+        WriteBytes(gone, GoodIsx());
+        FileGoneAfterDialog vanishing(gone);
+        ASSERT_TRUE(vanishing.Hooked());
+
+        const ExpectedBox notFound = {"File not found", "File not found:\r\n" + gone, {}, IDI_HAND, {IDOK}, IDOK, IDOK};
+        const auto problems = Click(ControlId::cmdLoad, {Dialog({kIsxTitle, {}, {}, gone}), Box(notFound)});
+        EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+        EXPECT_FALSE(FileExists(gone));
+        EXPECT_EQ(State().strIsxFile, before.strIsxFile);
+        EXPECT_EQ(State().strRomFile, before.strRomFile);
+        EXPECT_EQ(State().strLogFile, before.strLogFile);
+        EXPECT_EQ(Text(ControlId::txtLoad), before.strIsxFile);
+        EXPECT_EQ(EnabledStates(Main()), StatesWhere(chosenBefore ? kConversionInputs : kStartUp));
+    }
+}
+
+TEST_F(FileChoiceTest, AHiddenIsxFileIsFoundAndConverts) {
+    TempFolder dir;
+    // A leading dot makes a file hidden under Wine; the attribute says so on Windows.
+    const std::string isx = dir / ".hidden.isx";
+    WriteBytes(isx, GoodIsx());
+    SetFileAttributesA(isx.c_str(), FILE_ATTRIBUTE_HIDDEN);
+    ASSERT_TRUE(GetFileAttributesA(isx.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+
+    ChooseIsx(isx);
+    EXPECT_EQ(Text(ControlId::txtSave), dir / ".hidden.VB");
+    EXPECT_EQ(State().strLogFile, dir / ".hidden.LOG");
+    EXPECT_EQ(EnabledStates(Main()), StatesWhere(kConversionInputs));
+    ConvertNow();
+    const std::string rom = ReadBytes(dir / ".hidden.VB");
+    ASSERT_EQ(rom.size(), 0x80000u);
+    EXPECT_EQ(rom.substr(0x100, 2), "\xDE\xAD");
+}
+
+TEST_F(FileChoiceTest, AnExistingRomFileIsTakenOnlyAfterYes) {
+    struct Case { const char* name; int press; const char* log; };
+    const Case cases[] = {
+        {"other.VB", IDNO, nullptr},
+        // A hidden file is asked about like any other.
+        {".hidden.VB", IDYES, ".hidden.LOG"},
+        {"other.bin", IDYES, "other.LOG"},
+    };
+    TempFolder dir;
+    const std::string isx = dir / "game.isx";
+    WriteBytes(isx, GoodIsx());
+    ChooseIsx(isx);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string chosen = dir / c.name;
+        WriteBytes(chosen, "an earlier ROM");
+        const std::string romBefore = State().strRomFile;
+        const std::string logBefore = State().strLogFile;
+
+        const auto problems =
+            Click(ControlId::cmdSave, {Dialog({kRomTitle, FolderOf(isx), NameOf(romBefore), chosen, IDOK,
+                                               ExpectFileTypes(kRomTypes)}),
+                                       Box(Overwrite(chosen, c.press))});
+        EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+        const bool taken = c.press == IDYES;
+        EXPECT_EQ(State().strRomFile, taken ? chosen : romBefore);
+        EXPECT_EQ(Text(ControlId::txtSave), State().strRomFile);
+        EXPECT_EQ(State().strLogFile, taken ? dir / c.log : logBefore);
+        EXPECT_EQ(State().strIsxFile, isx);
+        // Choosing writes nothing.
+        EXPECT_EQ(ReadBytes(chosen), "an earlier ROM");
+        EXPECT_EQ(EnabledStates(Main()), StatesWhere(kConversionInputs));
+    }
+}
+
+TEST_F(FileChoiceTest, ARomNameWithoutExtensionGetsTheRomExtension) {
+    TempFolder dir;
+    const std::string isx = dir / "game.isx";
+    WriteBytes(isx, GoodIsx());
+    ChooseIsx(isx);
+    // Only the name as chosen is asked about, never the one the extension leads to.
+    WriteBytes(dir / "rom.VB", "an earlier ROM");
+
+    auto problems = Click(ControlId::cmdSave, {Dialog({kRomTitle, FolderOf(isx), "game.VB", dir / "rom"})});
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    EXPECT_EQ(State().strRomFile, dir / "rom.VB");
+    EXPECT_EQ(Text(ControlId::txtSave), dir / "rom.VB");
+    EXPECT_EQ(State().strLogFile, dir / "rom.VB.LOG");
+
+    // The next dialog proposes the ROM path with its extension; Cancel keeps it.
+    problems = Click(ControlId::cmdSave, {Dialog({kRomTitle, FolderOf(isx), "rom.VB", {}, IDCANCEL})});
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    EXPECT_EQ(State().strRomFile, dir / "rom.VB");
+    EXPECT_EQ(State().strLogFile, dir / "rom.VB.LOG");
+    EXPECT_EQ(EnabledStates(Main()), StatesWhere(kConversionInputs));
+
+    // A new ISX choice replaces the chosen ROM path.
+    ChooseIsx(isx);
+    EXPECT_EQ(Text(ControlId::txtSave), dir / "game.VB");
+    EXPECT_EQ(State().strLogFile, dir / "game.LOG");
+}
+
+TEST_F(FileChoiceTest, ATypedRomPathIsUsedAsTyped) {
+    TempFolder dir;
+    const std::string isx = dir / "game.isx";
+    WriteBytes(isx, GoodIsx());
+    ChooseIsx(isx);
+    // No extension added, no question, the log path left as derived.
+    const std::string typed = dir / "typed";
+    WriteBytes(typed, "an earlier ROM");
+    Type(ControlId::txtSave, typed);
+    EXPECT_EQ(State().strRomFile, typed);
+    EXPECT_EQ(State().strLogFile, dir / "game.LOG");
+    ConvertNow();
+    EXPECT_EQ(ReadBytes(typed).size(), 0x80000u);
+    const auto problems = Click(ControlId::cmdLog, {Dialog({kLogTitle, FolderOf(isx), "game.LOG", {}, IDCANCEL})});
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    EXPECT_EQ(State().strRomFile, typed);
+}
+
+TEST_F(FileChoiceTest, TheLogFileHoldsExactlyTheLog) {
+    TempFolder dir;
+    const std::string isx = dir / "game.isx";
+    WriteBytes(isx, GoodIsx());
+    ChooseIsx(isx);
+    ConvertNow();
+    ASSERT_EQ(EnabledStates(Main()), StatesWhere(kEverything));
+    const std::string log = State().strLog;
+    // The log has the data bytes the display leaves out, and no line end at its end.
+    ASSERT_NE(log.find(" DATA:"), std::string::npos);
+    ASSERT_NE(log.substr(log.size() - 2), "\r\n");
+    std::string display = window_->GetDisplayText();
+    ASSERT_EQ(display.find(" DATA:"), std::string::npos);
+
+    const std::string derived = dir / "game.LOG";
+    const std::string longer = dir / "notes.txt";
+    const std::string hidden = dir / ".hidden.LOG";
+    WriteBytes(longer, std::string(3 * log.size(), 'x') + "\r\n");
+    WriteBytes(hidden, "an earlier hidden log");
+    struct Case {
+        const char* what;
+        std::optional<std::string> typed;  // none: the proposed name is taken
+        std::string path;
+        std::optional<int> question;       // the answer to "File exists"
+    };
+    const Case cases[] = {
+        {"a new file", std::nullopt, derived, std::nullopt},
+        {"the same file again", std::nullopt, derived, IDYES},
+        {"over a longer file", longer, longer, IDYES},
+        {"over a hidden file", hidden, hidden, IDYES},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<UserStep> steps = {
+            Dialog({kLogTitle, FolderOf(derived), "game.LOG", c.typed, IDOK, ExpectFileTypes(kLogTypes)})};
+        if (c.question) steps.push_back(Box(Overwrite(c.path, *c.question)));
+        const auto problems = Click(ControlId::cmdLog, steps);
+        EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+        EXPECT_EQ(ReadBytes(c.path), log);
+        display += "\r\nLog file saved: " + c.path;
+        EXPECT_EQ(window_->GetDisplayText(), display);
+        EXPECT_EQ(State().strLog, log);
+        EXPECT_EQ(State().strLogFile, derived);
+        EXPECT_EQ(EnabledStates(Main()), StatesWhere(kEverything));
+    }
+
+    // No keeps the earlier file; Cancel writes nothing; neither adds a line.
+    const std::string kept = dir / "kept.LOG";
+    WriteBytes(kept, "an earlier log");
+    auto problems = Click(ControlId::cmdLog, {Dialog({kLogTitle, FolderOf(derived), "game.LOG", kept}),
+                                              Box(Overwrite(kept, IDNO))});
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    problems = Click(ControlId::cmdLog, {Dialog({kLogTitle, FolderOf(derived), "game.LOG", {}, IDCANCEL})});
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    EXPECT_EQ(ReadBytes(kept), "an earlier log");
+    EXPECT_EQ(window_->GetDisplayText(), display);
+    EXPECT_EQ(EnabledStates(Main()), StatesWhere(kEverything));
+    // Replacing left no temporary file behind.
+    EXPECT_EQ(FilesIn(FolderOf(derived)),
+              (std::vector<std::string>{".hidden.LOG", "game.LOG", "game.VB", "game.isx", "kept.LOG", "notes.txt"}));
+}
+
+TEST_F(FileChoiceTest, ALogThatCannotBeWrittenGivesACriticalBoxAndKeepsTheEarlierFile) {
+    TempFolder dir;
+    const std::string isx = dir / "game.isx";
+    WriteBytes(isx, GoodIsx());
+    ChooseIsx(isx);
+    ConvertNow();
+    const std::string display = window_->GetDisplayText();
+    const std::string locked = dir / "locked.LOG";
+    WriteBytes(locked, "an earlier log");
+    SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_READONLY);
+
+    const ExpectedBox failed = {"Log file not saved", "", {"The log file was not saved:", locked, "read-only"},
+                                IDI_HAND, {IDOK}, IDOK, IDOK};
+    const auto problems = Click(ControlId::cmdLog, {Dialog({kLogTitle, FolderOf(isx), "game.LOG", locked}),
+                                                    Box(Overwrite(locked, IDYES)), Box(failed)});
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    EXPECT_EQ(ReadBytes(locked), "an earlier log");
+    EXPECT_EQ(window_->GetDisplayText(), display);
+    EXPECT_EQ(EnabledStates(Main()), StatesWhere(kEverything));
+    SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(FileChoiceTest, TheRightButtonOverTheIsxLabelOpensTheAboutBoxOnce) {
+    int releases = 0;
+    HWND label = Ctl(ControlId::lblLoad);
+    ASSERT_TRUE(SetWindowSubclass(label, CountReleases, 1, reinterpret_cast<DWORD_PTR>(&releases)));
+
+    // Real mouse input in the middle of the label: the label, not the window under
+    // it, has to take the buttons.
+    RECT r;
+    GetWindowRect(label, &r);
+    auto click = [&](DWORD down, DWORD up) {
+        ASSERT_TRUE(SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        INPUT input[2] = {};
+        input[0].type = input[1].type = INPUT_MOUSE;
+        input[0].mi.dwFlags = down;
+        input[1].mi.dwFlags = up;
+        ASSERT_EQ(SendInput(2, input, sizeof(INPUT)), 2u);
+    };
+
+    const std::string caption = "About " + WindowTextOf(Main());
+    ASSERT_EQ(caption, "About Dronak HALDRIM v1.00");
+    struct Case { const char* button; DWORD down, up; bool opens; };
+    const Case cases[] = {
+        {"left", MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, false},
+        {"middle", MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP, false},
+        {"right", MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP, true},
+        {"right again", MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        std::vector<std::string> texts;
+        auto look = [&](HWND dialog, std::vector<std::string>&) {
+            texts = StaticTexts(dialog);
+            SaveShot(dialog, "about-box.png");
+        };
+        std::vector<UserStep> steps;
+        if (c.opens) steps.push_back(Dialog({caption, {}, {}, {}, IDOK, look}));
+        const int before = releases;
+        // A box nobody expects is reported by the driver: once per release.
+        DialogDriver driver(Main(), steps);
+        click(c.down, c.up);
+        EXPECT_TRUE(PumpUntil([&] { return releases == before + 1 && driver.Done(); }));
+        const auto problems = driver.Finish();
+        EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+        if (c.opens) {
+            const std::string about = BuildAboutText();
+            const std::string first = about.substr(0, about.find("\r\n"));
+            const std::string second = about.substr(about.find("\r\n") + 2);
+            std::string all;
+            for (const std::string& t : texts) all += "[" + t + "]";
+            EXPECT_NE(all.find(first), std::string::npos) << all;
+            EXPECT_NE(all.find(second), std::string::npos) << all;
+        }
+    }
+    RemoveWindowSubclass(label, CountReleases, 1);
+}
+
+// The road of a new user through the real Haldrim.exe: start, load the ISX file,
+// change the ROM path, convert, save the log, close; then haldrim-cli.exe on the
+// same input and paths, with the default header, writes the same two files.
+TEST(WholeRoad, TheWindowWritesWhatTheCommandLineWrites) {
+    ASSERT_FALSE(g_haldrim.empty()) << "give --haldrim PATH";
+    ASSERT_FALSE(g_cli.empty()) << "give --cli PATH";
+    TempFolder dir;
+    const std::string isx = dir / "road.isx";
+    std::vector<uint8_t> big(0x3000);
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = uint8_t(i ^ (i >> 8));
+    WriteBytes(isx, IsxBuilder()
+                        .FileHeader("whole road")
+                        .Data(0x07000000, big)
+                        .Data(0x07040000, {1, 2, 3})
+                        .Data(0xFFFFFDE0, {'R', 'O', 'A', 'D'})
+                        .Byte(0x14)
+                        .Text());
+    const std::string rom = dir / "road-out.VB";
+    const std::string log = dir / "road-out.VB.LOG";
+
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    std::string command = "\"" + g_haldrim + "\"";
+    ASSERT_TRUE(CreateProcessA(g_haldrim.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &process));
+    HWND window = nullptr;
+    EXPECT_TRUE(PumpUntil([&] {
+        return (window = FindThreadWindow(process.dwThreadId, "HaldrimMainWindow", "Dronak HALDRIM v1.00")) != nullptr;
+    }));
+    auto ctl = [&](ControlId id) { return GetDlgItem(window, int(id)); };
+    auto act = [&](ControlId button, std::vector<UserStep> steps, const std::function<bool()>& finished) {
+        DialogDriver driver(window, std::move(steps));
+        PostMessageA(ctl(button), BM_CLICK, 0, 0);
+        EXPECT_TRUE(PumpUntil([&] { return driver.Done() && finished(); }, 3 * kWaitLimitMs)) << int(button);
+        const auto problems = driver.Finish();
+        EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    };
+    if (window) {
+        // From another process the dialog's folder cannot be asked; its name box can.
+        act(ControlId::cmdLoad, {Dialog({kIsxTitle, {}, "", isx})},
+            [&] { return WindowTextOf(ctl(ControlId::txtSave)) == dir / "road.VB"; });
+        EXPECT_TRUE(IsWindowEnabled(ctl(ControlId::cmdConvert)));
+        act(ControlId::cmdSave, {Dialog({kRomTitle, {}, "road.VB", dir / "road-out"})},
+            [&] { return WindowTextOf(ctl(ControlId::txtSave)) == rom; });
+        act(ControlId::cmdConvert, {Dialog({"Scan complete", {}, {}, {}, IDOK})},
+            [&] { return IsWindowEnabled(ctl(ControlId::cmdLog)) != FALSE; });
+        // The log dialog proposes the path that follows from the chosen ROM: taken as it is.
+        act(ControlId::cmdLog, {Dialog({kLogTitle, {}, "road-out.VB.LOG", {}, IDOK})}, [&] {
+            return Lines(WindowTextOf(ctl(ControlId::txtData))).back() == "Log file saved: " + log;
+        });
+        SaveShot(window, "whole-road.png");
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    }
+    if (WaitForSingleObject(process.hProcess, kWaitLimitMs) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 99);
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    EXPECT_EQ(code, 0u);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+
+    const std::string windowRom = ReadBytes(rom);
+    const std::string windowLog = ReadBytes(log);
+    ASSERT_EQ(windowRom.size(), 0x80000u);
+    ASSERT_EQ(windowLog.rfind("Scanning ISX File: " + isx + "\r\n", 0), 0u);
+    ASSERT_TRUE(DeleteFileA(rom.c_str()) && DeleteFileA(log.c_str()));
+
+    // The command line, with its default header, on the same input and output paths.
+    command = "\"" + g_cli + "\" -q -o \"" + rom + "\" -l \"" + log + "\" \"" + isx + "\"";
+    PROCESS_INFORMATION cli = {};
+    ASSERT_TRUE(CreateProcessA(g_cli.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &cli));
+    ASSERT_EQ(WaitForSingleObject(cli.hProcess, kWaitLimitMs), WAIT_OBJECT_0);
+    GetExitCodeProcess(cli.hProcess, &code);
+    EXPECT_EQ(code, 0u);
+    CloseHandle(cli.hThread);
+    CloseHandle(cli.hProcess);
+    EXPECT_TRUE(ReadBytes(rom) == windowRom) << "the ROMs differ";
+    EXPECT_EQ(ReadBytes(log), windowLog);
+}
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--shots") == 0) g_shots = argv[++i];
+        else if (std::strcmp(argv[i], "--haldrim") == 0) g_haldrim = argv[++i];
+        else if (std::strcmp(argv[i], "--cli") == 0) g_cli = argv[++i];
+    }
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,160 @@
+#include "FileDialogDriver.h"
+
+#include <commdlg.h>
+
+#include <memory>
+
+namespace {
+
+std::string ClassNameOf(HWND hwnd) {
+    char name[256] = {};
+    GetClassNameA(hwnd, name, sizeof name);
+    return name;
+}
+
+// Waits on another thread's window; true when the condition held in time.
+bool WaitFor(const std::function<bool()>& condition, const std::atomic<bool>& stop) {
+    const DWORD start = GetTickCount();
+    while (!stop) {
+        if (condition()) return true;
+        if (GetTickCount() - start > kWaitLimitMs) return false;
+        Sleep(10);
+    }
+    return false;
+}
+
+BOOL CALLBACK FindAnyDialog(HWND hwnd, LPARAM found) {
+    if (!IsWindowVisible(hwnd) || ClassNameOf(hwnd) != "#32770") return TRUE;
+    *reinterpret_cast<HWND*>(found) = hwnd;
+    return FALSE;
+}
+
+}  // namespace
+
+UserStep Dialog(DialogStep step) { return {std::move(step), std::nullopt}; }
+UserStep Box(ExpectedBox box) { return {std::nullopt, std::move(box)}; }
+
+std::string WindowTextOf(HWND hwnd) {
+    // WM_GETTEXT reaches edit boxes of other processes too, where GetWindowText
+    // reads only the caption the window was made with.
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutA(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kWaitLimitMs, &length)) return {};
+    std::string text(length + 1, '\0');
+    DWORD_PTR got = 0;
+    SendMessageTimeoutA(hwnd, WM_GETTEXT, WPARAM(text.size()), reinterpret_cast<LPARAM>(&text[0]), SMTO_NORMAL,
+                        kWaitLimitMs, &got);
+    text.resize(got);
+    return text;
+}
+
+HWND FileNameEdit(HWND dialog) {
+    // A ComboBoxEx32 holding a ComboBox holding the Edit, all three with the same id.
+    HWND control = GetDlgItem(dialog, kFileNameBoxId);
+    while (control && ClassNameOf(control) != "Edit") {
+        HWND inner = GetWindow(control, GW_CHILD);
+        while (inner && GetDlgCtrlID(inner) != kFileNameBoxId) inner = GetWindow(inner, GW_HWNDNEXT);
+        control = inner;
+    }
+    return control;
+}
+
+std::vector<std::string> StaticTexts(HWND dialog) {
+    std::vector<std::string> texts;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (ClassNameOf(child) == "Static") texts.push_back(WindowTextOf(child));
+    return texts;
+}
+
+DialogDriver::DialogDriver(HWND owner, std::vector<UserStep> steps)
+    : owner_(owner), thread_(GetWindowThreadProcessId(owner, nullptr)), steps_(std::move(steps)),
+      worker_([this] { Run(); }) {}
+
+DialogDriver::~DialogDriver() {
+    stop_ = true;
+    if (worker_.joinable()) worker_.join();
+}
+
+std::vector<std::string> DialogDriver::Finish() {
+    stop_ = true;
+    if (worker_.joinable()) worker_.join();
+    std::lock_guard<std::mutex> lock(mutex_);
+    return problems_;
+}
+
+void DialogDriver::Problem(const std::string& text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    problems_.push_back(text);
+}
+
+bool DialogDriver::RunDialog(const DialogStep& step) {
+    const std::string name = "dialog \"" + step.strTitle + "\": ";
+    HWND dialog = nullptr;
+    // The first file dialog of a process takes seconds to come up.
+    if (!WaitFor([&] { return (dialog = FindThreadWindow(thread_, "#32770", step.strTitle)) != nullptr; }, stop_)) {
+        Problem(name + "never appeared");
+        return false;
+    }
+    std::vector<std::string> problems;
+    if (GetWindow(dialog, GW_OWNER) != owner_) problems.push_back(name + "not owned by the window");
+    HWND edit = FileNameEdit(dialog);
+    if ((step.name || step.typed) && !edit) problems.push_back(name + "has no file name box");
+    if (step.name && edit && WindowTextOf(edit) != *step.name)
+        problems.push_back(name + "proposes the name [" + WindowTextOf(edit) + "], expected [" + *step.name + "]");
+    if (step.folder) {
+        char folder[MAX_PATH * 2] = {};
+        SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder));
+        if (*step.folder != folder)
+            problems.push_back(name + "opened [" + folder + "], expected [" + *step.folder + "]");
+    }
+    if (step.check) step.check(dialog, problems);
+    for (const std::string& p : problems) Problem(p);
+    if (step.typed && edit) SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(step.typed->c_str()));
+    // Posted: the dialog's answer to OK may be a box of its own.
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(step.intPress, BN_CLICKED), 0);
+    if (!WaitFor([&] { return !IsWindow(dialog); }, stop_)) {
+        Problem(name + "did not close");
+        return false;
+    }
+    return true;
+}
+
+bool DialogDriver::RunBox(const ExpectedBox& box) {
+    BoxAnswerer answerer(owner_, {box});
+    // The answerer gives up on its own time limit.
+    while (!answerer.Done()) Sleep(10);
+    const std::vector<std::string> problems = answerer.Problems();
+    for (const std::string& p : problems) Problem(p);
+    return problems.empty();
+}
+
+void DialogDriver::CloseOpenDialogs(const char* why) {
+    for (int round = 0; round < 100; ++round) {
+        HWND dialog = nullptr;
+        EnumThreadWindows(thread_, FindAnyDialog, reinterpret_cast<LPARAM>(&dialog));
+        if (!dialog) return;
+        Problem(std::string(why) + " dialog \"" + WindowTextOf(dialog) + "\" was open");
+        // Cancel closes a file dialog and the About box; a Yes/No box takes No.
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
+        const DWORD start = GetTickCount();
+        while (IsWindow(dialog) && GetTickCount() - start < kWaitLimitMs) Sleep(10);
+    }
+}
+
+void DialogDriver::Run() {
+    bool ok = true;
+    for (const UserStep& step : steps_) {
+        ok = step.dialog ? RunDialog(*step.dialog) : RunBox(*step.box);
+        if (!ok) break;
+    }
+    if (!ok) CloseOpenDialogs("after a failed step, a");
+    done_ = true;
+    // Wake the window's thread, which may be waiting for messages.
+    PostThreadMessageA(thread_, WM_NULL, 0, 0);
+    while (!stop_) {
+        CloseOpenDialogs("an unexpected");
+        Sleep(10);
+    }
+    // The last look, after the test has seen its handler return.
+    CloseOpenDialogs("an unexpected");
+}
