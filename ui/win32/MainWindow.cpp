@@ -113,7 +113,7 @@ LRESULT CALLBACK LabelSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
     const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
     if (button) {
         const int shift =
-            (wParam & MK_SHIFT ? 1 : 0) | (wParam & MK_CONTROL ? 2 : 0) | (GetKeyState(VK_MENU) < 0 ? 4 : 0);
+            ((wParam & MK_SHIFT) ? 1 : 0) | ((wParam & MK_CONTROL) ? 2 : 0) | (GetKeyState(VK_MENU) < 0 ? 4 : 0);
         reinterpret_cast<MainWindow*>(window)->lblLoad_MouseUp(button, shift, short(LOWORD(lParam)),
                                                                 short(HIWORD(lParam)));
     }
