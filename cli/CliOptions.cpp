@@ -25,27 +25,27 @@ const char* const kCliUsage =
 
 namespace {
 
-struct OptionSpec {
+struct OptionDef {
     char shortName;
     const char* longName;
     bool takesValue;
 };
 
-const OptionSpec kOptions[] = {
+const OptionDef kOptions[] = {
     {'o', "output", true},  {'l', "log", true},          {'t', "title", true},
     {'m', "maker", true},   {'g', "game-id", true},      {'n', "rom-version", true},
     {'f', "force", false},  {'q', "quiet", false},       {'h', "help", false},
     {'V', "version", false},
 };
 
-const OptionSpec* FindShort(char c) {
-    for (const OptionSpec& o : kOptions)
+const OptionDef* FindShort(char c) {
+    for (const OptionDef& o : kOptions)
         if (o.shortName == c) return &o;
     return nullptr;
 }
 
-const OptionSpec* FindLong(const std::string& name) {
-    for (const OptionSpec& o : kOptions)
+const OptionDef* FindLong(const std::string& name) {
+    for (const OptionDef& o : kOptions)
         if (name == o.longName) return &o;
     return nullptr;
 }
@@ -79,8 +79,8 @@ std::string CheckText(const char* what, const std::string& value, const char* ta
 }
 
 // Applies one option; returns a usage error or "".
-std::string Apply(CliOptions& o, const OptionSpec& spec, const std::string& value) {
-    switch (spec.shortName) {
+std::string Apply(CliOptions& o, const OptionDef& def, const std::string& value) {
+    switch (def.shortName) {
         case 'o': o.strOutput = value; break;
         case 'l': o.strLog = value; break;
         case 't': o.strTitle = value; return CheckText("title", value, kTagTitle);
@@ -95,8 +95,8 @@ std::string Apply(CliOptions& o, const OptionSpec& spec, const std::string& valu
         case 'h': o.blnHelp = true; break;
         case 'V': o.blnVersion = true; break;
     }
-    if ((spec.shortName == 'o' || spec.shortName == 'l') && value.empty())
-        return std::string("option --") + spec.longName + " needs a file name";
+    if ((def.shortName == 'o' || def.shortName == 'l') && value.empty())
+        return std::string("option --") + def.longName + " needs a file name";
     return "";
 }
 
@@ -132,39 +132,39 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& args) {
         } else if (arg[1] == '-') {
             std::size_t eq = arg.find('=');
             std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-            const OptionSpec* spec = FindLong(name);
-            if (!spec) {
+            const OptionDef* def = FindLong(name);
+            if (!def) {
                 error = "unknown option '--" + name + "'";
-            } else if (spec->takesValue) {
+            } else if (def->takesValue) {
                 if (eq != std::string::npos) {
-                    error = Apply(o, *spec, arg.substr(eq + 1));
+                    error = Apply(o, *def, arg.substr(eq + 1));
                 } else if (i + 1 < args.size()) {
-                    error = Apply(o, *spec, args[++i]);
+                    error = Apply(o, *def, args[++i]);
                 } else {
                     error = "option '--" + name + "' needs a value";
                 }
             } else if (eq != std::string::npos) {
                 error = "option '--" + name + "' takes no value";
             } else {
-                error = Apply(o, *spec, "");
+                error = Apply(o, *def, "");
             }
         } else {
             // Bundled short options: -fq, -oFILE, -o FILE.
             for (std::size_t k = 1; k < arg.size() && error.empty(); ++k) {
-                const OptionSpec* spec = FindShort(arg[k]);
-                if (!spec) {
+                const OptionDef* def = FindShort(arg[k]);
+                if (!def) {
                     error = std::string("unknown option '-") + arg[k] + "'";
-                } else if (spec->takesValue) {
+                } else if (def->takesValue) {
                     if (k + 1 < arg.size()) {
-                        error = Apply(o, *spec, arg.substr(k + 1));
+                        error = Apply(o, *def, arg.substr(k + 1));
                     } else if (i + 1 < args.size()) {
-                        error = Apply(o, *spec, args[++i]);
+                        error = Apply(o, *def, args[++i]);
                     } else {
                         error = std::string("option '-") + arg[k] + "' needs a value";
                     }
                     break;
                 } else {
-                    error = Apply(o, *spec, "");
+                    error = Apply(o, *def, "");
                 }
             }
         }
