@@ -23,34 +23,6 @@ std::string g_shots;    // where the screenshots go; none when empty
 std::string g_haldrim;  // the real Haldrim.exe
 std::string g_cli;      // the real haldrim-cli.exe
 
-const std::vector<std::pair<ControlId, const char*>> kFixed = {
-    {ControlId::lblLoad, "lblLoad"}, {ControlId::txtLoad, "txtLoad"},       {ControlId::cmdLoad, "cmdLoad"},
-    {ControlId::lblSave, "lblSave"}, {ControlId::txtSave, "txtSave"},       {ControlId::cmdSave, "cmdSave"},
-    {ControlId::cmdConvert, "cmdConvert"}, {ControlId::cmdLog, "cmdLog"}, {ControlId::fraHeader, "fraHeader"},
-    {ControlId::txtData, "txtData"},
-};
-
-// "lblLoad=on txtLoad=on ...": the enabled state of every fixed control.
-std::string EnabledStates(HWND window) {
-    std::string states;
-    for (const auto& c : kFixed) {
-        if (!states.empty()) states += ' ';
-        const bool on = IsWindowEnabled(GetDlgItem(window, int(c.first))) != FALSE;
-        states += std::string(c.second) + (on ? "=on" : "=off");
-    }
-    return states;
-}
-
-std::string StatesWhere(const std::vector<std::string>& on) {
-    std::string states;
-    for (const auto& c : kFixed) {
-        if (!states.empty()) states += ' ';
-        const bool enabled = std::find(on.begin(), on.end(), c.second) != on.end();
-        states += std::string(c.second) + (enabled ? "=on" : "=off");
-    }
-    return states;
-}
-
 const std::vector<std::string> kStartUp = {"lblLoad", "txtLoad", "cmdLoad"};
 // After an ISX choice: the ROM row, convert and the header frame join the ISX row.
 const std::vector<std::string> kConversionInputs = {"lblLoad", "txtLoad",    "cmdLoad",  "lblSave",

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <map>
 
+#include "ControlIds.h"
+
 bool PumpUntil(const std::function<bool()>& condition, DWORD limitMs) {
     const DWORD start = GetTickCount();
     for (;;) {
@@ -305,4 +307,35 @@ void BoxAnswerer::Run() {
     done_ = true;
     // Wake the window's thread, which may be waiting for messages.
     PostThreadMessageA(thread_, WM_NULL, 0, 0);
+}
+
+namespace {
+
+const std::pair<ControlId, const char*> kFixedControls[] = {
+    {ControlId::lblLoad, "lblLoad"}, {ControlId::txtLoad, "txtLoad"},       {ControlId::cmdLoad, "cmdLoad"},
+    {ControlId::lblSave, "lblSave"}, {ControlId::txtSave, "txtSave"},       {ControlId::cmdSave, "cmdSave"},
+    {ControlId::cmdConvert, "cmdConvert"}, {ControlId::cmdLog, "cmdLog"}, {ControlId::fraHeader, "fraHeader"},
+    {ControlId::txtData, "txtData"},
+};
+
+}  // namespace
+
+std::string EnabledStates(HWND window) {
+    std::string states;
+    for (const auto& c : kFixedControls) {
+        if (!states.empty()) states += ' ';
+        const bool on = IsWindowEnabled(GetDlgItem(window, int(c.first))) != FALSE;
+        states += std::string(c.second) + (on ? "=on" : "=off");
+    }
+    return states;
+}
+
+std::string StatesWhere(const std::vector<std::string>& on) {
+    std::string states;
+    for (const auto& c : kFixedControls) {
+        if (!states.empty()) states += ' ';
+        const bool enabled = std::find(on.begin(), on.end(), c.second) != on.end();
+        states += std::string(c.second) + (enabled ? "=on" : "=off");
+    }
+    return states;
 }

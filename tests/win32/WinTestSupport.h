@@ -90,3 +90,9 @@ private:
 
 // Top-level windows of a thread with the given class and caption.
 HWND FindThreadWindow(DWORD thread, const char* className, const std::string& title);
+
+// "lblLoad=on txtLoad=off ...": the enabled state of every control of the window
+// outside the header editor, in one text a failed comparison shows whole.
+std::string EnabledStates(HWND window);
+// The same text for a window where exactly the controls named in on are enabled.
+std::string StatesWhere(const std::vector<std::string>& on);

@@ -22,13 +22,6 @@ namespace {
 std::string g_shots;    // where the screenshots go; none when empty
 std::string g_haldrim;  // the real Haldrim.exe
 
-const std::vector<std::pair<ControlId, const char*>> kFixed = {
-    {ControlId::lblLoad, "lblLoad"}, {ControlId::txtLoad, "txtLoad"},       {ControlId::cmdLoad, "cmdLoad"},
-    {ControlId::lblSave, "lblSave"}, {ControlId::txtSave, "txtSave"},       {ControlId::cmdSave, "cmdSave"},
-    {ControlId::cmdConvert, "cmdConvert"}, {ControlId::cmdLog, "cmdLog"}, {ControlId::fraHeader, "fraHeader"},
-    {ControlId::txtData, "txtData"},
-};
-
 std::string TextOf(HWND hwnd) {
     const int length = GetWindowTextLengthA(hwnd);
     std::string text(std::size_t(length) + 1, '\0');
@@ -66,22 +59,7 @@ Colours AskColours(HWND control) {
 
 // "txtLoad=on txtSave=off ...": the enabled state of every fixed control.
 std::string EnabledStates(const MainWindow& window) {
-    std::string states;
-    for (const auto& c : kFixed) {
-        if (!states.empty()) states += ' ';
-        states += std::string(c.second) + (IsWindowEnabled(window.Control(c.first)) ? "=on" : "=off");
-    }
-    return states;
-}
-
-std::string StatesWhere(const std::vector<std::string>& on) {
-    std::string states;
-    for (const auto& c : kFixed) {
-        if (!states.empty()) states += ' ';
-        const bool enabled = std::find(on.begin(), on.end(), c.second) != on.end();
-        states += std::string(c.second) + (enabled ? "=on" : "=off");
-    }
-    return states;
+    return EnabledStates(window.Handle());
 }
 
 const std::vector<std::string> kEverything = {"lblLoad", "txtLoad", "cmdLoad",   "lblSave", "txtSave",
