@@ -102,26 +102,32 @@ private:
 
 class Scanner {
 public:
-    Scanner(ConversionState& state, const std::string& path, ByteSource& source)
-        : state_(state), log_(state.strLog), path_(path), source_(source) {}
+    Scanner(ConversionState& state, const std::string& path) : state_(state), log_(state.strLog), path_(path) {}
 
-    bool Run(ConversionView& view, const std::string& headerPrefix) {
+    // The first line is shown before the file is opened, so a run that fails to
+    // open it has a log of its own to add the failure to. Events are let run once
+    // the file is open (Run).
+    void Begin(ConversionView& view) {
         log_.clear();
         state_.lngDataLow = int32_t(0xFFFFFFFFu);
         state_.lngHeaderLow = int32_t(0xFFFFFFFFu);
         state_.lngDataHigh = 0;
         state_.lngHeaderHigh = 0;
+        log_ = logtext::kScanning;
+        log_ += path_;
+        display_ = log_;
+        view.SetDisplayText(display_);
+    }
+
+    bool Run(ByteSource& source, ConversionView& view, const std::string& headerPrefix) {
+        source_ = &source;
+        view.PumpEvents();
         bool result = true;
 
         int64_t length = CheckedLength();
         // Room for two digits per byte up front, so the log is not copied while it grows.
         log_.reserve(std::size_t(std::min<int64_t>(2 * length + length / 16 + int64_t(path_.size()) + 4096,
                                                    int64_t(256) << 20)));
-        log_ = logtext::kScanning;
-        log_ += path_;
-        display_ = log_;
-        view.SetDisplayText(display_);
-        view.PumpEvents();
 
         for (;;) {
             // The length is asked again whenever the count reaches it, so a file that
@@ -131,7 +137,7 @@ public:
                 if (count_ >= length) break;
             }
             uint8_t type = 0;
-            if (source_.Read(&type, 1) != 1) break;
+            if (source_->Read(&type, 1) != 1) break;
             count_ += 1;
             NewLine();
             if (type == 0x49) {
@@ -167,7 +173,7 @@ public:
 
 private:
     int64_t CheckedLength() {
-        int64_t length = source_.Length();
+        int64_t length = source_->Length();
         if (length > kMaxByteCount)
             throw ConversionError("cannot read \"" + path_ + "\": the file is 2 GiB or larger");
         return length;
@@ -186,7 +192,7 @@ private:
     void ReadRecordBytes(uint8_t* out, std::size_t size) {
         if (count_ + int64_t(size) > kMaxByteCount)
             throw ConversionError("cannot convert \"" + path_ + "\": the records run past 2 GiB");
-        std::size_t got = source_.Read(out, size);
+        std::size_t got = source_->Read(out, size);
         if (got < size) {
             std::memset(out + got, 0, size - got);
             cutShort_ = true;
@@ -257,7 +263,7 @@ private:
     std::string& log_;
     std::string display_;
     const std::string& path_;
-    ByteSource& source_;
+    ByteSource* source_ = nullptr;
     std::vector<uint8_t> chunk_;
     int64_t count_ = 0;
     bool cutShort_ = false;
@@ -275,7 +281,9 @@ std::size_t MemoryByteSource::Read(uint8_t* buffer, std::size_t size) {
 bool ScanIsxSource(ConversionState& state, const std::string& isxPath, ByteSource& source,
                    ConversionView& view, const std::string& headerPrefix) {
     try {
-        return Scanner(state, isxPath, source).Run(view, headerPrefix);
+        Scanner scanner(state, isxPath);
+        scanner.Begin(view);
+        return scanner.Run(source, view, headerPrefix);
     } catch (const std::bad_alloc&) {
         throw ConversionError("cannot convert \"" + isxPath + "\": not enough memory for its log");
     }
@@ -284,8 +292,10 @@ bool ScanIsxSource(ConversionState& state, const std::string& isxPath, ByteSourc
 bool ScanIsxFile(ConversionState& state, const std::string& isxPath, ConversionView& view,
                  const std::string& headerPrefix) {
     try {
+        Scanner scanner(state, isxPath);
+        scanner.Begin(view);
         FileByteSource source(isxPath);
-        return ScanIsxSource(state, isxPath, source, view, headerPrefix);
+        return scanner.Run(source, view, headerPrefix);
     } catch (const std::bad_alloc&) {
         throw ConversionError("cannot convert \"" + isxPath + "\": not enough memory for its log");
     }

@@ -143,9 +143,14 @@ TEST(RunConversion, RunTimeErrorsWriteNothing) {
     EXPECT_THROW(RunConversion(huge.state, huge.view), ConversionError);
     EXPECT_EQ(ReadBytes(huge.state.strRomFile), "earlier");
 
-    // A missing ISX file.
+    // A missing ISX file, after a run that ended well: the log is this run's, not
+    // the earlier one's, so whoever reports the failure adds it to a true log.
     Fixture missing(GoodIsx());
+    RunConversion(missing.state, missing.view);
     missing.state.strIsxFile = missing.dir / "nothing.isx";
+    missing.state.strRomFile = missing.dir / "other.VB";
     EXPECT_THROW(RunConversion(missing.state, missing.view), ConversionError);
     EXPECT_FALSE(FileExists(missing.state.strRomFile));
+    EXPECT_EQ(missing.state.strLog, "Scanning ISX File: " + missing.state.strIsxFile);
+    EXPECT_EQ(missing.view.display, missing.state.strLog);
 }
