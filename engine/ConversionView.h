@@ -1,6 +1,7 @@
 // What the engine needs from the window. The command line and the tests
 // implement it too, so the engine runs without a window.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,4 +19,11 @@ public:
     virtual void ShowInformation(const std::string& message, const std::string& title) = 0;
     virtual void PumpEvents() = 0;
     virtual std::vector<HeaderField> GetHeaderFields() = 0;
+    // A long run reports how far it has read, a few times a second at most and
+    // only while it works; a window shows it and lets its events run. Front ends
+    // with nothing to show keep the default.
+    virtual void ShowProgress(int64_t done, int64_t total) {
+        (void)done;
+        (void)total;
+    }
 };

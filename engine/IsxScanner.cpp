@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -121,10 +122,12 @@ public:
 
     bool Run(ByteSource& source, ConversionView& view, const std::string& headerPrefix) {
         source_ = &source;
+        view_ = &view;
         view.PumpEvents();
         bool result = true;
 
         int64_t length = CheckedLength();
+        knownLength_ = length;
         // Room for two digits per byte up front, so the log is not copied while it grows.
         log_.reserve(std::size_t(std::min<int64_t>(2 * length + length / 16 + int64_t(path_.size()) + 4096,
                                                    int64_t(256) << 20)));
@@ -134,8 +137,10 @@ public:
             // grows is read on; one that shrinks shows as a record cut short.
             if (count_ >= length) {
                 length = CheckedLength();
+                knownLength_ = length;
                 if (count_ >= length) break;
             }
+            MaybeShowProgress();
             uint8_t type = 0;
             if (source_->Read(&type, 1) != 1) break;
             count_ += 1;
@@ -256,10 +261,24 @@ private:
             log_.resize(at + 2 * take);
             EncodeHexDigits(chunk_.data(), take, &log_[at]);
             left -= uint32_t(take);
+            MaybeShowProgress();
         }
     }
 
+    // Tells the view how far the scan has read, at most every 50 ms, so that a
+    // window can answer while a large file is read.
+    void MaybeShowProgress() {
+        const auto now = std::chrono::steady_clock::now();
+        if (now < nextProgress_) return;
+        nextProgress_ = now + std::chrono::milliseconds(50);
+        view_->ShowProgress(count_, knownLength_);
+    }
+
     ConversionState& state_;
+    ConversionView* view_ = nullptr;
+    std::chrono::steady_clock::time_point nextProgress_ = std::chrono::steady_clock::now() +
+                                                           std::chrono::milliseconds(50);
+    int64_t knownLength_ = 0;
     std::string& log_;
     std::string display_;
     const std::string& path_;
