@@ -83,10 +83,17 @@ std::string Apply(CliOptions& o, const OptionDef& def, const std::string& value)
     switch (def.shortName) {
         case 'o': o.strOutput = value; break;
         case 'l': o.strLog = value; break;
-        case 't': o.strTitle = value; return CheckText("title", value, kTagTitle);
-        case 'm': o.strMakerCode = value; return CheckText("maker code", value, kTagMakerCode);
-        case 'g': o.strGameCode = value; return CheckText("game code", value, kTagGameCode);
+        case 't': o.strTitle = value; o.blnTitleGiven = true; return CheckText("title", value, kTagTitle);
+        case 'm':
+            o.strMakerCode = value;
+            o.blnMakerCodeGiven = true;
+            return CheckText("maker code", value, kTagMakerCode);
+        case 'g':
+            o.strGameCode = value;
+            o.blnGameCodeGiven = true;
+            return CheckText("game code", value, kTagGameCode);
         case 'n':
+            o.blnRomVersionGiven = true;
             if (!ParseByte(value, o.intRomVersion))
                 return "ROM version \"" + value + "\" is not a number from 0 to 255";
             break;

@@ -13,6 +13,11 @@ struct CliOptions {
     std::string strMakerCode;
     std::string strGameCode;
     int intRomVersion = 0;
+    // The header options given on the command line (a data record may replace them).
+    bool blnTitleGiven = false;
+    bool blnMakerCodeGiven = false;
+    bool blnGameCodeGiven = false;
+    bool blnRomVersionGiven = false;
     bool blnForce = false;
     bool blnQuiet = false;
     bool blnHelp = false;

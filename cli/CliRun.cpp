@@ -6,6 +6,7 @@
 #include "Conversion.h"
 #include "ConversionError.h"
 #include "FileStore.h"
+#include "AddressMath.h"
 #include "HaldrimVersion.h"
 
 namespace {
@@ -21,23 +22,17 @@ public:
     void UnlockInputs() override {}
     std::string GetDisplayText() override { return display_; }
     void SetDisplayText(const std::string& text) override { display_ = text; }
-    // The run asks only after a scan that did not end well.
-    bool AskYesNo(const std::string&, const std::string&) override {
-        scanFailed_ = true;
-        return force_;
-    }
+    bool AskYesNo(const std::string&, const std::string&) override { return force_; }
     void ShowInformation(const std::string&, const std::string&) override {}
     void PumpEvents() override {}
     std::vector<HeaderField> GetHeaderFields() override { return fields_; }
 
     const std::string& Display() const { return display_; }
-    bool ScanFailed() const { return scanFailed_; }
 
 private:
     bool force_;
     std::vector<HeaderField> fields_;
     std::string display_;
-    bool scanFailed_ = false;
 };
 
 // The display's CR LF line ends as the host's.
@@ -61,7 +56,44 @@ public:
     std::unique_ptr<StagedFile> rom;
 };
 
-bool SameTarget(const std::string& a, const std::string& b) { return a == b || IsSameFile(a, b); }
+std::string Hex(int64_t value) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    do {
+        text.insert(text.begin(), digits[value & 0xF]);
+        value >>= 4;
+    } while (value > 0);
+    return "0x" + text;
+}
+
+// A header option that a data record replaced does nothing, or not all it says.
+void WarnOfReplacedOptions(const CliOptions& options, const std::vector<HeaderFieldCover>& covers,
+                           std::ostream& err) {
+    const struct {
+        bool given;
+        const char* tag;
+        const char* option;
+        const char* field;
+    } header[] = {
+        {options.blnTitleGiven, kTagTitle, "--title", "the title"},
+        {options.blnMakerCodeGiven, kTagMakerCode, "--maker", "the maker code"},
+        {options.blnGameCodeGiven, kTagGameCode, "--game-id", "the game code"},
+        {options.blnRomVersionGiven, kTagVersion, "--rom-version", "the version byte"},
+    };
+    for (const auto& h : header) {
+        if (!h.given) continue;
+        for (const HeaderFieldCover& cover : covers) {
+            if (cover.strTag != h.tag) continue;
+            const std::string record = "the record at " + FormatAddress(cover.lngRecordAddress);
+            if (cover.blnWhole)
+                err << kProgram << ": warning: " << h.option << " has no effect: " << record << " sets " << h.field
+                    << "\n";
+            else
+                err << kProgram << ": warning: " << h.option << " is partly replaced: " << record
+                    << " sets part of " << h.field << "\n";
+        }
+    }
+}
 
 }  // namespace
 
@@ -89,19 +121,29 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     state.strRomFile = options.strOutput.empty() ? DefaultRomPath(options.strInput) : options.strOutput;
     CliView view(options.blnForce, HeaderFieldsFromOptions(options));
 
+    RunOutcome outcome;
     try {
+        // Compared as files, not as texts: another spelling or a link to the same file
+        // would have one output replace the other.
         if (!options.strLog.empty()) {
-            if (SameTarget(options.strLog, state.strIsxFile))
-                throw ConversionError("cannot create \"" + options.strLog +
-                                      "\": it is the ISX file being converted");
-            if (SameTarget(options.strLog, state.strRomFile))
-                throw ConversionError("cannot create \"" + options.strLog + "\": it is the ROM file as well");
+            if (PathsNameOneFile(options.strLog, state.strIsxFile))
+                throw ConversionError("cannot create \"" + options.strLog + "\": it is the ISX file being converted");
+            if (PathsNameOneFile(options.strLog, state.strRomFile))
+                throw ConversionError("cannot create \"" + options.strLog + "\": it is the same file as the ROM \"" +
+                                      state.strRomFile + "\"");
         }
         StagingSink sink;
-        RunConversion(state, view, nullptr, &sink);
+        outcome = RunConversion(state, view, nullptr, &sink);
         std::unique_ptr<StagedFile> log;
         if (!options.strLog.empty())
             log = std::make_unique<StagedFile>(options.strLog, state.strLog.data(), state.strLog.size());
+        // The display goes out before anything is put in place: output that cannot be
+        // shown fails the run, and a build must not then find a fresh ROM.
+        if (!options.blnQuiet) {
+            out << HostLines(view.Display()) << "\n";
+            out.flush();
+            if (!out) throw ConversionError("cannot write to standard output");
+        }
         if (sink.rom) sink.rom->Commit();
         if (log) log->Commit();
     } catch (const ConversionError& e) {
@@ -109,8 +151,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return kExitError;
     }
 
-    if (!options.blnQuiet) out << HostLines(view.Display()) << "\n";
-    if (view.ScanFailed()) {
+    WarnOfReplacedOptions(options, outcome.covers, err);
+    if (!outcome.blnScanEndedWell) {
+        err << kProgram << ": \"" << state.strIsxFile << "\", record at offset " << Hex(outcome.problem.lngOffset)
+            << ": " << outcome.problem.strLine << "\n";
         if (options.blnForce)
             err << kProgram << ": the scan of \"" << state.strIsxFile
                 << "\" did not end well; the ROM was written but may not be correct\n";

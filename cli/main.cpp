@@ -1,13 +1,22 @@
+#include <csignal>
 #include <iostream>
 
 #include "CliRun.h"
+#include "FileStore.h"
 
 int main(int argc, char** argv) {
+#ifdef SIGPIPE
+    // A reader that went away is a failed write like any other: reported, exit 2,
+    // nothing put in place; not a silent death.
+    (void)std::signal(SIGPIPE, SIG_IGN);
+#endif
+    RemoveTemporariesOnInterrupt();
     std::vector<std::string> args(argv + 1, argv + argc);
     int status = RunCli(args, std::cout, std::cerr);
     std::cout.flush();
-    // A full disk or a closed pipe behind stdout is a failure like any other write.
-    if (!std::cout) {
+    // A full disk or a closed pipe behind stdout is a failure like any other write
+    // (reported once: the run may have found it already).
+    if (!std::cout && status != kExitError) {
         std::cerr << "haldrim-cli: cannot write to standard output\n";
         return kExitError;
     }

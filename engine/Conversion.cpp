@@ -24,21 +24,27 @@ void AppendLine(ConversionState& state, ConversionView& view, const std::string&
 
 }  // namespace
 
-void RunConversion(ConversionState& state, ConversionView& view) { RunConversion(state, view, nullptr, nullptr); }
+RunOutcome RunConversion(ConversionState& state, ConversionView& view) {
+    return RunConversion(state, view, nullptr, nullptr);
+}
 
-void RunConversion(ConversionState& state, ConversionView& view, ByteSource* isxSource, RomImageSink* romSink) {
+RunOutcome RunConversion(ConversionState& state, ConversionView& view, ByteSource* isxSource,
+                         RomImageSink* romSink) {
+    RunOutcome outcome;
     view.LockInputs();
 
     // Writing the ROM over the ISX would destroy the input before anything is known.
-    if (!isxSource && IsSameFile(state.strIsxFile, state.strRomFile))
+    if (!isxSource && PathsNameOneFile(state.strIsxFile, state.strRomFile))
         throw ConversionError("cannot create \"" + state.strRomFile +
                               "\": it is the ISX file being converted");
 
     bool scanError = true;
     bool saveCancelled = false;
 
-    const bool scannedWell = isxSource ? ScanIsxSource(state, state.strIsxFile, *isxSource, view, kHeaderPrefix)
-                                       : ScanIsxFile(state, state.strIsxFile, view, kHeaderPrefix);
+    const bool scannedWell =
+        isxSource ? ScanIsxSource(state, state.strIsxFile, *isxSource, view, kHeaderPrefix, &outcome.problem)
+                  : ScanIsxFile(state, state.strIsxFile, view, kHeaderPrefix, &outcome.problem);
+    outcome.blnScanEndedWell = scannedWell;
     if (scannedWell) {
         scanError = false;
     } else if (!view.AskYesNo("An error occurred during ISX file scan.\r\n\r\n"
@@ -71,10 +77,12 @@ void RunConversion(ConversionState& state, ConversionView& view, ByteSource* isx
 
     if (!saveCancelled) {
         std::vector<HeaderField> fields = view.GetHeaderFields();
+        std::vector<uint8_t> image = BuildRomImage(romSize, fields, state.strLog, &outcome.covers);
         if (romSink)
-            romSink->PutRomImage(state.strRomFile, BuildRomImage(romSize, fields, state.strLog));
+            romSink->PutRomImage(state.strRomFile, image);
         else
-            WriteRomImage(state.strRomFile, romSize, fields, state.strLog);
+            WriteFileReplacing(state.strRomFile, reinterpret_cast<const char*>(image.data()), image.size());
+        outcome.blnRomWritten = true;
     }
 
     if (scanError)
@@ -85,4 +93,5 @@ void RunConversion(ConversionState& state, ConversionView& view, ByteSource* isx
 
     view.UnlockInputs();
     view.ShowInformation("ISX file scan complete.", "Scan complete");
+    return outcome;
 }

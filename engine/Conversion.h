@@ -6,6 +6,8 @@
 
 #include "ConversionState.h"
 #include "ConversionView.h"
+#include "IsxScanner.h"
+#include "RomWriter.h"
 
 class ByteSource;
 
@@ -22,11 +24,20 @@ public:
     virtual void PutRomImage(const std::string& romPath, const std::vector<uint8_t>& image) = 0;
 };
 
+// How a run ended, for front ends that report more than the view shows.
+struct RunOutcome {
+    bool blnScanEndedWell = false;
+    bool blnRomWritten = false;  // written, or handed to the sink
+    ScanProblem problem;         // why the scan did not end well
+    std::vector<HeaderFieldCover> covers;  // header fields that data records replaced
+};
+
 // Throws ConversionError for a run-time failure; the inputs are then still locked
 // and the caller unlocks them.
-void RunConversion(ConversionState& state, ConversionView& view);
+RunOutcome RunConversion(ConversionState& state, ConversionView& view);
 
 // The same run with either end replaced: the ISX read from isxSource rather than
 // the file strIsxFile names, the image handed to romSink rather than written to
 // strRomFile. A null pointer keeps the file.
-void RunConversion(ConversionState& state, ConversionView& view, ByteSource* isxSource, RomImageSink* romSink);
+RunOutcome RunConversion(ConversionState& state, ConversionView& view, ByteSource* isxSource,
+                         RomImageSink* romSink);

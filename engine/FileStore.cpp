@@ -2,24 +2,41 @@
 
 #include <cerrno>
 #include <cstring>
-#include <utility>
+
+#include "ConversionError.h"
 
 std::string DescribeFileError(const std::string& verb, const std::string& path) {
     const int error = errno;
     return verb + " \"" + path + "\": " + (error ? std::strerror(error) : "unknown error");
 }
 
-StagedFile::StagedFile(const std::string& path, const char* data, std::size_t size)
-    : path_(path), target_(ResolveWriteTarget(path)), temp_(WriteTemporaryBeside(path, target_, data, size)) {}
+StagedFile::StagedFile(const std::string& path)
+    : path_(path), target_(ResolveWriteTarget(path, path)), temp_(CreateTemporaryBeside(path, target_)) {}
+
+StagedFile::StagedFile(const std::string& path, const char* data, std::size_t size) : StagedFile(path) {
+    Write(data, size);
+}
 
 StagedFile::~StagedFile() {
-    if (!temp_.empty()) RemoveTemporary(temp_);
+    if (!committed_ && !failed_) RemoveTemporary(temp_);
+}
+
+void StagedFile::Write(const char* data, std::size_t size) {
+    try {
+        WriteTemporary(path_, temp_, data, size);
+    } catch (...) {
+        RemoveTemporary(temp_);
+        failed_ = true;
+        throw;
+    }
 }
 
 void StagedFile::Commit() {
-    if (temp_.empty()) return;
-    const std::string temp = std::exchange(temp_, std::string());
-    ReplaceWithTemporary(path_, temp, target_);
+    if (committed_) return;
+    // A file whose writing failed must never pass for written.
+    if (failed_) throw ConversionError("cannot write \"" + path_ + "\": an earlier write failed");
+    committed_ = true;
+    ReplaceWithTemporary(path_, temp_, target_);
 }
 
 void WriteFileReplacing(const std::string& path, const char* data, std::size_t size) {

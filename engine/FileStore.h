@@ -1,44 +1,70 @@
 // The file operations the engine needs beyond reading: writing a whole file so
-// that a failure never leaves a partial or lost file, and file identity.
-// The platform layer below lives in platform/ (POSIX and Win32).
+// that a failure never leaves a partial or lost file, file identity, and opening
+// an input that is a plain file. The platform layer below lives in platform/
+// (POSIX and Win32).
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 // "cannot open \"path\": reason" from errno after a failed standard library call.
 std::string DescribeFileError(const std::string& verb, const std::string& path);
 
-// A file written in full to a temporary file beside its target but not yet put in
-// its place, so that several files can be written before any is replaced. Commit
-// puts it there; one dropped uncommitted removes its temporary file. Both throw
+// The platform's handle of a temporary file being written, and its name.
+struct TemporaryFile {
+    std::string name;
+    intptr_t handle = -1;  // -1 once closed
+};
+
+// A file written to a temporary file beside its target but not yet put in its
+// place, so that several files can be written before any is replaced. Commit puts
+// it there; one dropped uncommitted removes its temporary file. Both throw
 // ConversionError naming the path; an earlier file at the path stays as it was.
 class StagedFile {
 public:
+    // Refuses a folder, a read-only file and anything but a plain file at once.
+    explicit StagedFile(const std::string& path);
     StagedFile(const std::string& path, const char* data, std::size_t size);
     ~StagedFile();
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
+    void Write(const char* data, std::size_t size);
     void Commit();
 
 private:
     std::string path_;    // as given, for messages
     std::string target_;  // the file that is replaced (a link's target)
-    std::string temp_;    // empty once committed
+    TemporaryFile temp_;
+    bool committed_ = false;
+    bool failed_ = false;
 };
 
 // Stages the bytes and commits them at once.
 void WriteFileReplacing(const std::string& path, const char* data, std::size_t size);
 
-// True when both paths name one existing file (links and spellings included).
-bool IsSameFile(const std::string& first, const std::string& second);
+// True when both paths name one file, whether or not it exists yet: links, other
+// spellings and, on Windows, letter case and short names are seen through.
+bool PathsNameOneFile(const std::string& first, const std::string& second);
+
+// Opens an input for reading raw bytes. Only a plain file is accepted: a folder,
+// a pipe or a device is refused at once (never a wait for a writer). Throws
+// ConversionError naming the path.
+std::FILE* OpenInputFile(const std::string& path);
 
 // The platform layer of StagedFile. Messages name the path as given (shown).
-// The file a write to path replaces: a symbolic link's target, so the link stays.
-std::string ResolveWriteTarget(const std::string& path);
-// Writes the bytes to a new temporary file beside target and returns its name;
-// refuses a folder, a read-only file and anything but a plain file.
-std::string WriteTemporaryBeside(const std::string& shown, const std::string& target, const char* data,
-                                 std::size_t size);
-// Puts the temporary file in target's place, or removes it and throws.
-void ReplaceWithTemporary(const std::string& shown, const std::string& temp, const std::string& target);
-void RemoveTemporary(const std::string& temp) noexcept;
+// The file a write to path replaces: a symbolic link's target, also one that does
+// not exist yet, so the link stays. A loop of links throws.
+std::string ResolveWriteTarget(const std::string& shown, const std::string& path);
+// Checks what stands at target and creates a new temporary file beside it, with a
+// short name of its own, so that any legal name of the target still fits.
+TemporaryFile CreateTemporaryBeside(const std::string& shown, const std::string& target);
+void WriteTemporary(const std::string& shown, TemporaryFile& temp, const char* data, std::size_t size);
+// Closes the temporary file and puts it in target's place.
+void ReplaceWithTemporary(const std::string& shown, TemporaryFile& temp, const std::string& target);
+void RemoveTemporary(TemporaryFile& temp) noexcept;
+
+// From now on an interrupt (SIGINT, SIGTERM, SIGHUP; on Windows Ctrl+C, Ctrl+Break
+// and closing the console) removes the temporary files being written before the
+// program ends. Earlier files stay as they were.
+void RemoveTemporariesOnInterrupt();

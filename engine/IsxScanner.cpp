@@ -48,14 +48,18 @@ uint32_t LittleEndian32(const uint8_t* b) {
 class FileByteSource : public ByteSource {
 public:
     explicit FileByteSource(const std::string& path) : path_(path) {
-        file_ = std::fopen(path.c_str(), "rb");
-        if (!file_) throw ConversionError(DescribeFileError("cannot open", path));
+        file_ = OpenInputFile(path);
         // Our own buffer, so asking for the length (a seek) never throws away read-ahead.
         // Should the stream keep its buffer, a seek only discards it: nothing to handle.
         (void)std::setvbuf(file_, nullptr, _IONBF, 0);
         buffer_.resize(std::size_t(256) * 1024);
-        // Read at once, so a folder or an unreadable file fails here and not as an empty scan.
-        Fill();
+        // Read at once, so an unreadable file fails here and not as an empty scan.
+        try {
+            Fill();
+        } catch (...) {
+            (void)std::fclose(file_);
+            throw;
+        }
     }
     // Closing a file only read from cannot lose data.
     ~FileByteSource() override { (void)std::fclose(file_); }
@@ -103,7 +107,8 @@ private:
 
 class Scanner {
 public:
-    Scanner(ConversionState& state, const std::string& path) : state_(state), log_(state.strLog), path_(path) {}
+    Scanner(ConversionState& state, const std::string& path, ScanProblem* problem)
+        : state_(state), log_(state.strLog), path_(path), problem_(problem) {}
 
     // The first line is shown before the file is opened, so a run that fails to
     // open it has a log of its own to add the failure to. Events are let run once
@@ -132,7 +137,13 @@ public:
         log_.reserve(std::size_t(std::min<int64_t>(2 * length + length / 16 + int64_t(path_.size()) + 4096,
                                                    int64_t(256) << 20)));
 
-        for (;;) {
+        // A file of no bytes holds no ISX at all; converting it would replace a ROM with a blank one.
+        if (length == 0) {
+            NewLine();
+            Stop(logtext::kEmptyFile);
+            result = false;
+        }
+        for (; result;) {
             // The length is asked again whenever the count reaches it, so a file that
             // grows is read on; one that shrinks shows as a record cut short.
             if (count_ >= length) {
@@ -141,6 +152,7 @@ public:
                 if (count_ >= length) break;
             }
             MaybeShowProgress();
+            recordStart_ = count_;
             uint8_t type = 0;
             if (source_->Read(&type, 1) != 1) break;
             count_ += 1;
@@ -154,15 +166,15 @@ public:
                                     : type == 0x14 ? logtext::kSymbol : logtext::kSource);
                 break;
             } else {
-                Append(std::string("ERR: Unknown Partition Information (") + kHex.text[2 * std::size_t(type)] +
-                       kHex.text[2 * std::size_t(type) + 1] + "). ISX file scan terminated.");
+                Stop(std::string("ERR: Unknown Partition Information (") + kHex.text[2 * std::size_t(type)] +
+                     kHex.text[2 * std::size_t(type) + 1] + "). ISX file scan terminated.");
                 result = false;
                 break;
             }
             if (cutShort_) {
                 // Missing bytes were read as 0x00; the ROM would silently lack them.
                 NewLine();
-                Append(logtext::kCutShort);
+                Stop(logtext::kCutShort);
                 result = false;
                 break;
             }
@@ -182,6 +194,15 @@ private:
         if (length > kMaxByteCount)
             throw ConversionError("cannot read \"" + path_ + "\": the file is 2 GiB or larger");
         return length;
+    }
+
+    // The line that ends a scan that did not end well, and where its record starts.
+    void Stop(const std::string& line) {
+        Append(line);
+        if (problem_) {
+            problem_->lngOffset = recordStart_;
+            problem_->strLine = line;
+        }
     }
 
     void NewLine() {
@@ -210,7 +231,11 @@ private:
         ReadRecordBytes(bytes, sizeof bytes);
         Append(logtext::kHeader);
         Append(" I");
-        Append(std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
+        // The log keeps the raw bytes; shown as they are, control bytes would reach the
+        // terminal (an escape sequence) or cut the window's text (a NUL).
+        const std::string raw(reinterpret_cast<const char*>(bytes), sizeof bytes);
+        log_ += raw;
+        for (char c : raw) display_ += (uint8_t(c) < 0x20 || uint8_t(c) == 0x7F) ? ' ' : c;
     }
 
     void ScanDataRecord(const std::string& headerPrefix) {
@@ -285,7 +310,9 @@ private:
     ByteSource* source_ = nullptr;
     std::vector<uint8_t> chunk_;
     int64_t count_ = 0;
+    int64_t recordStart_ = 0;
     bool cutShort_ = false;
+    ScanProblem* problem_ = nullptr;
 };
 
 }  // namespace
@@ -298,9 +325,9 @@ std::size_t MemoryByteSource::Read(uint8_t* buffer, std::size_t size) {
 }
 
 bool ScanIsxSource(ConversionState& state, const std::string& isxPath, ByteSource& source,
-                   ConversionView& view, const std::string& headerPrefix) {
+                   ConversionView& view, const std::string& headerPrefix, ScanProblem* problem) {
     try {
-        Scanner scanner(state, isxPath);
+        Scanner scanner(state, isxPath, problem);
         scanner.Begin(view);
         return scanner.Run(source, view, headerPrefix);
     } catch (const std::bad_alloc&) {
@@ -309,9 +336,9 @@ bool ScanIsxSource(ConversionState& state, const std::string& isxPath, ByteSourc
 }
 
 bool ScanIsxFile(ConversionState& state, const std::string& isxPath, ConversionView& view,
-                 const std::string& headerPrefix) {
+                 const std::string& headerPrefix, ScanProblem* problem) {
     try {
-        Scanner scanner(state, isxPath);
+        Scanner scanner(state, isxPath, problem);
         scanner.Begin(view);
         FileByteSource source(isxPath);
         return scanner.Run(source, view, headerPrefix);

@@ -20,6 +20,7 @@ inline constexpr const char* kSource = "SRC: Source Line section detected, endin
 inline constexpr const char* kEndOfFile = "EOF: End of file detected, ending ISX file scan";
 inline constexpr const char* kCutShort =
     "ERR: Unexpected end of file inside a record. ISX file scan terminated.";
+inline constexpr const char* kEmptyFile = "ERR: The file is empty. ISX file scan terminated.";
 inline constexpr const char* kNewLine = "\r\n";
 // "HDR:", " I" and the 31 bytes of the record.
 inline constexpr std::size_t kHeaderLineLength = 37;
@@ -56,9 +57,17 @@ private:
     std::size_t position_ = 0;
 };
 
+// Why a scan did not end well: its "ERR:" line and the file offset of the record
+// (the type byte) it concerns.
+struct ScanProblem {
+    int64_t lngOffset = 0;
+    std::string strLine;
+};
+
 // Opens the file at path; throws ConversionError when it cannot be opened.
+// problem, when given, receives the reason of a scan that did not end well.
 bool ScanIsxFile(ConversionState& state, const std::string& isxPath, ConversionView& view,
-                 const std::string& headerPrefix);
+                 const std::string& headerPrefix, ScanProblem* problem = nullptr);
 // The same scan over any source; isxPath only names it in the texts.
 bool ScanIsxSource(ConversionState& state, const std::string& isxPath, ByteSource& source,
-                   ConversionView& view, const std::string& headerPrefix);
+                   ConversionView& view, const std::string& headerPrefix, ScanProblem* problem = nullptr);

@@ -63,21 +63,99 @@ uint32_t ParseHex(const std::string& text, std::size_t at, std::size_t count, co
     return value;
 }
 
+// The image is always exactly its size: every byte lands at its own address folded
+// into the image, so a write that runs past the end goes on at the start.
 class Image {
 public:
-    explicit Image(int32_t size) : size_(std::size_t(size)), bytes_(std::size_t(size), 0xFF) {}
-
-    // Only the start folds into the image; what runs past the end makes it longer.
-    uint8_t* At(uint32_t address, std::size_t length) {
-        std::size_t offset = std::size_t(address & 0x7FFFFFFFu) % size_;
-        if (offset + length > bytes_.size()) bytes_.resize(offset + length);
-        return bytes_.data() + offset;
+    Image(int32_t size, const std::vector<HeaderField>& fields)
+        : size_(std::size_t(size)), bytes_(std::size_t(size), 0xFF) {
+        covers_.reserve(fields.size());
+        for (const HeaderField& field : fields) covers_.push_back({field.strTag, 0, {}, 0});
+        replaced_.resize(covers_.size());
     }
+
+    std::size_t Offset(uint32_t address) const { return std::size_t(address & 0x7FFFFFFFu) % size_; }
+
+    // Calls place(offset, first, count) for each piece of a write of length bytes
+    // at address: bytes first to first + count - 1 go to offset onwards.
+    template <typename Place>
+    void Pieces(uint32_t address, std::size_t length, Place place) {
+        std::size_t offset = Offset(address);
+        for (std::size_t first = 0; first < length;) {
+            const std::size_t count = std::min(length - first, size_ - offset);
+            place(offset, first, count);
+            first += count;
+            offset = 0;
+        }
+    }
+
+    void Put(uint32_t address, const uint8_t* data, std::size_t length) {
+        Pieces(address, length, [&](std::size_t offset, std::size_t first, std::size_t count) {
+            std::memcpy(bytes_.data() + offset, data + first, count);
+        });
+    }
+
+    // Field i was written at address with length bytes: records that land on them later
+    // replace them, which the caller is told.
+    void MarkField(std::size_t i, uint32_t address, std::size_t length) {
+        covers_[i].spans.clear();
+        Pieces(address, length, [&](std::size_t offset, std::size_t, std::size_t count) {
+            covers_[i].spans.push_back({offset, count});
+        });
+        covers_[i].bytes = length;
+        replaced_[i].clear();
+    }
+
+    void NoteRecord(uint32_t address, std::size_t length) {
+        if (length == 0) return;
+        for (std::size_t i = 0; i < covers_.size(); ++i) {
+            FieldCover& cover = covers_[i];
+            if (cover.bytes == 0) continue;
+            std::size_t at = 0;  // the field's byte that the span starts with
+            for (const Span& span : cover.spans) {
+                Pieces(address, length, [&](std::size_t offset, std::size_t, std::size_t count) {
+                    const std::size_t from = std::max(offset, span.offset);
+                    const std::size_t to = std::min(offset + count, span.offset + span.count);
+                    if (from >= to) return;
+                    std::vector<bool>& hit = replaced_[i];
+                    if (hit.empty()) hit.assign(cover.bytes, false);
+                    for (std::size_t k = from; k < to; ++k) hit[at + (k - span.offset)] = true;
+                    cover.lastRecord = address;
+                });
+                at += span.count;
+            }
+        }
+    }
+
+    std::vector<HeaderFieldCover> Covers() const {
+        std::vector<HeaderFieldCover> result;
+        for (std::size_t i = 0; i < covers_.size(); ++i) {
+            if (i >= replaced_.size() || replaced_[i].empty()) continue;
+            const bool whole = std::all_of(replaced_[i].begin(), replaced_[i].end(), [](bool b) { return b; });
+            result.push_back({covers_[i].tag, covers_[i].lastRecord, whole});
+        }
+        return result;
+    }
+
+    std::size_t Size() const { return size_; }
+    uint8_t* Data() { return bytes_.data(); }
     std::vector<uint8_t>& Bytes() { return bytes_; }
 
 private:
+    struct Span {
+        std::size_t offset;
+        std::size_t count;
+    };
+    struct FieldCover {
+        std::string tag;
+        std::size_t bytes;
+        std::vector<Span> spans;
+        uint32_t lastRecord;
+    };
     std::size_t size_;
     std::vector<uint8_t> bytes_;
+    std::vector<FieldCover> covers_;
+    std::vector<std::vector<bool>> replaced_;
 };
 
 bool StartsWith(const std::string& text, std::size_t at, const char* prefix) {
@@ -122,22 +200,26 @@ void ReplayDataLines(Image& image, const std::string& log) {
             };
             if (data > cr || digits > cr - data) throw fewerBytes();
             if (count > 0) {
-                uint8_t* out = image.At(address, count);
                 const uint8_t* in = reinterpret_cast<const uint8_t*>(log.data()) + data;
                 const uint16_t* pairs = HexPairs().value;
                 // One test per record: kNotHexPair is the only value above a byte.
                 unsigned seen = 0;
-                for (std::size_t i = 0; i < count; ++i) {
-                    const unsigned value = pairs[in[2 * i] | in[2 * i + 1] << 8];
-                    seen |= value;
-                    out[i] = uint8_t(value);
-                }
+                image.Pieces(address, count, [&](std::size_t offset, std::size_t first, std::size_t n) {
+                    uint8_t* out = image.Data() + offset;
+                    const uint8_t* digitsAt = in + 2 * first;
+                    for (std::size_t i = 0; i < n; ++i) {
+                        const unsigned value = pairs[digitsAt[2 * i] | digitsAt[2 * i + 1] << 8];
+                        seen |= value;
+                        out[i] = uint8_t(value);
+                    }
+                });
                 if (seen > 0xFF) {
                     // A CR among the digits means the line was short, as a search would have found.
                     if (endsThere && LineEnd(log, start) < cr) throw fewerBytes();
                     throw ConversionError("cannot build the ROM image: the record at " +
                                           FormatAddress(address) + " holds a digit that is not hexadecimal");
                 }
+                image.NoteRecord(address, count);
             }
             start = cr + 2;
         } else if (StartsWith(log, start, kHeader)) {
@@ -151,33 +233,39 @@ void ReplayDataLines(Image& image, const std::string& log) {
     }
 }
 
-std::vector<uint8_t> BuildImage(int32_t romSize, const std::vector<HeaderField>& fields,
-                                const std::string& log) {
+std::vector<uint8_t> BuildImage(int32_t romSize, const std::vector<HeaderField>& fields, const std::string& log,
+                                std::vector<HeaderFieldCover>* covers) {
     if (romSize <= 0) throw ConversionError("cannot build the ROM image: the ROM size is not positive");
-    Image image(romSize);
-    for (const HeaderField& field : fields) {
+    Image image(romSize, fields);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const HeaderField& field = fields[i];
         if (field.blnListField || field.strTag.compare(0, 2, "A:") != 0) continue;
         uint32_t address = ParseHex(field.strTag, 2, field.strTag.size() - 2, "a field address");
         std::string value = field.strValue;
         if (value.size() < std::size_t(std::max<int32_t>(field.lngMaxLength, 0)))
             value.resize(std::size_t(field.lngMaxLength), ' ');
-        if (!value.empty()) std::memcpy(image.At(address, value.size()), value.data(), value.size());
+        image.Put(address, reinterpret_cast<const uint8_t*>(value.data()), value.size());
+        image.MarkField(i, address, value.size());
     }
-    for (const HeaderField& field : fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const HeaderField& field = fields[i];
         if (!field.blnListField || field.strTag.compare(0, 2, "B:") != 0) continue;
         uint32_t address = ParseHex(field.strTag, 2, field.strTag.size() - 2, "a field address");
-        *image.At(address, 1) = ParseByteValue(field);
+        const uint8_t value = ParseByteValue(field);
+        image.Put(address, &value, 1);
+        image.MarkField(i, address, 1);
     }
     ReplayDataLines(image, log);
+    if (covers) *covers = image.Covers();
     return std::move(image.Bytes());
 }
 
 }  // namespace
 
 std::vector<uint8_t> BuildRomImage(int32_t romSize, const std::vector<HeaderField>& fields,
-                                   const std::string& log) {
+                                   const std::string& log, std::vector<HeaderFieldCover>* covers) {
     try {
-        return BuildImage(romSize, fields, log);
+        return BuildImage(romSize, fields, log, covers);
     } catch (const std::bad_alloc&) {
         throw ConversionError("cannot build the ROM image: not enough memory");
     }

@@ -153,7 +153,7 @@ TEST(HaldrimCli, RunTimeErrorsNameTheFileAndKeepEarlierFiles) {
         {{"-o", dir / "nowhere/g.VB", isx}, "cannot create \"" + (dir / "nowhere/g.VB") + "\""},
         {{"-o", isx, isx}, "cannot create \"" + isx + "\": it is the ISX file being converted"},
         {{"-l", isx, isx}, "it is the ISX file being converted"},
-        {{"-l", dir / "g.VB", isx}, "it is the ROM file as well"},
+        {{"-l", dir / "g.VB", isx}, "it is the same file as the ROM"},
         {{dir / "big.isx"}, "impossible record length 7FFFFFFF"},
     };
     for (const Case& c : cases) {

@@ -120,14 +120,23 @@ TEST(RunConversion, TwoRunsInARowLogOnlyTheSecond) {
     EXPECT_EQ(Lines(f.view.display).front(), log.front());
 }
 
-TEST(RunConversion, EmptyIsxReportsStartBounds) {
+TEST(RunConversion, EmptyIsxFailsTheScanAndReportsStartBounds) {
+    // No ISX at all: the run asks, and No keeps an earlier ROM.
     Fixture f("");
-    RunConversion(f.state, f.view);
+    WriteBytes(f.state.strRomFile, "earlier ROM");
+    f.view.answers = {false};
+    const RunOutcome outcome = RunConversion(f.state, f.view);
+    EXPECT_FALSE(outcome.blnScanEndedWell);
+    EXPECT_FALSE(outcome.blnRomWritten);
+    EXPECT_EQ(outcome.problem.lngOffset, 0);
+    EXPECT_EQ(outcome.problem.strLine, "ERR: The file is empty. ISX file scan terminated.");
     std::vector<std::string> log = Lines(f.state.strLog);
-    EXPECT_EQ(std::vector<std::string>(log.begin() + 2, log.begin() + 6),
-              (std::vector<std::string>{"Lowest data address: FFFFFFFF", "Highest data address: 00000000",
+    EXPECT_EQ(std::vector<std::string>(log.begin() + 1, log.begin() + 8),
+              (std::vector<std::string>{"ERR: The file is empty. ISX file scan terminated.",
+                                        "EOF: End of file detected, ending ISX file scan", "ROM save cancelled.",
+                                        "Lowest data address: FFFFFFFF", "Highest data address: 00000000",
                                         "Lowest header address: FFFFFFFF", "Highest header address: 00000000"}));
-    EXPECT_EQ(ReadBytes(f.state.strRomFile).size(), 0x80000u);
+    EXPECT_EQ(ReadBytes(f.state.strRomFile), "earlier ROM");
 }
 
 TEST(RunConversion, RunTimeErrorsWriteNothing) {

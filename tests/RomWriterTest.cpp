@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include <cstdio>
+
 #include "engine/ConversionError.h"
 #include "engine/RomWriter.h"
 
@@ -50,17 +52,56 @@ TEST(BuildRomImage, ReplaysDataLinesFoldedIntoTheImage) {
     EXPECT_EQ(image[0x10], 0xFF);
 }
 
-TEST(BuildRomImage, LaterWritesWinAndRunsPastTheEndLengthen) {
+TEST(BuildRomImage, LaterWritesWinAndRunsPastTheEndWrapToTheStart) {
     std::vector<HeaderField> fields = DefaultHeaderFields();
     // A header record from the ISX replaces the editor's title; one running past
-    // the end lengthens the image rather than wrapping.
+    // the end goes on at the start, so the image keeps its size.
+    std::vector<HeaderFieldCover> covers;
     std::vector<uint8_t> image = BuildRomImage(
         0x80000, fields,
-        Log({"BIN: ADDR:FFFFFDE0 BYTS:00000002 DATA:4142", "BIN: ADDR:0707FFFF BYTS:00000003 DATA:112233"}));
+        Log({"BIN: ADDR:FFFFFDE0 BYTS:00000002 DATA:4142", "BIN: ADDR:0707FFFF BYTS:00000003 DATA:112233"}),
+        &covers);
     EXPECT_EQ(Slice(image, 0x7FDE0, 3), (std::vector<uint8_t>{'A', 'B', 'N'}));
-    ASSERT_EQ(image.size(), 0x80002u);
-    EXPECT_EQ(Slice(image, 0x7FFFF, 3), (std::vector<uint8_t>{0x11, 0x22, 0x33}));
-    EXPECT_EQ(image[0], 0xFF);
+    ASSERT_EQ(image.size(), 0x80000u);
+    EXPECT_EQ(image[0x7FFFF], 0x11);
+    EXPECT_EQ(Slice(image, 0, 3), (std::vector<uint8_t>{0x22, 0x33, 0xFF}));
+    // Only the title was touched, and only in part.
+    ASSERT_EQ(covers.size(), 1u);
+    EXPECT_EQ(covers[0].strTag, "A:FFFFFDE0");
+    EXPECT_EQ(covers[0].lngRecordAddress, 0xFFFFFDE0u);
+    EXPECT_FALSE(covers[0].blnWhole);
+}
+
+// Records that cross the image's end wherever the size rule puts it: each byte at
+// its own address folded into the image, the image exactly its size.
+TEST(BuildRomImage, EveryByteLandsAtItsOwnAddressFolded) {
+    struct Case {
+        const char* what;
+        int32_t size;
+        uint32_t address;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {"below the ROM window, across a boundary", 0x80000, 0x06FFFFF0, 32},
+        {"at the window's top", 0x80000, 0x07FFFFF0, 32},
+        {"across 2^32", 0x80000, 0xFFFFFFF8, 16},
+        {"longer than the image", 0x80000, 0x07000010, 0x80000 + 0x30},
+        {"a larger image", 0x200000, 0x071FFFFE, 5},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> data(c.length);
+        for (std::size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 13 + 1);
+        char head[64];
+        std::snprintf(head, sizeof head, "BIN: ADDR:%08X BYTS:%08X DATA:", unsigned(c.address), unsigned(c.length));
+        std::vector<uint8_t> image = BuildRomImage(c.size, {}, Log({head + Hex(data)}));
+        ASSERT_EQ(image.size(), std::size_t(c.size)) << c.what;
+        // The model: byte i at (address + i) mod 2^32, top bit cleared, modulo the size;
+        // later bytes win where a record longer than the image meets itself.
+        std::vector<uint8_t> expected(std::size_t(c.size), 0xFF);
+        for (std::size_t i = 0; i < data.size(); ++i)
+            expected[((uint32_t(c.address + i)) & 0x7FFFFFFFu) % uint32_t(c.size)] = data[i];
+        EXPECT_TRUE(image == expected) << c.what;
+    }
 }
 
 TEST(BuildRomImage, ReplayStopsAtTheFirstLineOfAnotherKind) {

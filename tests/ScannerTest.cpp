@@ -46,7 +46,8 @@ TEST(ScanIsxFile, WritesTheLinesOfEveryRecordKind) {
     };
     using B = IsxBuilder;
     const std::vector<Case> cases = {
-        {"empty file", "", true, {kEof}, {}},
+        // A file of no bytes is no ISX: the scan fails rather than make a blank ROM.
+        {"empty file", "", false, {"ERR: The file is empty. ISX file scan terminated.", kEof}, {}},
         {"data record then end",
          B().Data(0x07000000, {0x01, 0x02, 0xAB}).Text(), true,
          {"BIN: ADDR:07000000 BYTS:00000003 DATA:0102AB", kEof},
@@ -54,10 +55,15 @@ TEST(ScanIsxFile, WritesTheLinesOfEveryRecordKind) {
         {"zero-length record", B().Data(0x07000000, {}).Text(), true,
          {"BIN: ADDR:07000000 BYTS:00000000 DATA:", kEof},
          {"BIN: ADDR:07000000 BYTS:00000000", kEof}},
+        // The log keeps the raw bytes; the display shows control bytes as blanks.
         {"file header holds CR, LF and NUL unchanged", B().FileHeader(header31).Text(), true,
-         {"HDR: I" + header31, kEof}, {}},
+         {"HDR: I" + header31, kEof}, {"HDR: IHEADER  WITH CR LF NUL ZZZZZZZZ", kEof}},
+        {"escape and delete bytes reach only the log", B().FileHeader("\x1b]0;owned\x07\x7f~").Text(), true,
+         {"HDR: I\x1b]0;owned\x07\x7f~" + std::string(19, '\0'), kEof},
+         {"HDR: I ]0;owned  ~" + std::string(19, ' '), kEof}},
         {"two file headers", B().FileHeader("A").FileHeader("B").Text(), true,
-         {"HDR: IA" + std::string(30, '\0'), "HDR: IB" + std::string(30, '\0'), kEof}, {}},
+         {"HDR: IA" + std::string(30, '\0'), "HDR: IB" + std::string(30, '\0'), kEof},
+         {"HDR: IA" + std::string(30, ' '), "HDR: IB" + std::string(30, ' '), kEof}},
         {"section in the middle ends without EOF", B().Byte(0x14).Data(0x07000000, {1}).Text(), true,
          {"SYM: Symbol section detected, ending ISX file scan"}, {}},
         {"section as the last byte", B().Byte(0x13).Text(), true,
@@ -73,7 +79,7 @@ TEST(ScanIsxFile, WritesTheLinesOfEveryRecordKind) {
          {"ERR: Unknown Partition Information (FF). ISX file scan terminated."}, {}},
         // Records cut short: the missing bytes read as 0x00 and the scan fails.
         {"cut in the file header", B().Byte(0x49).Byte('X').Text(), false,
-         {"HDR: IX" + std::string(30, '\0'), kCut, kEof}, {}},
+         {"HDR: IX" + std::string(30, '\0'), kCut, kEof}, {"HDR: IX" + std::string(30, ' '), kCut, kEof}},
         {"cut in the address", B().Byte(0x11).Byte(0x34).Byte(0x12).Text(), false,
          {"BIN: ADDR:00001234 BYTS:00000000 DATA:", kCut, kEof},
          {"BIN: ADDR:00001234 BYTS:00000000", kCut, kEof}},
@@ -135,9 +141,11 @@ TEST(ScanIsxFile, KeepsTheFourBoundsAsUnsignedAddresses) {
 
 TEST(ScanIsxFile, StartsEveryScanAfresh) {
     ScanResult r = Scan(IsxBuilder().Data(0x07000000, {1}).Data(0xFFFFFDE0, {2}).Text());
-    MemoryByteSource empty(nullptr, 0);
-    EXPECT_TRUE(ScanIsxSource(r.state, "b.isx", empty, r.view, "FFFFF"));
-    EXPECT_EQ(r.state.strLog, std::string("Scanning ISX File: b.isx\r\n") + kEof);
+    const uint8_t rangeOnly = 0x13;
+    MemoryByteSource other(&rangeOnly, 1);
+    EXPECT_TRUE(ScanIsxSource(r.state, "b.isx", other, r.view, "FFFFF"));
+    EXPECT_EQ(r.state.strLog,
+              std::string("Scanning ISX File: b.isx\r\nRNG: Range section detected, ending ISX file scan\r\n") + kEof);
     EXPECT_EQ(uint32_t(r.state.lngDataLow), 0xFFFFFFFFu);
     EXPECT_EQ(uint32_t(r.state.lngHeaderHigh), 0u);
 }

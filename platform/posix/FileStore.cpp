@@ -1,39 +1,95 @@
 #include "FileStore.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "ConversionError.h"
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& verb, const std::string& path, const std::string& temp) {
-    const int error = errno;
-    if (!temp.empty()) unlink(temp.c_str());
-    errno = error;
+[[noreturn]] void Fail(const std::string& verb, const std::string& path) {
     throw ConversionError(DescribeFileError(verb, path));
+}
+
+// The temporary files being written, for the signal handler: fixed storage, since
+// a handler may not allocate. A name too long for a slot is not tracked.
+constexpr int kSlots = 8;
+char g_names[kSlots][PATH_MAX];
+volatile sig_atomic_t g_used[kSlots];
+
+// Signals that would end the program are held off while a slot changes, so the
+// handler never sees a half-written name or misses a file just created.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t all;
+        sigemptyset(&all);
+        for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&all, s);
+        sigprocmask(SIG_BLOCK, &all, &saved_);
+    }
+    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t saved_;
+};
+
+void Forget(const std::string& name) {
+    for (int i = 0; i < kSlots; ++i)
+        if (g_used[i] && name == g_names[i]) g_used[i] = 0;
+}
+
+extern "C" void RemoveTemporariesAndEnd(int signal) {
+    for (int i = 0; i < kSlots; ++i)
+        if (g_used[i]) unlink(g_names[i]);
+    // End as the signal would have ended the program, so the caller sees it.
+    ::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
 }
 
 }  // namespace
 
-std::string ResolveWriteTarget(const std::string& path) {
-    struct stat link {};
-    if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
-    // A dangling link keeps its own path: the new file then replaces the link.
-    char* real = realpath(path.c_str(), nullptr);
-    if (!real) return path;
-    std::string resolved(real);
-    std::free(real);
-    return resolved;
+std::string ResolveWriteTarget(const std::string& shown, const std::string& path) {
+    std::string current = path;
+    // As many links as the system itself follows before it gives up.
+    for (int hops = 0;; ++hops) {
+        struct stat link {};
+        if (lstat(current.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return current;
+        if (hops == 40) {
+            errno = ELOOP;
+            Fail("cannot create", shown);
+        }
+        std::vector<char> target(std::size_t(link.st_size > 0 ? link.st_size : PATH_MAX) + 1);
+        const ssize_t got = readlink(current.c_str(), target.data(), target.size());
+        if (got < 0) Fail("cannot create", shown);
+        if (std::size_t(got) >= target.size()) {
+            errno = ENAMETOOLONG;
+            Fail("cannot create", shown);
+        }
+        const std::string next(target.data(), std::size_t(got));
+        // A relative target is read from the link's own folder.
+        current = next[0] == '/' ? next : FolderOf(current) + "/" + next;
+    }
 }
 
-std::string WriteTemporaryBeside(const std::string& shown, const std::string& target, const char* data,
-                                 std::size_t size) {
+TemporaryFile CreateTemporaryBeside(const std::string& shown, const std::string& target) {
     if (target.empty()) throw ConversionError("cannot create \"\": no file name given");
     struct stat existing {};
     const bool exists = stat(target.c_str(), &existing) == 0;
@@ -47,13 +103,38 @@ std::string WriteTemporaryBeside(const std::string& shown, const std::string& ta
     if (exists && !(existing.st_mode & S_IWUSR))
         throw ConversionError("cannot create \"" + shown + "\": the file is read-only");
 
-    std::string pattern = target + ".tmp-XXXXXX";
+    // A name the folder cannot hold would fail only when the file is put in place,
+    // after another output may have been: refuse it now.
+    const std::string folder = FolderOf(target);
+    const std::size_t slash = target.find_last_of('/');
+    const std::size_t nameLength = slash == std::string::npos ? target.size() : target.size() - slash - 1;
+    const long nameMax = pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (target.size() >= PATH_MAX || (nameMax > 0 && nameLength > std::size_t(nameMax))) {
+        errno = ENAMETOOLONG;
+        Fail("cannot create", shown);
+    }
+
+    // A short name of its own: the target's name may already be as long as a name can be.
+    std::string pattern = folder + "/.haldrim-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    const int fd = mkstemp(name.data());
-    if (fd < 0) Fail("cannot create", shown, "");
-    std::string temp(name.data());
-
+    TemporaryFile temp;
+    {
+        SignalsHeld held;
+        const int fd = mkstemp(name.data());
+        if (fd < 0) Fail("cannot create", shown);
+        temp.name = name.data();
+        temp.handle = fd;
+        if (temp.name.size() < PATH_MAX) {
+            for (int i = 0; i < kSlots; ++i) {
+                if (g_used[i]) continue;
+                std::memcpy(g_names[i], temp.name.c_str(), temp.name.size() + 1);
+                g_used[i] = 1;
+                break;
+            }
+        }
+    }
+    // The new file gets the mode the old one had, or what a new file would get.
     mode_t mode = 0;
     if (exists) {
         mode = existing.st_mode & 07777;
@@ -62,37 +143,144 @@ std::string WriteTemporaryBeside(const std::string& shown, const std::string& ta
         umask(mask);
         mode = 0666 & ~mask;
     }
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t wrote = write(fd, data + done, size - done);
-        if (wrote < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            close(fd);
-            errno = error;
-            Fail("cannot write", shown, temp);
-        }
-        done += std::size_t(wrote);
-    }
-    if (fchmod(fd, mode) != 0) {
+    if (fchmod(int(temp.handle), mode) != 0) {
         const int error = errno;
-        close(fd);
+        RemoveTemporary(temp);
         errno = error;
-        Fail("cannot write", shown, temp);
+        Fail("cannot create", shown);
     }
-    if (close(fd) != 0) Fail("cannot write", shown, temp);
     return temp;
 }
 
-void ReplaceWithTemporary(const std::string& shown, const std::string& temp, const std::string& target) {
-    if (rename(temp.c_str(), target.c_str()) != 0) Fail("cannot create", shown, temp);
+void WriteTemporary(const std::string& shown, TemporaryFile& temp, const char* data, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t wrote = write(int(temp.handle), data + done, size - done);
+        if (wrote < 0) {
+            if (errno == EINTR) continue;
+            Fail("cannot write", shown);
+        }
+        done += std::size_t(wrote);
+    }
 }
 
-void RemoveTemporary(const std::string& temp) noexcept { unlink(temp.c_str()); }
+void ReplaceWithTemporary(const std::string& shown, TemporaryFile& temp, const std::string& target) {
+    const int fd = int(std::exchange(temp.handle, -1));
+    if (close(fd) != 0) {
+        const int error = errno;
+        RemoveTemporary(temp);
+        errno = error;
+        Fail("cannot write", shown);
+    }
+    if (rename(temp.name.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        RemoveTemporary(temp);
+        errno = error;
+        Fail("cannot create", shown);
+    }
+    SignalsHeld held;
+    Forget(temp.name);
+}
 
-bool IsSameFile(const std::string& first, const std::string& second) {
-    struct stat a {};
-    struct stat b {};
-    if (stat(first.c_str(), &a) != 0 || stat(second.c_str(), &b) != 0) return false;
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+void RemoveTemporary(TemporaryFile& temp) noexcept {
+    if (temp.handle >= 0) close(int(std::exchange(temp.handle, -1)));
+    if (temp.name.empty()) return;
+    unlink(temp.name.c_str());
+    SignalsHeld held;
+    Forget(temp.name);
+}
+
+void RemoveTemporariesOnInterrupt() {
+    struct sigaction action {};
+    action.sa_handler = RemoveTemporariesAndEnd;
+    sigemptyset(&action.sa_mask);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction old {};
+        // A signal ignored by whoever started us (nohup) stays ignored.
+        if (sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        sigaction(s, &action, nullptr);
+    }
+}
+
+std::FILE* OpenInputFile(const std::string& path) {
+    // Without O_NONBLOCK, opening a pipe would wait for a writer.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) Fail("cannot open", path);
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        Fail("cannot open", path);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        throw ConversionError("cannot open \"" + path + "\": " +
+                              (S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file"));
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        Fail("cannot open", path);
+    }
+    std::FILE* file = fdopen(fd, "rb");
+    if (!file) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        Fail("cannot open", path);
+    }
+    return file;
+}
+
+namespace {
+
+// What a path names: an existing file by its identity, a file yet to be made by
+// its folder's identity and its name, and, when even the folder is missing, the
+// text itself.
+struct Identity {
+    int kind = 0;  // 0 the file, 1 folder and name, 2 text
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string name;
+
+    bool operator==(const Identity& other) const {
+        return kind == other.kind && device == other.device && inode == other.inode && name == other.name;
+    }
+};
+
+Identity Identify(const std::string& path) {
+    std::string target = path;
+    try {
+        target = ResolveWriteTarget(path, path);
+    } catch (const ConversionError&) {
+        // A loop of links is refused when it is written; here it names itself.
+    }
+    Identity id;
+    struct stat st {};
+    if (stat(target.c_str(), &st) == 0) {
+        id.device = st.st_dev;
+        id.inode = st.st_ino;
+        return id;
+    }
+    const std::size_t slash = target.find_last_of('/');
+    id.name = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (stat(FolderOf(target).c_str(), &st) == 0) {
+        id.kind = 1;
+        id.device = st.st_dev;
+        id.inode = st.st_ino;
+        return id;
+    }
+    id.kind = 2;
+    id.name = target;
+    return id;
+}
+
+}  // namespace
+
+bool PathsNameOneFile(const std::string& first, const std::string& second) {
+    if (first == second) return true;
+    return Identify(first) == Identify(second);
 }

@@ -1,14 +1,18 @@
 #include "FileStore.h"
 
 #include <windows.h>
+#include <io.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "ConversionError.h"
 
 namespace {
 
 std::string SystemMessage(DWORD error) {
+    // The system's "The directory name is invalid" says nothing about which folder.
+    if (error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY) return "the folder does not exist";
     char* text = nullptr;
     DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                       FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -21,10 +25,29 @@ std::string SystemMessage(DWORD error) {
     return message;
 }
 
-[[noreturn]] void Fail(const std::string& verb, const std::string& path, const std::string& temp) {
-    const DWORD error = GetLastError();
-    if (!temp.empty()) DeleteFileA(temp.c_str());
+[[noreturn]] void Fail(const std::string& verb, const std::string& path, DWORD error) {
     throw ConversionError(verb + " \"" + path + "\": " + SystemMessage(error));
+}
+
+// The temporary files being written, for the console's control handler, which runs
+// on a thread of its own while the program goes on.
+constexpr int kSlots = 8;
+char g_names[kSlots][MAX_PATH + 1];
+volatile LONG g_used[kSlots];
+volatile LONG g_interrupted;
+
+void Forget(const std::string& name) {
+    for (int i = 0; i < kSlots; ++i)
+        if (g_used[i] && name == g_names[i]) InterlockedExchange(&g_used[i], 0);
+}
+
+BOOL WINAPI RemoveTemporariesAndEnd(DWORD) {
+    InterlockedExchange(&g_interrupted, 1);
+    // The files are open for deleting too: each goes when its last handle closes,
+    // at the latest when the process ends.
+    for (int i = 0; i < kSlots; ++i)
+        if (g_used[i]) DeleteFileA(g_names[i]);
+    return FALSE;  // the default handler ends the program
 }
 
 std::string FolderOf(const std::string& path) {
@@ -34,58 +57,165 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+bool IsPlainFile(HANDLE file) { return GetFileType(file) == FILE_TYPE_DISK; }
+
 }  // namespace
 
-std::string ResolveWriteTarget(const std::string& path) { return path; }
+std::string ResolveWriteTarget(const std::string&, const std::string& path) { return path; }
 
-std::string WriteTemporaryBeside(const std::string& shown, const std::string& target, const char* data,
-                                 std::size_t size) {
+TemporaryFile CreateTemporaryBeside(const std::string& shown, const std::string& target) {
     if (target.empty()) throw ConversionError("cannot create \"\": no file name given");
+    // A name too long would fail only when the file is put in place, after another
+    // output may have been: refuse it now.
+    if (target.size() >= MAX_PATH) Fail("cannot create", shown, ERROR_FILENAME_EXCED_RANGE);
     const DWORD attributes = GetFileAttributesA(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         if (attributes & FILE_ATTRIBUTE_DIRECTORY)
             throw ConversionError("cannot create \"" + shown + "\": it is a folder");
         if (attributes & FILE_ATTRIBUTE_READONLY)
             throw ConversionError("cannot create \"" + shown + "\": the file is read-only");
+        HANDLE existing = CreateFileA(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+        if (existing != INVALID_HANDLE_VALUE) {
+            const bool plain = IsPlainFile(existing);
+            CloseHandle(existing);
+            if (!plain) throw ConversionError("cannot create \"" + shown + "\": it is not a regular file");
+        }
     }
-    char temp[MAX_PATH + 1] = {};
-    if (GetTempFileNameA(FolderOf(target).c_str(), "hal", 0, temp) == 0) Fail("cannot create", shown, "");
-    HANDLE file = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) Fail("cannot create", shown, temp);
+    // A short name of its own: the target's name may already be as long as a name can be.
+    char name[MAX_PATH + 1] = {};
+    if (GetTempFileNameA(FolderOf(target).c_str(), "hal", 0, name) == 0) Fail("cannot create", shown, GetLastError());
+    TemporaryFile temp;
+    temp.name = name;
+    for (int i = 0; i < kSlots; ++i) {
+        if (g_used[i]) continue;
+        lstrcpynA(g_names[i], name, MAX_PATH + 1);
+        InterlockedExchange(&g_used[i], 1);
+        break;
+    }
+    HANDLE file = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        RemoveTemporary(temp);
+        Fail("cannot create", shown, error);
+    }
+    temp.handle = reinterpret_cast<intptr_t>(file);
+    return temp;
+}
+
+void WriteTemporary(const std::string& shown, TemporaryFile& temp, const char* data, std::size_t size) {
+    HANDLE file = reinterpret_cast<HANDLE>(temp.handle);
     std::size_t done = 0;
     while (done < size) {
         const DWORD chunk = DWORD(std::min<std::size_t>(size - done, 1u << 24));
         DWORD wrote = 0;
-        if (!WriteFile(file, data + done, chunk, &wrote, nullptr)) {
-            const DWORD error = GetLastError();
-            CloseHandle(file);
-            SetLastError(error);
-            Fail("cannot write", shown, temp);
-        }
+        if (!WriteFile(file, data + done, chunk, &wrote, nullptr)) Fail("cannot write", shown, GetLastError());
         done += wrote;
     }
-    if (!CloseHandle(file)) Fail("cannot write", shown, temp);
-    return temp;
 }
 
-void ReplaceWithTemporary(const std::string& shown, const std::string& temp, const std::string& target) {
-    if (!MoveFileExA(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) Fail("cannot create", shown, temp);
+void ReplaceWithTemporary(const std::string& shown, TemporaryFile& temp, const std::string& target) {
+    HANDLE file = reinterpret_cast<HANDLE>(std::exchange(temp.handle, -1));
+    if (!CloseHandle(file)) {
+        const DWORD error = GetLastError();
+        RemoveTemporary(temp);
+        Fail("cannot write", shown, error);
+    }
+    // An interrupt may have removed the file already; never put a file in place then.
+    if (g_interrupted) {
+        RemoveTemporary(temp);
+        throw ConversionError("cannot create \"" + shown + "\": interrupted");
+    }
+    if (!MoveFileExA(temp.name.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        const DWORD error = GetLastError();
+        RemoveTemporary(temp);
+        Fail("cannot create", shown, error);
+    }
+    Forget(temp.name);
 }
 
-void RemoveTemporary(const std::string& temp) noexcept { DeleteFileA(temp.c_str()); }
+void RemoveTemporary(TemporaryFile& temp) noexcept {
+    if (temp.handle != -1) CloseHandle(reinterpret_cast<HANDLE>(std::exchange(temp.handle, -1)));
+    if (temp.name.empty()) return;
+    DeleteFileA(temp.name.c_str());
+    Forget(temp.name);
+}
 
-bool IsSameFile(const std::string& first, const std::string& second) {
-    auto identify = [](const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
-        HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        if (h == INVALID_HANDLE_VALUE) return false;
-        BOOL ok = GetFileInformationByHandle(h, &info);
-        CloseHandle(h);
-        return ok != 0;
-    };
-    BY_HANDLE_FILE_INFORMATION a{};
-    BY_HANDLE_FILE_INFORMATION b{};
-    if (!identify(first, a) || !identify(second, b)) return false;
-    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-           a.nFileIndexLow == b.nFileIndexLow;
+void RemoveTemporariesOnInterrupt() { SetConsoleCtrlHandler(RemoveTemporariesAndEnd, TRUE); }
+
+std::FILE* OpenInputFile(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        throw ConversionError("cannot open \"" + path + "\": it is a folder");
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) throw ConversionError(DescribeFileError("cannot open", path));
+    if (!IsPlainFile(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))))) {
+        (void)std::fclose(file);
+        throw ConversionError("cannot open \"" + path + "\": it is not a regular file");
+    }
+    return file;
+}
+
+namespace {
+
+// What a path names: an existing file by its identity, a file yet to be made by
+// its folder's identity and its name (letter case aside), and, when even the
+// folder is missing, the full path's text.
+struct Identity {
+    int kind = 0;  // 0 the file, 1 folder and name, 2 text
+    DWORD volume = 0;
+    DWORD indexHigh = 0;
+    DWORD indexLow = 0;
+    std::string name;
+
+    bool operator==(const Identity& other) const {
+        return kind == other.kind && volume == other.volume && indexHigh == other.indexHigh &&
+               indexLow == other.indexLow && lstrcmpiA(name.c_str(), other.name.c_str()) == 0;
+    }
+};
+
+bool IdentifyExisting(const std::string& path, Identity& id) {
+    HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const BOOL ok = GetFileInformationByHandle(h, &info);
+    CloseHandle(h);
+    if (!ok) return false;
+    id.volume = info.dwVolumeSerialNumber;
+    id.indexHigh = info.nFileIndexHigh;
+    id.indexLow = info.nFileIndexLow;
+    return true;
+}
+
+Identity Identify(const std::string& path) {
+    Identity id;
+    if (IdentifyExisting(path, id)) return id;
+    // The full path drops "." and "..", and the dots and blanks that Windows ignores
+    // at a name's end.
+    std::string full(MAX_PATH, '\0');
+    DWORD got = GetFullPathNameA(path.c_str(), DWORD(full.size()), &full[0], nullptr);
+    if (got >= full.size()) {
+        full.resize(got + 1);
+        got = GetFullPathNameA(path.c_str(), DWORD(full.size()), &full[0], nullptr);
+    }
+    full.resize(got < full.size() ? got : 0);
+    if (full.empty()) full = path;
+    const std::size_t slash = full.find_last_of("\\/");
+    id.name = slash == std::string::npos ? full : full.substr(slash + 1);
+    if (IdentifyExisting(FolderOf(full), id)) {
+        id.kind = 1;
+        return id;
+    }
+    id.kind = 2;
+    id.name = full;
+    return id;
+}
+
+}  // namespace
+
+bool PathsNameOneFile(const std::string& first, const std::string& second) {
+    if (first == second) return true;
+    return Identify(first) == Identify(second);
 }
