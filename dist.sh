@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Release binaries and writes the two downloads to dist/:
-#   haldrim-VERSION-win32.zip          Haldrim.exe, haldrim-cli.exe, README, LICENSE, the example
-#   haldrim-VERSION-linux-x86_64.tar.gz  haldrim-cli, its man page, README, LICENSE, the example,
+#   haldrim-VERSION-win32.zip          Haldrim.exe, haldrim-cli.exe, README, LICENSE, the examples
+#   haldrim-VERSION-linux-x86_64.tar.gz  haldrim-cli, its man page, README, LICENSE, the examples,
 #                                      and Haldrim.exe with a note on running it under Wine
 #   ./dist.sh                          builds Release into build-dist and build-dist-win32 first
 #   ./dist.sh --builds NATIVE WIN32    packages two Release builds that already exist (test.sh)
@@ -31,14 +31,14 @@ win=dist/stage/haldrim-$version-win32
 mkdir -p "$win"
 cp "$win32/ui/win32/Haldrim.exe" "$win32/haldrim-cli.exe" "$win/"
 i686-w64-mingw32-strip "$win/Haldrim.exe" "$win/haldrim-cli.exe"
-cp README.md LICENSE examples/example.isx "$win/"
+cp README.md LICENSE examples/example.isx examples/example-header.isx "$win/"
 
 lin=dist/stage/haldrim-$version-linux-x86_64
 mkdir -p "$lin/bin" "$lin/share/man/man1" "$lin/windows"
 cp "$native/haldrim-cli" "$lin/bin/"
 strip "$lin/bin/haldrim-cli"
 cp docs/haldrim-cli.1 "$lin/share/man/man1/"
-cp README.md LICENSE examples/example.isx "$lin/"
+cp README.md LICENSE examples/example.isx examples/example-header.isx "$lin/"
 cp "$win/Haldrim.exe" "$lin/windows/"
 cat > "$lin/windows/RUNNING-UNDER-WINE.txt" <<TXT
 Haldrim.exe is the 32-bit Windows window of Haldrim $version. On Linux it runs under Wine:

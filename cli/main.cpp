@@ -10,6 +10,8 @@ int main(int argc, char** argv) {
     // nothing put in place; not a silent death.
     (void)std::signal(SIGPIPE, SIG_IGN);
 #endif
+    // A closed standard output cannot show the display: the run fails as on a full disk.
+    if (OccupyClosedStandardStreams() & 2) std::cout.setstate(std::ios::badbit);
     RemoveTemporariesOnInterrupt();
     std::vector<std::string> args(argv + 1, argv + argc);
     int status = RunCli(args, std::cout, std::cerr);

@@ -64,6 +64,11 @@ void WriteTemporary(const std::string& shown, TemporaryFile& temp, const char* d
 void ReplaceWithTemporary(const std::string& shown, TemporaryFile& temp, const std::string& target);
 void RemoveTemporary(TemporaryFile& temp) noexcept;
 
+// Puts the null device on each of the three standard streams that is closed, so
+// that no file the program opens takes its number (what is meant for the display
+// would land in a ROM). Returns the closed ones: 1 input, 2 output, 4 errors.
+int OccupyClosedStandardStreams();
+
 // From now on an interrupt (SIGINT, SIGTERM, SIGHUP; on Windows Ctrl+C, Ctrl+Break
 // and closing the console) removes the temporary files being written before the
 // program ends. Earlier files stay as they were.

@@ -121,3 +121,19 @@ TEST(Bounds, ALogLineClaimingMoreBytesThanItHoldsIsRefused) {
         }
     }
 }
+
+// The longest names a folder holds work for both outputs: the temporary files have
+// short names of their own.
+TEST(Bounds, TheLongestLegalNamesAreWritten) {
+    for (std::size_t length : {245u, 250u, 255u}) {
+        TempDir dir;
+        WriteBytes(dir / "g.isx", IsxBuilder().Data(0x07000000, {0xAB}).Text());
+        const std::string rom = dir / (std::string(length - 3, 'r') + ".VB");
+        const std::string log = dir / (std::string(length - 4, 'l') + ".LOG");
+        CliResult r = RunCliIn(dir, {"-q", "-o", rom, "-l", log, dir / "g.isx"});
+        EXPECT_EQ(r.status, 0) << length << ": " << r.err;
+        EXPECT_EQ(ReadBytes(rom).substr(0, 2), "\xAB\xFF") << length;
+        EXPECT_EQ(Lines(ReadBytes(log)).back(), "Complete.") << length;
+        EXPECT_EQ(FolderListing(dir.Path()).size(), 3u) << length;
+    }
+}

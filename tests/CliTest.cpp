@@ -186,3 +186,107 @@ TEST(HaldrimCli, DefaultRomPathFollowsTheIsxName) {
     };
     for (const Case& c : cases) EXPECT_EQ(DefaultRomPath(c.isx), c.rom) << c.isx;
 }
+
+// Why a run did not end well reaches stderr with -q as without it, with the file
+// offset of the record concerned; an empty file is no ISX and replaces no ROM.
+TEST(HaldrimCli, TheReasonForExitOneIsOnStandardError) {
+    struct Case {
+        const char* what;
+        std::string isx;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"empty file", "", "record at offset 0x0: ERR: The file is empty. ISX file scan terminated."},
+        {"unknown record type", IsxBuilder().Data(0x07000000, {1, 2}).Byte(0x0A).Text(),
+         "record at offset 0xB: ERR: Unknown Partition Information (0A). ISX file scan terminated."},
+        {"record cut short", IsxBuilder().FileHeader("h").DataWithLength(0x07000000, 8, {1}).Text(),
+         "record at offset 0x20: ERR: Unexpected end of file inside a record. ISX file scan terminated."},
+    };
+    for (const Case& c : cases) {
+        for (bool quiet : {false, true}) {
+            TempDir dir;
+            WriteBytes(dir / "g.isx", c.isx);
+            WriteBytes(dir / "g.VB", "earlier ROM");
+            std::vector<std::string> args = {dir / "g.isx"};
+            if (quiet) args.insert(args.begin(), "-q");
+            Result r = RunCliProcess(dir, args);
+            EXPECT_EQ(r.status, 1) << c.what;
+            EXPECT_EQ(r.err, "haldrim-cli: \"" + (dir / "g.isx") + "\", " + c.reason +
+                                 "\nhaldrim-cli: the scan of \"" + (dir / "g.isx") +
+                                 "\" did not end well; the ROM was not written (--force writes it anyway)\n")
+                << c.what;
+            EXPECT_EQ(r.out.find("ERR:") != std::string::npos, !quiet) << c.what;
+            EXPECT_EQ(ReadBytes(dir / "g.VB"), "earlier ROM") << c.what;
+        }
+    }
+}
+
+// Header options that a data record in the header area replaces are warned of; the
+// record still wins, as in the window.
+TEST(HaldrimCli, HeaderOptionsThatARecordReplacesAreWarnedOf) {
+    TempDir dir;
+    const std::vector<uint8_t> fullHeader = RomHeaderBytes("FROM THE RECORD", "RC", "RGAM", 3);
+    WriteBytes(dir / "full.isx", IsxBuilder().Data(0x07000000, {1}).Data(0xFFFFFDE0, fullHeader).Text());
+    // Covers the title's last four bytes only.
+    WriteBytes(dir / "part.isx", IsxBuilder().Data(0x07000000, {1}).Data(0xFFFFFDF0, {'T', 'A', 'I', 'L'}).Text());
+    WriteBytes(dir / "none.isx", IsxBuilder().Data(0x07000000, {1}).Text());
+    struct Case {
+        std::string isx;
+        std::vector<std::string> options;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"full.isx", {"-t", "MY GAME", "-n", "2"},
+         "haldrim-cli: warning: --title has no effect: the record at FFFFFDE0 sets the title\n"
+         "haldrim-cli: warning: --rom-version has no effect: the record at FFFFFDE0 sets the version byte\n"},
+        {"full.isx", {"-m", "MK", "-g", "GAME"},
+         "haldrim-cli: warning: --maker has no effect: the record at FFFFFDE0 sets the maker code\n"
+         "haldrim-cli: warning: --game-id has no effect: the record at FFFFFDE0 sets the game code\n"},
+        {"full.isx", {}, ""},
+        {"part.isx", {"-t", "MY GAME", "-m", "MK"},
+         "haldrim-cli: warning: --title is partly replaced: the record at FFFFFDF0 sets part of the title\n"},
+        {"none.isx", {"-t", "MY GAME"}, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"-q", "-o", dir / "out.VB", dir / c.isx});
+        Result r = RunCliProcess(dir, args);
+        EXPECT_EQ(r.status, 0) << c.isx;
+        EXPECT_EQ(r.err, c.err) << c.isx;
+    }
+    // The record's header is what the ROM holds.
+    RunCliProcess(dir, {"-q", "-t", "MY GAME", "-o", dir / "out.VB", dir / "full.isx"});
+    EXPECT_EQ(ReadBytes(dir / "out.VB").substr(0x80000 - 0x220, 32), std::string(fullHeader.begin(), fullHeader.end()));
+}
+
+// File header bytes are shown on the terminal without control characters; the
+// log keeps them as they are.
+TEST(HaldrimCli, ControlBytesOfTheFileHeaderNeverReachTheTerminal) {
+    TempDir dir;
+    const std::string raw = std::string("\x1b]2;owned\x07\x1b[2J\0\r\n\x7fok", 20);
+    WriteBytes(dir / "g.isx", IsxBuilder().FileHeader(raw).Data(0x07000000, {1}).Text());
+    Result r = RunCliProcess(dir, {"-l", dir / "g.LOG", dir / "g.isx"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\nHDR: I ]2;owned  [2J    ok" + std::string(11, ' ') + "\n"), std::string::npos) << r.out;
+    for (char c : r.out) EXPECT_TRUE(c == '\n' || (uint8_t(c) >= 0x20 && uint8_t(c) != 0x7F)) << int(c);
+    std::string logged = raw;
+    logged.resize(31, '\0');
+    EXPECT_NE(ReadBytes(dir / "g.LOG").find("\r\nHDR: I" + logged + "\r\nBIN:"), std::string::npos);
+}
+
+// A newcomer's first try: the bundled example takes the header options; the second
+// example carries its own header, which wins, and says so.
+TEST(HaldrimCli, TheBundledExamplesShowTheHeaderRule) {
+    TempDir dir;
+    Result plain = RunCliProcess(dir, {"-q", "-t", "MY GAME", "-o", dir / "a.VB",
+                                       std::string(HALDRIM_SOURCE_DIR) + "/examples/example.isx"});
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.err, "");
+    EXPECT_EQ(ReadBytes(dir / "a.VB").substr(0x80000 - 0x220, 20), "MY GAME             ");
+
+    Result own = RunCliProcess(dir, {"-q", "-t", "MY GAME", "-o", dir / "b.VB",
+                                     std::string(HALDRIM_SOURCE_DIR) + "/examples/example-header.isx"});
+    EXPECT_EQ(own.status, 0);
+    EXPECT_EQ(own.err, "haldrim-cli: warning: --title has no effect: the record at FFFFFDE0 sets the title\n");
+    EXPECT_EQ(ReadBytes(dir / "b.VB").substr(0x80000 - 0x220, 20), "HALDRIM EXAMPLE     ");
+}

@@ -2,7 +2,10 @@
 // middle of a write, an ISX that changes under the run, a ROM path that is the
 // ISX. Whatever fails, the command line says so in one line and exits 2, and every
 // earlier file stays byte for byte with no temporary file beside it.
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 #include <map>
@@ -306,4 +309,164 @@ TEST(FailureInjection, AFullStandardOutputIsAFailure) {
     CliResult r = RunCliIn(dir, {dir / "g.isx"}, "exec \"$@\" >/dev/full");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "haldrim-cli: cannot write to standard output\n");
+}
+
+// The two outputs compared as files, whether or not they exist yet: any spelling
+// of one file for both would have the log replace the ROM.
+TEST(FailureInjection, ALogPathNamingTheRomIsRefusedWhateverItsSpelling) {
+    struct Case {
+        const char* what;
+        std::string rom;  // relative to the folder
+        std::string log;
+        bool romExists;
+    };
+    const std::vector<Case> cases = {
+        {"./ before the name", "a.VB", "./a.VB", false},
+        {"a folder and ..", "a.VB", "sub/../a.VB", false},
+        {"a doubled slash", "a.VB", "sub//../a.VB", true},
+        {"a link to the ROM that does not exist yet", "a.VB", "link.LOG", false},
+        {"a link to the ROM", "a.VB", "link.LOG", true},
+        {"through a linked folder", "sub/a.VB", "subLink/a.VB", false},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteBytes(dir / "g.isx", IsxBuilder().Data(0x07000000, {1}).Text());
+        ASSERT_EQ(::mkdir((dir / "sub").c_str(), 0755), 0);
+        ASSERT_EQ(symlink((dir / "sub").c_str(), (dir / "subLink").c_str()), 0);
+        ASSERT_EQ(symlink("a.VB", (dir / "link.LOG").c_str()), 0);
+        if (c.romExists) WriteBytes(dir / c.rom, "earlier ROM");
+        const auto before = Snapshot(dir.Path());
+
+        CliResult r = RunCliIn(dir, {"-o", dir / c.rom, "-l", dir / c.log, dir / "g.isx"});
+
+        EXPECT_EQ(r.status, 2) << c.what;
+        EXPECT_EQ(r.err, Line("cannot create \"" + (dir / c.log) + "\": it is the same file as the ROM \"" +
+                              (dir / c.rom) + "\""))
+            << c.what;
+        EXPECT_EQ(r.out, "") << c.what;
+        EXPECT_EQ(Snapshot(dir.Path()), before) << c.what;
+    }
+}
+
+// A link writes the file it names, also one that does not exist yet; the link stays.
+TEST(FailureInjection, OutputLinksAreFollowedAndLoopsRefused) {
+    TempDir dir;
+    WriteBytes(dir / "g.isx", IsxBuilder().Data(0x07000000, {0x5C}).Text());
+    ASSERT_EQ(::mkdir((dir / "out").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("out/target.VB", (dir / "d.VB").c_str()), 0);
+    ASSERT_EQ(symlink("d2.LOG", (dir / "d1.LOG").c_str()), 0);
+    ASSERT_EQ(symlink("out/target.LOG", (dir / "d2.LOG").c_str()), 0);
+
+    CliResult made = RunCliIn(dir, {"-q", "-o", dir / "d.VB", "-l", dir / "d1.LOG", dir / "g.isx"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(ReadBytes(dir / "out/target.VB").substr(0, 2), "\x5C\xFF");
+    EXPECT_EQ(Lines(ReadBytes(dir / "out/target.LOG")).back(), "Complete.");
+    struct stat st {};
+    ASSERT_EQ(lstat((dir / "d.VB").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(lstat((dir / "d1.LOG").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+    ASSERT_EQ(symlink("loop2.VB", (dir / "loop1.VB").c_str()), 0);
+    ASSERT_EQ(symlink("loop1.VB", (dir / "loop2.VB").c_str()), 0);
+    const auto before = Snapshot(dir.Path());
+    CliResult loop = RunCliIn(dir, {"-o", dir / "loop1.VB", dir / "g.isx"});
+    EXPECT_EQ(loop.status, 2);
+    EXPECT_EQ(loop.err, Line("cannot create \"" + (dir / "loop1.VB") + "\": Too many levels of symbolic links"));
+    EXPECT_EQ(Snapshot(dir.Path()), before);
+}
+
+// Only a plain file is an ISX: anything else is refused at once, never waited on.
+TEST(FailureInjection, AnInputThatIsNoPlainFileIsRefusedAtOnce) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "pipe.isx").c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir((dir / "folder.isx").c_str(), 0755), 0);
+    struct Case {
+        std::string input;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {dir / "pipe.isx", "it is not a regular file"},
+        {"/dev/zero", "it is not a regular file"},
+        {"/dev/null", "it is not a regular file"},
+        {dir / "folder.isx", "it is a folder"},
+    };
+    for (const Case& c : cases) {
+        // A hang would show as the time-out's status 124, not as a stuck test.
+        CliResult r = RunCliIn(dir, {"-o", dir / "out.VB", c.input}, "exec timeout 60 \"$@\"");
+        EXPECT_EQ(r.status, 2) << c.input;
+        EXPECT_EQ(r.err, Line("cannot open \"" + c.input + "\": " + c.reason)) << c.input;
+        EXPECT_FALSE(FileExists(dir / "out.VB")) << c.input;
+    }
+}
+
+// Standard output that cannot take the display fails the run before anything is
+// put in place, so a build never finds a fresh ROM after exit 2.
+TEST(FailureInjection, StandardOutputThatCannotBeWrittenLeavesNothingWritten) {
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"a full disk", "exec \"$@\" >/dev/full"},
+        {"closed", "exec \"$@\" >&-"},
+        {"a reader gone", "exec bash -c '\"$@\" | true; exit ${PIPESTATUS[0]}' sh \"$@\""},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        // Far more display than a pipe holds, so the reader's going is seen.
+        IsxBuilder isx;
+        for (uint32_t i = 0; i < 4000; ++i) isx.Data(0x07000000 + i, {uint8_t(i)});
+        WriteBytes(dir / "g.isx", isx.Text());
+        WriteBytes(dir / "g.VB", "earlier ROM");
+        const auto before = Snapshot(dir.Path());
+        CliResult r = RunCliIn(dir, {"-l", dir / "g.LOG", dir / "g.isx"}, c.second);
+        EXPECT_EQ(r.status, 2) << c.first << ": " << r.err;
+        EXPECT_EQ(r.err.rfind("haldrim-cli: cannot write to standard output", 0), 0u) << c.first << ": " << r.err;
+        EXPECT_EQ(Snapshot(dir.Path()), before) << c.first;
+    }
+}
+
+// A run ended by a signal takes its temporary files with it; earlier files stay.
+// The run is held with both outputs staged: it writes its display to a pipe that
+// nobody reads, which it does before it puts anything in place.
+TEST(FailureInjection, AnInterruptedRunLeavesNoTemporaryFiles) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        TempDir dir;
+        IsxBuilder isx;
+        for (uint32_t i = 0; i < 4000; ++i) isx.Data(0x07000000 + i, {uint8_t(i)});
+        WriteBytes(dir / "g.isx", isx.Text());
+        WriteBytes(dir / "g.VB", "earlier ROM");
+        const auto before = Snapshot(dir.Path());
+
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        const std::string log = dir / "g.LOG";
+        const std::string input = dir / "g.isx";
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            dup2(pipeEnds[1], 1);
+            close(pipeEnds[0]);
+            close(pipeEnds[1]);
+            sigset_t none;
+            sigemptyset(&none);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
+            for (int s : {SIGINT, SIGTERM, SIGHUP}) ::signal(s, SIG_DFL);
+            execl(HALDRIM_CLI_PATH, HALDRIM_CLI_PATH, "-l", log.c_str(), input.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipeEnds[1]);
+        // Both temporary files there: the run is staged. A generous bound, polled.
+        auto staged = [&] {
+            int count = 0;
+            for (const std::string& name : FolderListing(dir.Path())) count += name.rfind(".haldrim-", 0) == 0;
+            return count == 2;
+        };
+        for (int tries = 0; tries < 6000 && !staged(); ++tries) usleep(10000);
+        ASSERT_TRUE(staged()) << "the run never staged its outputs";
+
+        ASSERT_EQ(kill(child, signal), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        close(pipeEnds[0]);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "signal " << signal << ", status " << status;
+        EXPECT_EQ(Snapshot(dir.Path()), before) << "signal " << signal;
+    }
 }

@@ -1,5 +1,7 @@
 // isxgen: writes the ISX files this project uses, from nothing but this code.
-//   isxgen example FILE   a small program: code records from 0x07000000 and a header record
+//   isxgen example FILE   a small program: code records from 0x07000000, no header record
+//   isxgen example-header FILE  the same program carrying its own ROM header (records win
+//                         over the header options)
 //   isxgen large FILE     16 MiB of code in 64 KiB records and a header record (benchmark)
 //   isxgen corpus DIR     small files of every record kind and every way to break one (fuzz seeds)
 #include <cstdio>
@@ -30,13 +32,14 @@ std::string FormatHex(uint32_t value) {
     return text;
 }
 
-IsxBuilder Example() {
+// The header options set the example's header; the second example brings its own.
+IsxBuilder Example(bool withHeader) {
     IsxBuilder isx;
     isx.FileHeader("ISX example written by isxgen.");
     isx.Data(0x07000000, Pattern(0x100, 1));
     isx.Data(0x07000100, Pattern(0x80, 2));
     isx.Data(0x07001000, Pattern(0x40, 3));
-    isx.Data(0xFFFFFDE0, RomHeaderBytes("HALDRIM EXAMPLE", "HD", "HEXA", 1));
+    if (withHeader) isx.Data(0xFFFFFDE0, RomHeaderBytes("HALDRIM EXAMPLE", "HD", "HEXA", 1));
     isx.Byte(0x13);  // range section: the scan ends here
     return isx;
 }
@@ -63,7 +66,8 @@ std::vector<Seed> Corpus() {
     const std::vector<uint8_t> header = RomHeaderBytes("FUZZ SEED", "FZ", "FUZZ", 3);
 
     add("empty", IsxBuilder());
-    add("example", Example());
+    add("example", Example(false));
+    add("example-header", Example(true));
     // Every type byte the scan knows, and a few it does not.
     for (uint8_t section : std::vector<uint8_t>{0x13, 0x14, 0x20}) {
         add("section-" + std::to_string(section) + "-last", IsxBuilder().Data(0x07000000, {1, 2}).Byte(section));
@@ -139,10 +143,10 @@ int main(int argc, char** argv) {
             if (!WriteFile(std::string(argv[2]) + "/" + seed.first + ".isx", seed.second)) return 2;
         return 0;
     }
-    if (mode != "example" && mode != "large") {
-        (void)std::fprintf(stderr, "usage: isxgen example|large FILE\n       isxgen corpus DIR\n");
+    if (mode != "example" && mode != "example-header" && mode != "large") {
+        (void)std::fprintf(stderr, "usage: isxgen example|example-header|large FILE\n       isxgen corpus DIR\n");
         return 2;
     }
-    IsxBuilder isx = mode == "example" ? Example() : Large();
+    IsxBuilder isx = mode == "large" ? Large() : Example(mode == "example-header");
     return WriteFile(argv[2], isx.Bytes()) ? 0 : 2;
 }

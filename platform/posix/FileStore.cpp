@@ -202,6 +202,18 @@ void RemoveTemporariesOnInterrupt() {
     }
 }
 
+int OccupyClosedStandardStreams() {
+    int closed = 0;
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        closed |= 1 << fd;
+        // The lowest free number is this one.
+        const int null = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (null != fd && null >= 0) close(null);
+    }
+    return closed;
+}
+
 std::FILE* OpenInputFile(const std::string& path) {
     // Without O_NONBLOCK, opening a pipe would wait for a writer.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -144,6 +144,9 @@ void RemoveTemporary(TemporaryFile& temp) noexcept {
 
 void RemoveTemporariesOnInterrupt() { SetConsoleCtrlHandler(RemoveTemporariesAndEnd, TRUE); }
 
+// Outputs are written through handles of their own, never through a stream number.
+int OccupyClosedStandardStreams() { return 0; }
+
 std::FILE* OpenInputFile(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
