@@ -73,6 +73,27 @@ FileCommandOutcome ApplyRomChoice(ConversionState& state, const std::string& cho
 FileCommandOutcome SaveLogToChosenPath(const ConversionState& state, const std::string& chosen,
                                        const PathTest& fileExists, ConversionView& view) {
     FileCommandOutcome outcome;
+    const auto refuse = [&](const std::string& reason) {
+        outcome.blnShowCritical = true;
+        outcome.strBoxTitle = kLogNotSavedTitle;
+        outcome.strBoxText = std::string("The log file was not saved:\r\n") + reason;
+    };
+    // Compared as files, before any question: a log saved over the ROM or the ISX
+    // would lose it, whatever the spelling.
+    const std::string* named = nullptr;
+    const char* kind = "";
+    if (!chosen.empty() && PathsNameOneFile(chosen, state.strRomFile)) {
+        named = &state.strRomFile;
+        kind = "ROM";
+    } else if (!chosen.empty() && PathsNameOneFile(chosen, state.strIsxFile)) {
+        named = &state.strIsxFile;
+        kind = "ISX";
+    }
+    if (named) {
+        refuse("cannot create \"" + chosen + "\": it is the same file as the " + kind + " \"" + *named + "\"");
+        outcome.closingSet = ClosingSetFor(state, ClosingStateSet::EnableRomSelection);
+        return outcome;
+    }
     const bool write = !chosen.empty() &&
                        (!fileExists(chosen) || view.AskYesNo(OverwriteQuestion(chosen), kOverwriteTitle));
     if (write) {
@@ -81,9 +102,7 @@ FileCommandOutcome SaveLogToChosenPath(const ConversionState& state, const std::
             WriteFileReplacing(chosen, state.strLog.data(), state.strLog.size());
             view.SetDisplayText(view.GetDisplayText() + "\r\nLog file saved: " + chosen);
         } catch (const ConversionError& error) {
-            outcome.blnShowCritical = true;
-            outcome.strBoxTitle = kLogNotSavedTitle;
-            outcome.strBoxText = std::string("The log file was not saved:\r\n") + error.what();
+            refuse(error.what());
         }
     }
     outcome.closingSet = ClosingSetFor(state, ClosingStateSet::EnableRomSelection);

@@ -251,3 +251,38 @@ TEST_F(LogSaving, FailureShowsABoxKeepsTheEarlierFileAndAddsNoLine) {
     EXPECT_EQ(ReadBytes(readOnly), "earlier log");
     EXPECT_FALSE(FileExists(dir / "missing-folder/game.LOG"));
 }
+
+// The log never replaces the ROM or the ISX, whatever spelling names them and
+// whether or not the ROM exists yet; nothing is asked before the refusal.
+TEST_F(LogSaving, APathNamingTheRomOrTheIsxIsRefused) {
+    ASSERT_EQ(mkdir((dir / "sub").c_str(), 0755), 0);
+    state.strIsxFile = dir / "game.isx";
+    state.strRomFile = dir / "game.VB";
+    WriteBytes(state.strIsxFile, "ISX bytes");
+    struct Case {
+        std::string chosen;
+        const char* kind;
+        bool romExists;
+    };
+    const Case cases[] = {
+        {dir / "sub/../game.VB", "ROM", false},
+        {dir.Path() + "/./game.VB", "ROM", true},
+        {dir / "sub/../game.isx", "ISX", false},
+    };
+    for (const Case& c : cases) {
+        if (c.romExists) WriteBytes(state.strRomFile, "ROM bytes");
+        view.calls.clear();
+        view.display = "shown";
+        const FileCommandOutcome out = SaveLogToChosenPath(state, c.chosen, Exists(), view);
+        EXPECT_TRUE(view.calls.empty()) << c.chosen;
+        EXPECT_TRUE(out.blnShowCritical) << c.chosen;
+        EXPECT_EQ(out.strBoxTitle, "Log file not saved");
+        const std::string& named = std::string(c.kind) == "ROM" ? state.strRomFile : state.strIsxFile;
+        EXPECT_EQ(out.strBoxText, "The log file was not saved:\r\ncannot create \"" + c.chosen +
+                                      "\": it is the same file as the " + c.kind + " \"" + named + "\"");
+        EXPECT_EQ(view.display, "shown");
+        EXPECT_EQ(out.closingSet, ClosingStateSet::EnableRomSelection);
+    }
+    EXPECT_EQ(ReadBytes(state.strIsxFile), "ISX bytes");
+    EXPECT_EQ(ReadBytes(state.strRomFile), "ROM bytes");
+}
