@@ -24,6 +24,8 @@ mask() {
 # Fixtures: the example, a scan that stops at an unknown record type, a header
 # record that carries NULs.
 cp "$example" "$work/example.isx"
+: >"$work/empty.isx"
+mkdir -p "$work/folder.isx"
 printf '\x11\x00\x00\x00\x07\x03\x00\x00\x00\x01\x02\x03\x42' >"$work/bad.isx"
 { printf '\x49HDR\x00\x00with NULs'; head -c 17 /dev/zero
   printf '\x11\x00\x02\x00\x07\x02\x00\x00\x00\xAA\xBB\x14'; } >"$work/padded.isx"
@@ -46,6 +48,7 @@ run_case() {
       case "$a" in
         {rom}) a="$dir/out.VB" ;;
         {log}) a="$dir/out.LOG" ;;
+        {rom-again}) a="$dir/./out.VB" ;;
         {missing-folder}) a="$dir/no such folder/out.VB" ;;
         {in:*}) a="$work/${a#\{in:}"; a="${a%\}}" ;;
       esac
@@ -95,6 +98,9 @@ run_case "failed scan, forced" 1 yes --force -l {log} -o {rom} {in:bad.isx}
 run_case "missing input" 2 no -l {log} -o {rom} {in:missing.isx}
 run_case "ROM in a missing folder" 2 no -o {missing-folder} {in:example.isx}
 run_case "bad option value" 2 no -n 256 -o {rom} {in:example.isx}
+run_case "empty input" 1 no -l {log} -o {rom} {in:empty.isx}
+run_case "a folder as input" 2 no -o {rom} {in:folder.isx}
+run_case "the log naming the ROM" 2 no -o {rom} -l {rom-again} {in:example.isx}
 
 echo "$passed passed, $failed failed"
 [ "$failed" = 0 ]
