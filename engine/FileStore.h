@@ -59,7 +59,7 @@ std::string ResolveWriteTarget(const std::string& shown, const std::string& path
 // Checks what stands at target and creates a new temporary file beside it, with a
 // short name of its own, so that any legal name of the target still fits.
 TemporaryFile CreateTemporaryBeside(const std::string& shown, const std::string& target);
-void WriteTemporary(const std::string& shown, TemporaryFile& temp, const char* data, std::size_t size);
+void WriteTemporary(const std::string& shown, const TemporaryFile& temp, const char* data, std::size_t size);
 // Closes the temporary file and puts it in target's place.
 void ReplaceWithTemporary(const std::string& shown, TemporaryFile& temp, const std::string& target);
 void RemoveTemporary(TemporaryFile& temp) noexcept;

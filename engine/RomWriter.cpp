@@ -100,7 +100,7 @@ public:
     void MarkField(std::size_t i, uint32_t address, std::size_t length) {
         covers_[i].spans.clear();
         Pieces(address, length, [&](std::size_t offset, std::size_t, std::size_t count) {
-            covers_[i].spans.push_back({offset, count});
+            covers_[i].spans.emplace_back(offset, count);
         });
         covers_[i].bytes = length;
         replaced_[i].clear();
@@ -114,15 +114,15 @@ public:
             std::size_t at = 0;  // the field's byte that the span starts with
             for (const Span& span : cover.spans) {
                 Pieces(address, length, [&](std::size_t offset, std::size_t, std::size_t count) {
-                    const std::size_t from = std::max(offset, span.offset);
-                    const std::size_t to = std::min(offset + count, span.offset + span.count);
+                    const std::size_t from = std::max(offset, span.first);
+                    const std::size_t to = std::min(offset + count, span.first + span.second);
                     if (from >= to) return;
                     std::vector<bool>& hit = replaced_[i];
                     if (hit.empty()) hit.assign(cover.bytes, false);
-                    for (std::size_t k = from; k < to; ++k) hit[at + (k - span.offset)] = true;
+                    for (std::size_t k = from; k < to; ++k) hit[at + (k - span.first)] = true;
                     cover.lastRecord = address;
                 });
-                at += span.count;
+                at += span.second;
             }
         }
     }
@@ -142,10 +142,8 @@ public:
     std::vector<uint8_t>& Bytes() { return bytes_; }
 
 private:
-    struct Span {
-        std::size_t offset;
-        std::size_t count;
-    };
+    // Where a field's bytes lie in the image: offset and count of each piece.
+    using Span = std::pair<std::size_t, std::size_t>;
     struct FieldCover {
         std::string tag;
         std::size_t bytes;

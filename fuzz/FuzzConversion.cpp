@@ -82,6 +82,8 @@ std::size_t gMaxMissing = SIZE_MAX;
 
 Model ReadModel(const uint8_t* data, std::size_t size) {
     Model model;
+    // A file of no bytes holds no ISX.
+    if (size == 0) model.endedWell = false;
     std::size_t at = 0;
     std::size_t missing = 0;
     // Missing bytes past the end read as 0x00.
@@ -136,24 +138,24 @@ const std::vector<uint8_t>& ModelImage(int32_t romSize, const std::vector<Header
                                        const std::vector<Record>& records) {
     static std::vector<uint8_t> image;
     image.assign(std::size_t(romSize), 0xFF);
-    auto at = [&](uint32_t address, std::size_t length) {
-        const std::size_t offset = std::size_t(address & 0x7FFFFFFFu) % std::size_t(romSize);
-        if (offset + length > image.size()) image.resize(offset + length);
-        return image.data() + offset;
+    // Every byte at its own address, folded: the image never grows.
+    auto put = [&](uint32_t address, const uint8_t* bytes, std::size_t length) {
+        for (std::size_t i = 0; i < length; ++i)
+            image[std::size_t(uint32_t(address + i) & 0x7FFFFFFFu) % std::size_t(romSize)] = bytes[i];
     };
     for (const HeaderField& f : fields) {
         if (f.blnListField || f.strTag.compare(0, 2, "A:") != 0) continue;
         std::string value = f.strValue;
         if (value.size() < std::size_t(f.lngMaxLength)) value.resize(std::size_t(f.lngMaxLength), ' ');
-        std::memcpy(at(uint32_t(std::stoul(f.strTag.substr(2), nullptr, 16)), value.size()), value.data(),
-                    value.size());
+        put(uint32_t(std::stoul(f.strTag.substr(2), nullptr, 16)), reinterpret_cast<const uint8_t*>(value.data()),
+            value.size());
     }
     for (const HeaderField& f : fields) {
         if (!f.blnListField || f.strTag.compare(0, 2, "B:") != 0) continue;
-        *at(uint32_t(std::stoul(f.strTag.substr(2), nullptr, 16)), 1) = uint8_t(std::stoi(f.strValue));
+        const uint8_t value = uint8_t(std::stoi(f.strValue));
+        put(uint32_t(std::stoul(f.strTag.substr(2), nullptr, 16)), &value, 1);
     }
-    for (const Record& r : records)
-        if (!r.bytes.empty()) std::memcpy(at(r.address, r.bytes.size()), r.bytes.data(), r.bytes.size());
+    for (const Record& r : records) put(r.address, r.bytes.data(), r.bytes.size());
     return image;
 }
 

@@ -53,8 +53,8 @@ extern "C" void RemoveTemporariesAndEnd(int signal) {
     for (int i = 0; i < kSlots; ++i)
         if (g_used[i]) unlink(g_names[i]);
     // End as the signal would have ended the program, so the caller sees it.
-    ::signal(signal, SIG_DFL);
-    raise(signal);
+    (void)::signal(signal, SIG_DFL);
+    (void)raise(signal);
 }
 
 std::string FolderOf(const std::string& path) {
@@ -85,7 +85,14 @@ std::string ResolveWriteTarget(const std::string& shown, const std::string& path
         }
         const std::string next(target.data(), std::size_t(got));
         // A relative target is read from the link's own folder.
-        current = next[0] == '/' ? next : FolderOf(current) + "/" + next;
+        if (next[0] == '/') {
+            current = next;
+        } else {
+            std::string folder = FolderOf(current);
+            folder += '/';
+            folder += next;
+            current = std::move(folder);
+        }
     }
 }
 
@@ -152,7 +159,7 @@ TemporaryFile CreateTemporaryBeside(const std::string& shown, const std::string&
     return temp;
 }
 
-void WriteTemporary(const std::string& shown, TemporaryFile& temp, const char* data, std::size_t size) {
+void WriteTemporary(const std::string& shown, const TemporaryFile& temp, const char* data, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
         const ssize_t wrote = write(int(temp.handle), data + done, size - done);

@@ -104,7 +104,7 @@ TemporaryFile CreateTemporaryBeside(const std::string& shown, const std::string&
     return temp;
 }
 
-void WriteTemporary(const std::string& shown, TemporaryFile& temp, const char* data, std::size_t size) {
+void WriteTemporary(const std::string& shown, const TemporaryFile& temp, const char* data, std::size_t size) {
     HANDLE file = reinterpret_cast<HANDLE>(temp.handle);
     std::size_t done = 0;
     while (done < size) {
