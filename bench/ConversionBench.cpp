@@ -1,6 +1,7 @@
-// The two passes of a conversion, in memory and without process start-up or file I/O:
-// the scan that writes the log and the image build that replays it. run.sh times the
-// whole program; this shows which pass moved when one of them is changed.
+// The parts of a conversion, in memory and without process start-up or file I/O:
+// the scan with and without the log's data digits, and the fold of the placed
+// records into the image. run.sh times the whole program; this shows which part
+// moved when one of them is changed.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,8 +12,8 @@
 #include "ConversionState.h"
 #include "ConversionView.h"
 #include "IsxScanner.h"
-#include "RomWriter.h"
-#include "../tools/IsxBuilder.h"
+#include "RomImage.h"
+#include "tools/IsxBuilder.h"
 
 namespace {
 
@@ -56,33 +57,34 @@ const std::vector<uint8_t>& LargeIsx() {
     return bytes;
 }
 
-void Scan(ConversionState& state) {
+// One scan into a fresh image, with the log kept in memory or not made at all.
+void Scan(bool withLog) {
+    ConversionState state;
     QuietView view;
     MemoryByteSource source(LargeIsx().data(), LargeIsx().size());
-    if (!ScanIsxSource(state, "large.isx", source, view, kHeaderPrefix)) std::abort();
+    std::string log;
+    StringLogSink kept(log);
+    NoLogSink none;
+    RomImageBuilder image;
+    ScanOutputs outputs;
+    outputs.log = withLog ? static_cast<LogSink*>(&kept) : &none;
+    outputs.image = &image;
+    if (!ScanIsxSource(state, "large.isx", source, view, kHeaderPrefix, outputs)) std::abort();
+    benchmark::DoNotOptimize(image.Finish(int32_t(kRomSize), {}));
+    benchmark::DoNotOptimize(log.data());
 }
 
-void BM_ScanIsx(benchmark::State& st) {
-    for (auto _ : st) {
-        ConversionState state;
-        Scan(state);
-        benchmark::DoNotOptimize(state.strLog.data());
-    }
+void BM_ScanWithoutLog(benchmark::State& st) {
+    for (auto _ : st) Scan(false);
     st.SetBytesProcessed(int64_t(st.iterations()) * int64_t(LargeIsx().size()));
 }
-BENCHMARK(BM_ScanIsx)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanWithoutLog)->Unit(benchmark::kMillisecond);
 
-void BM_BuildRomImage(benchmark::State& st) {
-    ConversionState state;
-    Scan(state);
-    state.strLog += "\r\nComplete.";  // the replay stops at the first line of another kind
-    for (auto _ : st) {
-        std::vector<uint8_t> image = BuildRomImage(int32_t(kRomSize), {}, state.strLog);
-        benchmark::DoNotOptimize(image.data());
-    }
-    st.SetBytesProcessed(int64_t(st.iterations()) * int64_t(kRomSize));
+void BM_ScanWithLog(benchmark::State& st) {
+    for (auto _ : st) Scan(true);
+    st.SetBytesProcessed(int64_t(st.iterations()) * int64_t(LargeIsx().size()));
 }
-BENCHMARK(BM_BuildRomImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanWithLog)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -47,13 +47,44 @@ std::string HostLines(const std::string& text) {
 }
 
 // Holds the ROM back until the log is written too: a failure in either leaves
-// both earlier files as they were.
+// both earlier files as they were. The ROM's file is made before the log's, so a
+// folder that refuses both names the ROM; its failure counts only when the ROM is
+// to be written.
 class StagingSink : public RomImageSink {
 public:
-    void PutRomImage(const std::string& romPath, const std::vector<uint8_t>& image) override {
-        rom = std::make_unique<StagedFile>(romPath, reinterpret_cast<const char*>(image.data()), image.size());
+    explicit StagingSink(const std::string& romPath) {
+        try {
+            rom = std::make_unique<StagedFile>(romPath);
+        } catch (const ConversionError& e) {
+            failure_ = e.what();
+        }
+    }
+    void PutRomImage(const std::string&, const uint8_t* image, std::size_t size) override {
+        Check();
+        rom->Write(reinterpret_cast<const char*>(image), size);
+        written = true;
+    }
+    // Throws the ROM's own failure, if it had one.
+    void Check() const {
+        if (!rom) throw ConversionError(failure_);
     }
     std::unique_ptr<StagedFile> rom;
+    bool written = false;
+
+private:
+    std::string failure_;
+};
+
+// The log goes to its staged file as the scan makes it; nothing holds it whole.
+class StagedLogSink : public BufferedLogSink {
+public:
+    explicit StagedLogSink(StagedFile& file) : file_(file) {}
+
+protected:
+    void WriteThrough(const char* data, std::size_t size) override { file_.Write(data, size); }
+
+private:
+    StagedFile& file_;
 };
 
 std::string Hex(int64_t value) {
@@ -132,11 +163,22 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
                 throw ConversionError("cannot create \"" + options.strLog + "\": it is the same file as the ROM \"" +
                                       state.strRomFile + "\"");
         }
-        StagingSink sink;
-        outcome = RunConversion(state, view, nullptr, &sink);
+        StagingSink sink(state.strRomFile);
         std::unique_ptr<StagedFile> log;
-        if (!options.strLog.empty())
-            log = std::make_unique<StagedFile>(options.strLog, state.strLog.data(), state.strLog.size());
+        std::unique_ptr<LogSink> logSink = std::make_unique<NoLogSink>();
+        if (!options.strLog.empty()) {
+            try {
+                log = std::make_unique<StagedFile>(options.strLog);
+            } catch (const ConversionError&) {
+                sink.Check();
+                throw;
+            }
+            logSink = std::make_unique<StagedLogSink>(*log);
+        }
+        RunOptions run;
+        run.romSink = &sink;
+        run.log = logSink.get();
+        outcome = RunConversion(state, view, run);
         // The display goes out before anything is put in place: output that cannot be
         // shown fails the run, and a build must not then find a fresh ROM.
         if (!options.blnQuiet) {
@@ -144,7 +186,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             out.flush();
             if (!out) throw ConversionError("cannot write to standard output");
         }
-        if (sink.rom) sink.rom->Commit();
+        if (sink.written) sink.rom->Commit();
         if (log) log->Commit();
     } catch (const ConversionError& e) {
         err << kProgram << ": " << e.what() << "\n";

@@ -1,94 +1,97 @@
 #include "Conversion.h"
 
+#include <cstring>
+
 #include "AddressMath.h"
 #include "ConversionError.h"
 #include "FileStore.h"
-#include "IsxScanner.h"
-#include "RomWriter.h"
+#include "LogFormat.h"
 
 namespace {
 
-void AppendDisplayLine(ConversionView& view, const std::string& line) {
-    view.SetDisplayText(view.GetDisplayText() + logtext::kNewLine + line);
-}
+class RunTexts {
+public:
+    RunTexts(ConversionView& view, LogSink& log) : view_(view), log_(log) {}
+    void Display(const std::string& line) { view_.SetDisplayText(view_.GetDisplayText() + logtext::kNewLine + line); }
+    void Log(const std::string& line) {
+        log_.Write(logtext::kNewLine, std::strlen(logtext::kNewLine));
+        log_.Write(line.data(), line.size());
+    }
+    void Both(const std::string& line) {
+        Display(line);
+        Log(line);
+    }
 
-void AppendLogLine(ConversionState& state, const std::string& line) {
-    state.strLog += logtext::kNewLine;
-    state.strLog += line;
-}
-
-void AppendLine(ConversionState& state, ConversionView& view, const std::string& line) {
-    AppendDisplayLine(view, line);
-    AppendLogLine(state, line);
-}
+private:
+    ConversionView& view_;
+    LogSink& log_;
+};
 
 }  // namespace
 
-RunOutcome RunConversion(ConversionState& state, ConversionView& view) {
-    return RunConversion(state, view, nullptr, nullptr);
-}
-
-RunOutcome RunConversion(ConversionState& state, ConversionView& view, ByteSource* isxSource,
-                         RomImageSink* romSink) {
+RunOutcome RunConversion(ConversionState& state, ConversionView& view, const RunOptions& options) {
     RunOutcome outcome;
     view.LockInputs();
 
     // Writing the ROM over the ISX would destroy the input before anything is known.
-    if (!isxSource && PathsNameOneFile(state.strIsxFile, state.strRomFile))
-        throw ConversionError("cannot create \"" + state.strRomFile +
-                              "\": it is the ISX file being converted");
+    if (!options.isxSource && PathsNameOneFile(state.strIsxFile, state.strRomFile))
+        throw ConversionError("cannot create \"" + state.strRomFile + "\": it is the ISX file being converted");
 
-    bool scanError = true;
-    bool saveCancelled = false;
+    StringLogSink memoryLog(state.strLog);
+    LogSink& log = options.log ? *options.log : memoryLog;
+    RunTexts texts(view, log);
+    RomImageBuilder image;
+    ScanOutputs outputs;
+    outputs.log = &log;
+    outputs.image = &image;
+    outputs.problem = &outcome.problem;
 
     const bool scannedWell =
-        isxSource ? ScanIsxSource(state, state.strIsxFile, *isxSource, view, kHeaderPrefix, &outcome.problem)
-                  : ScanIsxFile(state, state.strIsxFile, view, kHeaderPrefix, &outcome.problem);
+        options.isxSource ? ScanIsxSource(state, state.strIsxFile, *options.isxSource, view, kHeaderPrefix, outputs)
+                          : ScanIsxFile(state, state.strIsxFile, view, kHeaderPrefix, outputs);
     outcome.blnScanEndedWell = scannedWell;
-    if (scannedWell) {
-        scanError = false;
-    } else if (!view.AskYesNo("An error occurred during ISX file scan.\r\n\r\n"
-                              "Do you wish to continue saving the ROM?",
-                              "Save ROM?")) {
-        view.ShowInformation("ROM save cancelled.", "Operation Cancelled");
-        AppendLine(state, view, "ROM save cancelled.");
+    bool saveCancelled = false;
+    if (!scannedWell && !view.AskYesNo("An error occurred during ISX file scan.\r\n\r\n"
+                                       "Do you wish to continue saving the ROM?",
+                                       "Save ROM?")) {
+        view.ShowInformation(logtext::kCancelled, "Operation Cancelled");
+        texts.Both(logtext::kCancelled);
         saveCancelled = true;
     }
 
     // The report reaches the log line by line but the display in one update.
     std::string report;
     auto reportLine = [&](const std::string& line) {
-        AppendLogLine(state, line);
+        texts.Log(line);
         report += logtext::kNewLine;
         report += line;
     };
-    reportLine("Lowest data address: " + FormatAddress(uint32_t(state.lngDataLow)));
-    reportLine("Highest data address: " + FormatAddress(uint32_t(state.lngDataHigh)));
-    reportLine("Lowest header address: " + FormatAddress(uint32_t(state.lngHeaderLow)));
-    reportLine("Highest header address: " + FormatAddress(uint32_t(state.lngHeaderHigh)));
-
+    reportLine(logtext::kLowestData + FormatAddress(uint32_t(state.lngDataLow)));
+    reportLine(logtext::kHighestData + FormatAddress(uint32_t(state.lngDataHigh)));
+    reportLine(logtext::kLowestHeader + FormatAddress(uint32_t(state.lngHeaderLow)));
+    reportLine(logtext::kHighestHeader + FormatAddress(uint32_t(state.lngHeaderHigh)));
     const int32_t romSize = CalculateRomSize(kRomWindowFirst, kRomWindowLast, uint32_t(state.lngDataLow),
                                              uint32_t(state.lngDataHigh), uint32_t(state.lngHeaderLow),
                                              uint32_t(state.lngHeaderHigh), kMinimumRomSize);
-    reportLine("Calculated ROM size: " + FormatRomSize(romSize));
-    reportLine("Generating ROM file: " + state.strRomFile);
+    reportLine(logtext::kRomSize + FormatRomSize(romSize));
+    reportLine(logtext::kGenerating + state.strRomFile);
     view.SetDisplayText(view.GetDisplayText() + report);
     view.PumpEvents();
 
     if (!saveCancelled) {
-        std::vector<HeaderField> fields = view.GetHeaderFields();
-        std::vector<uint8_t> image = BuildRomImage(romSize, fields, state.strLog, &outcome.covers);
-        if (romSink)
-            romSink->PutRomImage(state.strRomFile, image);
+        const std::vector<HeaderField> fields = view.GetHeaderFields();
+        const uint8_t* bytes = image.Finish(romSize, fields, &outcome.covers);
+        if (options.romSink)
+            options.romSink->PutRomImage(state.strRomFile, bytes, std::size_t(romSize));
         else
-            WriteFileReplacing(state.strRomFile, reinterpret_cast<const char*>(image.data()), image.size());
+            WriteFileReplacing(state.strRomFile, reinterpret_cast<const char*>(bytes), std::size_t(romSize));
         outcome.blnRomWritten = true;
     }
 
-    if (scanError)
-        AppendLine(state, view, "NOTE: An error occurred during ISX file scan. ROM contents may not be correct.");
-    AppendLogLine(state, "Complete.");
-    AppendDisplayLine(view, "Complete.");
+    if (!scannedWell) texts.Both(logtext::kNote);
+    texts.Log(logtext::kComplete);
+    texts.Display(logtext::kComplete);
+    log.Flush();
     view.PumpEvents();
 
     view.UnlockInputs();

@@ -1,5 +1,6 @@
 // One conversion from start to end: the body of the convert command.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -7,9 +8,7 @@
 #include "ConversionState.h"
 #include "ConversionView.h"
 #include "IsxScanner.h"
-#include "RomWriter.h"
-
-class ByteSource;
+#include "RomImage.h"
 
 // The ROM address window and the smallest image.
 inline constexpr uint32_t kRomWindowFirst = 0x07000000;
@@ -21,23 +20,25 @@ inline constexpr uint32_t kMinimumRomSize = 0x80000;
 class RomImageSink {
 public:
     virtual ~RomImageSink() = default;
-    virtual void PutRomImage(const std::string& romPath, const std::vector<uint8_t>& image) = 0;
+    virtual void PutRomImage(const std::string& romPath, const uint8_t* image, std::size_t size) = 0;
+};
+
+// Either end of a run replaced, and where the log goes. A null pointer keeps the
+// file (strIsxFile, strRomFile) or, for the log, strLog.
+struct RunOptions {
+    ByteSource* isxSource = nullptr;
+    RomImageSink* romSink = nullptr;
+    LogSink* log = nullptr;
 };
 
 // How a run ended, for front ends that report more than the view shows.
 struct RunOutcome {
     bool blnScanEndedWell = false;
-    bool blnRomWritten = false;  // written, or handed to the sink
-    ScanProblem problem;         // why the scan did not end well
+    bool blnRomWritten = false;            // written, or handed to the sink
+    ScanProblem problem;                   // why the scan did not end well
     std::vector<HeaderFieldCover> covers;  // header fields that data records replaced
 };
 
 // Throws ConversionError for a run-time failure; the inputs are then still locked
-// and the caller unlocks them.
-RunOutcome RunConversion(ConversionState& state, ConversionView& view);
-
-// The same run with either end replaced: the ISX read from isxSource rather than
-// the file strIsxFile names, the image handed to romSink rather than written to
-// strRomFile. A null pointer keeps the file.
-RunOutcome RunConversion(ConversionState& state, ConversionView& view, ByteSource* isxSource,
-                         RomImageSink* romSink);
+// and the caller unlocks them. What the run logged until then stays in the log.
+RunOutcome RunConversion(ConversionState& state, ConversionView& view, const RunOptions& options = {});

@@ -1,7 +1,7 @@
 // libFuzzer target: the whole conversion run of one ISX held in memory (scan,
 // report, size, image, log), checked against a model that reads the records
-// straight from the bytes. The ROM comes from the log's "BIN:" lines, so a record
-// the log loses or garbles shows as an image that differs from the model's.
+// straight from the bytes, and against the image the log's "BIN:" lines describe,
+// so a record that the image or the log loses or garbles shows.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -15,7 +15,7 @@
 #include "ConversionError.h"
 #include "HeaderField.h"
 #include "IsxScanner.h"
-#include "RomWriter.h"
+#include "tests/support/LogReplay.h"
 
 namespace {
 
@@ -51,10 +51,10 @@ private:
 
 class MemorySink : public RomImageSink {
 public:
-    void PutRomImage(const std::string&, const std::vector<uint8_t>& bytes) override {
+    void PutRomImage(const std::string&, const uint8_t* bytes, std::size_t size) override {
         if (written) Fail("the image was put twice");
         written = true;
-        image = bytes;
+        image.assign(bytes, bytes + size);
     }
     bool written = false;
     std::vector<uint8_t> image;
@@ -177,7 +177,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     MemoryByteSource source(data, size);
     MemorySink sink;
     try {
-        RunConversion(state, view, &source, &sink);
+        RunOptions options;
+        options.isxSource = &source;
+        options.romSink = &sink;
+        RunConversion(state, view, options);
     } catch (const ConversionError&) {
         if (!model.runTimeError) Fail("the run refused a file the model accepts");
         return 0;
@@ -199,5 +202,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (romSize < int32_t(kMinimumRomSize) || (romSize & (romSize - 1)) != 0) Fail("the ROM size is not a power of two");
     if (sink.image != ModelImage(romSize, view.GetHeaderFields(), model.records))
         Fail("the image differs from the records");
+    // What the log shows is what the ROM holds.
+    if (sink.image != ReplayLogIntoImage(romSize, view.GetHeaderFields(), state.strLog))
+        Fail("the image differs from the log's data lines");
     return 0;
 }

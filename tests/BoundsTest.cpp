@@ -7,7 +7,7 @@
 #include "CliProcess.h"
 #include "TestSupport.h"
 #include "engine/ConversionError.h"
-#include "engine/RomWriter.h"
+#include "tests/support/LogReplay.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ TEST(Bounds, ALogLineClaimingMoreBytesThanItHoldsIsRefused) {
         const std::string log = std::string("Scanning ISX File: x\r\nBIN: ADDR:07000000 BYTS:") + count +
                                 " DATA:01\r\nEOF: End of file detected, ending ISX file scan";
         try {
-            BuildRomImage(0x80000, {}, log);
+            ReplayLogIntoImage(0x80000, {}, log);
             ADD_FAILURE() << count << ": no error";
         } catch (const ConversionError& e) {
             EXPECT_STREQ(e.what(), "cannot build the ROM image: the record at 07000000 holds fewer bytes than its length")

@@ -1,13 +1,12 @@
-#include "RomWriter.h"
+#include "tests/support/LogReplay.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "AddressMath.h"
-#include "ConversionError.h"
-#include "FileStore.h"
-#include "IsxScanner.h"
+#include "engine/AddressMath.h"
+#include "engine/ConversionError.h"
+#include "engine/LogFormat.h"
 
 namespace {
 
@@ -65,19 +64,15 @@ uint32_t ParseHex(const std::string& text, std::size_t at, std::size_t count, co
 
 // The image is always exactly its size: every byte lands at its own address folded
 // into the image, so a write that runs past the end goes on at the start.
+// Each byte lands at its own address folded into the image, which keeps its size.
 class Image {
 public:
-    Image(int32_t size, const std::vector<HeaderField>& fields)
-        : size_(std::size_t(size)), bytes_(std::size_t(size), 0xFF) {
-        covers_.reserve(fields.size());
-        for (const HeaderField& field : fields) covers_.push_back({field.strTag, 0, {}, 0});
-        replaced_.resize(covers_.size());
-    }
+    explicit Image(int32_t size) : size_(std::size_t(size)), bytes_(std::size_t(size), 0xFF) {}
 
     std::size_t Offset(uint32_t address) const { return std::size_t(address & 0x7FFFFFFFu) % size_; }
 
-    // Calls place(offset, first, count) for each piece of a write of length bytes
-    // at address: bytes first to first + count - 1 go to offset onwards.
+    // Calls place(offset, first, count) for each piece of a write of length bytes at
+    // address: bytes first to first + count - 1 go to offset onwards.
     template <typename Place>
     void Pieces(uint32_t address, std::size_t length, Place place) {
         std::size_t offset = Offset(address);
@@ -95,65 +90,12 @@ public:
         });
     }
 
-    // Field i was written at address with length bytes: records that land on them later
-    // replace them, which the caller is told.
-    void MarkField(std::size_t i, uint32_t address, std::size_t length) {
-        covers_[i].spans.clear();
-        Pieces(address, length, [&](std::size_t offset, std::size_t, std::size_t count) {
-            covers_[i].spans.emplace_back(offset, count);
-        });
-        covers_[i].bytes = length;
-        replaced_[i].clear();
-    }
-
-    void NoteRecord(uint32_t address, std::size_t length) {
-        if (length == 0) return;
-        for (std::size_t i = 0; i < covers_.size(); ++i) {
-            FieldCover& cover = covers_[i];
-            if (cover.bytes == 0) continue;
-            std::size_t at = 0;  // the field's byte that the span starts with
-            for (const Span& span : cover.spans) {
-                Pieces(address, length, [&](std::size_t offset, std::size_t, std::size_t count) {
-                    const std::size_t from = std::max(offset, span.first);
-                    const std::size_t to = std::min(offset + count, span.first + span.second);
-                    if (from >= to) return;
-                    std::vector<bool>& hit = replaced_[i];
-                    if (hit.empty()) hit.assign(cover.bytes, false);
-                    for (std::size_t k = from; k < to; ++k) hit[at + (k - span.first)] = true;
-                    cover.lastRecord = address;
-                });
-                at += span.second;
-            }
-        }
-    }
-
-    std::vector<HeaderFieldCover> Covers() const {
-        std::vector<HeaderFieldCover> result;
-        for (std::size_t i = 0; i < covers_.size(); ++i) {
-            if (i >= replaced_.size() || replaced_[i].empty()) continue;
-            const bool whole = std::all_of(replaced_[i].begin(), replaced_[i].end(), [](bool b) { return b; });
-            result.push_back({covers_[i].tag, covers_[i].lastRecord, whole});
-        }
-        return result;
-    }
-
-    std::size_t Size() const { return size_; }
     uint8_t* Data() { return bytes_.data(); }
     std::vector<uint8_t>& Bytes() { return bytes_; }
 
 private:
-    // Where a field's bytes lie in the image: offset and count of each piece.
-    using Span = std::pair<std::size_t, std::size_t>;
-    struct FieldCover {
-        std::string tag;
-        std::size_t bytes;
-        std::vector<Span> spans;
-        uint32_t lastRecord;
-    };
     std::size_t size_;
     std::vector<uint8_t> bytes_;
-    std::vector<FieldCover> covers_;
-    std::vector<std::vector<bool>> replaced_;
 };
 
 bool StartsWith(const std::string& text, std::size_t at, const char* prefix) {
@@ -217,12 +159,11 @@ void ReplayDataLines(Image& image, const std::string& log) {
                     throw ConversionError("cannot build the ROM image: the record at " +
                                           FormatAddress(address) + " holds a digit that is not hexadecimal");
                 }
-                image.NoteRecord(address, count);
             }
             start = cr + 2;
         } else if (StartsWith(log, start, kHeader)) {
             // The record's raw bytes may hold CR or LF: pass over it by its fixed length.
-            start += kHeaderLineLength + 2;
+            start += std::strlen(kHeader) + std::strlen(kHeaderMark) + kHeaderBytes + 2;
         } else if (StartsWith(log, start, "Scan")) {
             start = LineEnd(log, start) + 2;
         } else {
@@ -231,10 +172,9 @@ void ReplayDataLines(Image& image, const std::string& log) {
     }
 }
 
-std::vector<uint8_t> BuildImage(int32_t romSize, const std::vector<HeaderField>& fields, const std::string& log,
-                                std::vector<HeaderFieldCover>* covers) {
+std::vector<uint8_t> BuildImage(int32_t romSize, const std::vector<HeaderField>& fields, const std::string& log) {
     if (romSize <= 0) throw ConversionError("cannot build the ROM image: the ROM size is not positive");
-    Image image(romSize, fields);
+    Image image(romSize);
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const HeaderField& field = fields[i];
         if (field.blnListField || field.strTag.compare(0, 2, "A:") != 0) continue;
@@ -243,7 +183,6 @@ std::vector<uint8_t> BuildImage(int32_t romSize, const std::vector<HeaderField>&
         if (value.size() < std::size_t(std::max<int32_t>(field.lngMaxLength, 0)))
             value.resize(std::size_t(field.lngMaxLength), ' ');
         image.Put(address, reinterpret_cast<const uint8_t*>(value.data()), value.size());
-        image.MarkField(i, address, value.size());
     }
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const HeaderField& field = fields[i];
@@ -251,26 +190,18 @@ std::vector<uint8_t> BuildImage(int32_t romSize, const std::vector<HeaderField>&
         uint32_t address = ParseHex(field.strTag, 2, field.strTag.size() - 2, "a field address");
         const uint8_t value = ParseByteValue(field);
         image.Put(address, &value, 1);
-        image.MarkField(i, address, 1);
     }
     ReplayDataLines(image, log);
-    if (covers) *covers = image.Covers();
     return std::move(image.Bytes());
 }
 
 }  // namespace
 
-std::vector<uint8_t> BuildRomImage(int32_t romSize, const std::vector<HeaderField>& fields,
-                                   const std::string& log, std::vector<HeaderFieldCover>* covers) {
+std::vector<uint8_t> ReplayLogIntoImage(int32_t romSize, const std::vector<HeaderField>& fields,
+                                        const std::string& log) {
     try {
-        return BuildImage(romSize, fields, log, covers);
+        return BuildImage(romSize, fields, log);
     } catch (const std::bad_alloc&) {
         throw ConversionError("cannot build the ROM image: not enough memory");
     }
-}
-
-void WriteRomImage(const std::string& romPath, int32_t romSize,
-                   const std::vector<HeaderField>& fields, const std::string& log) {
-    std::vector<uint8_t> image = BuildRomImage(romSize, fields, log);
-    WriteFileReplacing(romPath, reinterpret_cast<const char*>(image.data()), image.size());
 }

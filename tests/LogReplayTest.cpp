@@ -1,9 +1,11 @@
+// The log read back into an image: its "BIN:" lines hold every byte the ROM holds.
 #include "TestSupport.h"
 
 #include <cstdio>
 
 #include "engine/ConversionError.h"
-#include "engine/RomWriter.h"
+#include "engine/FileStore.h"
+#include "tests/support/LogReplay.h"
 
 namespace {
 
@@ -19,11 +21,11 @@ std::vector<uint8_t> Slice(const std::vector<uint8_t>& image, std::size_t at, st
 
 }  // namespace
 
-TEST(BuildRomImage, PutsTheEditorsFieldsAtTheTopOfTheImage) {
+TEST(LogReplay, PutsTheEditorsFieldsAtTheTopOfTheImage) {
     std::vector<HeaderField> fields = DefaultHeaderFields();
     fields[0].strValue = "HELLO";  // title, 20 bytes
     fields.back().strValue = "5";  // version
-    std::vector<uint8_t> image = BuildRomImage(0x80000, fields, Log({}));
+    std::vector<uint8_t> image = ReplayLogIntoImage(0x80000, fields, Log({}));
     ASSERT_EQ(image.size(), 0x80000u);
     std::vector<uint8_t> expected = {'H', 'E', 'L', 'L', 'O'};
     expected.resize(20, 0x20);
@@ -42,9 +44,9 @@ TEST(BuildRomImage, PutsTheEditorsFieldsAtTheTopOfTheImage) {
     }
 }
 
-TEST(BuildRomImage, ReplaysDataLinesFoldedIntoTheImage) {
+TEST(LogReplay, ReplaysDataLinesFoldedIntoTheImage) {
     const std::vector<HeaderField> none;
-    std::vector<uint8_t> image = BuildRomImage(
+    std::vector<uint8_t> image = ReplayLogIntoImage(
         0x80000, none,
         Log({"BIN: ADDR:07000000 BYTS:00000004 DATA:01020304", "BIN: ADDR:07080002 BYTS:00000002 DATA:AABB",
              "BIN: ADDR:07000010 BYTS:00000000 DATA:"}));
@@ -52,29 +54,22 @@ TEST(BuildRomImage, ReplaysDataLinesFoldedIntoTheImage) {
     EXPECT_EQ(image[0x10], 0xFF);
 }
 
-TEST(BuildRomImage, LaterWritesWinAndRunsPastTheEndWrapToTheStart) {
+TEST(LogReplay, LaterWritesWinAndRunsPastTheEndWrapToTheStart) {
     std::vector<HeaderField> fields = DefaultHeaderFields();
     // A header record from the ISX replaces the editor's title; one running past
     // the end goes on at the start, so the image keeps its size.
-    std::vector<HeaderFieldCover> covers;
-    std::vector<uint8_t> image = BuildRomImage(
+    std::vector<uint8_t> image = ReplayLogIntoImage(
         0x80000, fields,
-        Log({"BIN: ADDR:FFFFFDE0 BYTS:00000002 DATA:4142", "BIN: ADDR:0707FFFF BYTS:00000003 DATA:112233"}),
-        &covers);
+        Log({"BIN: ADDR:FFFFFDE0 BYTS:00000002 DATA:4142", "BIN: ADDR:0707FFFF BYTS:00000003 DATA:112233"}));
     EXPECT_EQ(Slice(image, 0x7FDE0, 3), (std::vector<uint8_t>{'A', 'B', 'N'}));
     ASSERT_EQ(image.size(), 0x80000u);
     EXPECT_EQ(image[0x7FFFF], 0x11);
     EXPECT_EQ(Slice(image, 0, 3), (std::vector<uint8_t>{0x22, 0x33, 0xFF}));
-    // Only the title was touched, and only in part.
-    ASSERT_EQ(covers.size(), 1u);
-    EXPECT_EQ(covers[0].strTag, "A:FFFFFDE0");
-    EXPECT_EQ(covers[0].lngRecordAddress, 0xFFFFFDE0u);
-    EXPECT_FALSE(covers[0].blnWhole);
 }
 
 // Records that cross the image's end wherever the size rule puts it: each byte at
 // its own address folded into the image, the image exactly its size.
-TEST(BuildRomImage, EveryByteLandsAtItsOwnAddressFolded) {
+TEST(LogReplay, EveryByteLandsAtItsOwnAddressFolded) {
     struct Case {
         const char* what;
         int32_t size;
@@ -93,7 +88,7 @@ TEST(BuildRomImage, EveryByteLandsAtItsOwnAddressFolded) {
         for (std::size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 13 + 1);
         char head[64];
         std::snprintf(head, sizeof head, "BIN: ADDR:%08X BYTS:%08X DATA:", unsigned(c.address), unsigned(c.length));
-        std::vector<uint8_t> image = BuildRomImage(c.size, {}, Log({head + Hex(data)}));
+        std::vector<uint8_t> image = ReplayLogIntoImage(c.size, {}, Log({head + Hex(data)}));
         ASSERT_EQ(image.size(), std::size_t(c.size)) << c.what;
         // The model: byte i at (address + i) mod 2^32, top bit cleared, modulo the size;
         // later bytes win where a record longer than the image meets itself.
@@ -104,39 +99,39 @@ TEST(BuildRomImage, EveryByteLandsAtItsOwnAddressFolded) {
     }
 }
 
-TEST(BuildRomImage, ReplayStopsAtTheFirstLineOfAnotherKind) {
+TEST(LogReplay, ReplayStopsAtTheFirstLineOfAnotherKind) {
     std::string log = Log({"HDR: I" + std::string(31, 'h'), "BIN: ADDR:07000000 BYTS:00000001 DATA:01"});
     log += "\r\nBIN: ADDR:07000001 BYTS:00000001 DATA:02";  // after the report: not data
-    std::vector<uint8_t> image = BuildRomImage(0x80000, {}, log);
+    std::vector<uint8_t> image = ReplayLogIntoImage(0x80000, {}, log);
     EXPECT_EQ(image[0], 0x01);
     EXPECT_EQ(image[1], 0xFF);
 }
 
-TEST(BuildRomImage, AFileHeaderLineHoldingCrLfDoesNotHideLaterRecords) {
+TEST(LogReplay, AFileHeaderLineHoldingCrLfDoesNotHideLaterRecords) {
     std::string raw = "ab\r\nEOF:\r\rxyz";
     raw.resize(31, '\n');
     std::vector<uint8_t> image =
-        BuildRomImage(0x80000, {}, Log({"HDR: I" + raw, "BIN: ADDR:07000000 BYTS:00000002 DATA:CAFE"}));
+        ReplayLogIntoImage(0x80000, {}, Log({"HDR: I" + raw, "BIN: ADDR:07000000 BYTS:00000002 DATA:CAFE"}));
     EXPECT_EQ(Slice(image, 0, 2), (std::vector<uint8_t>{0xCA, 0xFE}));
 }
 
-TEST(BuildRomImage, PassesOverFieldsOfTheWrongKindAndRefusesBadValues) {
+TEST(LogReplay, PassesOverFieldsOfTheWrongKindAndRefusesBadValues) {
     std::vector<HeaderField> fields = {
         {true, "A:07000000", "1", 0},      // list field with a text tag: passed over
         {false, "B:07000001", "XY", 2},    // text field with a byte tag: passed over
         {false, "a:07000002", "XY", 2},    // prefix is case-sensitive
         {false, "A:07000003", "TOOLONG", 2},  // longer than its maximum: written whole
     };
-    std::vector<uint8_t> image = BuildRomImage(0x80000, fields, Log({}));
+    std::vector<uint8_t> image = ReplayLogIntoImage(0x80000, fields, Log({}));
     EXPECT_EQ(Slice(image, 0, 10), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 'T', 'O', 'O', 'L', 'O', 'N', 'G'}));
-    EXPECT_THROW(BuildRomImage(0x80000, {{true, "B:07000000", "256", 0}}, Log({})), ConversionError);
-    EXPECT_THROW(BuildRomImage(0x80000, {{false, "A:0700ZZ00", "x", 1}}, Log({})), ConversionError);
-    EXPECT_THROW(BuildRomImage(0x80000, {}, Log({"BIN: ADDR:07000000 BYTS:00000004 DATA:01"})), ConversionError);
+    EXPECT_THROW(ReplayLogIntoImage(0x80000, {{true, "B:07000000", "256", 0}}, Log({})), ConversionError);
+    EXPECT_THROW(ReplayLogIntoImage(0x80000, {{false, "A:0700ZZ00", "x", 1}}, Log({})), ConversionError);
+    EXPECT_THROW(ReplayLogIntoImage(0x80000, {}, Log({"BIN: ADDR:07000000 BYTS:00000004 DATA:01"})), ConversionError);
 }
 
-TEST(BuildRomImage, ReadsEitherCaseOfDigitAndRefusesAnyOtherCharacterInTheData) {
+TEST(LogReplay, ReadsEitherCaseOfDigitAndRefusesAnyOtherCharacterInTheData) {
     std::vector<uint8_t> image =
-        BuildRomImage(0x80000, {}, Log({"BIN: ADDR:07000000 BYTS:00000004 DATA:09aFAf5e"}));
+        ReplayLogIntoImage(0x80000, {}, Log({"BIN: ADDR:07000000 BYTS:00000004 DATA:09aFAf5e"}));
     EXPECT_EQ(Slice(image, 0, 4), (std::vector<uint8_t>{0x09, 0xAF, 0xAF, 0x5E}));
 
     // Each bad character in the high and in the low digit, first byte and last.
@@ -144,7 +139,7 @@ TEST(BuildRomImage, ReadsEitherCaseOfDigitAndRefusesAnyOtherCharacterInTheData) 
     for (const std::string& c : bad) {
         for (const std::string& data : {c + "0AABB", "0" + c + "AABB", "AABB" + c + "0", "AABB0" + c}) {
             try {
-                BuildRomImage(0x80000, {}, Log({"BIN: ADDR:07000000 BYTS:00000003 DATA:" + data}));
+                ReplayLogIntoImage(0x80000, {}, Log({"BIN: ADDR:07000000 BYTS:00000003 DATA:" + data}));
                 ADD_FAILURE() << "no error for data \"" << data << "\"";
             } catch (const ConversionError& e) {
                 EXPECT_EQ(std::string(e.what()),
@@ -154,7 +149,7 @@ TEST(BuildRomImage, ReadsEitherCaseOfDigitAndRefusesAnyOtherCharacterInTheData) 
     }
 }
 
-TEST(BuildRomImage, ADataLineEndsAtItsFirstCrWhereverItsDigitsEnd) {
+TEST(LogReplay, ADataLineEndsAtItsFirstCrWhereverItsDigitsEnd) {
     const std::string fewer = "cannot build the ROM image: the record at 07000000 holds fewer bytes than its length";
     struct Case {
         std::string lines;  // between the first line and the closing lines of Log()
@@ -174,7 +169,7 @@ TEST(BuildRomImage, ADataLineEndsAtItsFirstCrWhereverItsDigitsEnd) {
     };
     for (const Case& c : cases) {
         try {
-            std::vector<uint8_t> image = BuildRomImage(0x80000, {}, Log({c.lines}));
+            std::vector<uint8_t> image = ReplayLogIntoImage(0x80000, {}, Log({c.lines}));
             EXPECT_EQ(c.error, "") << c.lines;
             EXPECT_EQ(Slice(image, 0, 3), c.first3) << c.lines;
         } catch (const ConversionError& e) {
@@ -183,23 +178,26 @@ TEST(BuildRomImage, ADataLineEndsAtItsFirstCrWhereverItsDigitsEnd) {
     }
     // A last line with no CR after it is read to the end of the text.
     std::vector<uint8_t> image =
-        BuildRomImage(0x80000, {}, "Scanning ISX File: x\r\nBIN: ADDR:07000000 BYTS:00000002 DATA:1234");
+        ReplayLogIntoImage(0x80000, {}, "Scanning ISX File: x\r\nBIN: ADDR:07000000 BYTS:00000002 DATA:1234");
     EXPECT_EQ(Slice(image, 0, 3), (std::vector<uint8_t>{0x12, 0x34, 0xFF}));
-    EXPECT_THROW(BuildRomImage(0x80000, {}, "Scanning ISX File: x\r\nBIN: ADDR:07000000 BYTS:00000002 DATA:12"),
+    EXPECT_THROW(ReplayLogIntoImage(0x80000, {}, "Scanning ISX File: x\r\nBIN: ADDR:07000000 BYTS:00000002 DATA:12"),
                  ConversionError);
 }
 
-TEST(WriteRomImage, ReplacesAnEarlierLongerFileWhole) {
+// Writing an image: the whole file is replaced, or on failure kept.
+TEST(WriteFileReplacing, ReplacesAnEarlierLongerFileWhole) {
     TempDir dir;
     WriteBytes(dir / "rom.vb", std::string(0x100000, 'x'));
-    WriteRomImage(dir / "rom.vb", 0x80000, DefaultHeaderFields(), Log({"BIN: ADDR:07000000 BYTS:00000001 DATA:7E"}));
+    const std::vector<uint8_t> image =
+        ReplayLogIntoImage(0x80000, DefaultHeaderFields(), Log({"BIN: ADDR:07000000 BYTS:00000001 DATA:7E"}));
+    WriteFileReplacing(dir / "rom.vb", reinterpret_cast<const char*>(image.data()), image.size());
     std::string rom = ReadBytes(dir / "rom.vb");
     ASSERT_EQ(rom.size(), 0x80000u);
     EXPECT_EQ(uint8_t(rom[0]), 0x7E);
     EXPECT_EQ(rom.substr(0x7FDE0, 20), "CONVERTED BY HALDRIM");
 }
 
-TEST(WriteRomImage, AFailureKeepsTheEarlierFileAndLeavesNoTemporaryFile) {
+TEST(WriteFileReplacing, AFailureKeepsTheEarlierFileAndLeavesNoTemporaryFile) {
     TempDir dir;
     WriteBytes(dir / "keep.vb", "earlier");
     std::system(("chmod a-w '" + dir.Path() + "/keep.vb'").c_str());
@@ -212,7 +210,8 @@ TEST(WriteRomImage, AFailureKeepsTheEarlierFileAndLeavesNoTemporaryFile) {
     };
     for (const Case& c : cases) {
         try {
-            WriteRomImage(c.path, 0x80000, {}, Log({}));
+            const std::vector<uint8_t> image = ReplayLogIntoImage(0x80000, {}, Log({}));
+            WriteFileReplacing(c.path, reinterpret_cast<const char*>(image.data()), image.size());
             ADD_FAILURE() << c.path << ": no error";
         } catch (const ConversionError& e) {
             EXPECT_NE(std::string(e.what()).find("cannot create \"" + c.path + "\""), std::string::npos) << e.what();

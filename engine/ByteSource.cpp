@@ -1,0 +1,97 @@
+#include "ByteSource.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "ConversionError.h"
+#include "FileStore.h"
+
+std::size_t MemoryByteSource::Read(uint8_t* buffer, std::size_t size) {
+    const std::size_t take = std::min(size, size_ - position_);
+    if (take) std::memcpy(buffer, data_ + position_, take);
+    position_ += take;
+    return take;
+}
+
+namespace {
+
+class FileByteSource : public ByteSource {
+public:
+    explicit FileByteSource(const std::string& path) : path_(path), file_(OpenInputFile(path)) {
+        // Our own buffer, so asking for the length (a seek) never throws away read-ahead.
+        // Should the stream keep its buffer, a seek only discards it: nothing to handle.
+        (void)std::setvbuf(file_, nullptr, _IONBF, 0);
+        // Read at once, so an unreadable file fails here and not as an empty scan.
+        try {
+            buffer_.resize(kBlock);
+            Fill();
+        } catch (...) {
+            (void)std::fclose(file_);
+            throw;
+        }
+    }
+    // Closing a file only read from cannot lose data.
+    ~FileByteSource() override { (void)std::fclose(file_); }
+    FileByteSource(const FileByteSource&) = delete;
+    FileByteSource& operator=(const FileByteSource&) = delete;
+
+    int64_t Length() override {
+        if (std::fseek(file_, 0, SEEK_END) != 0) throw ReadError();
+        const long end = std::ftell(file_);
+        if (end < 0) throw ConversionError("cannot read \"" + path_ + "\": the file is 2 GiB or larger");
+        if (std::fseek(file_, static_cast<long>(fetched_), SEEK_SET) != 0) throw ReadError();
+        return end;
+    }
+
+    std::size_t Read(uint8_t* out, std::size_t size) override {
+        std::size_t done = 0;
+        while (done < size) {
+            if (position_ == filled_) {
+                // A large read goes straight to its place rather than through the buffer.
+                if (size - done >= kBlock) {
+                    const std::size_t wanted = size - done;
+                    const std::size_t got = std::fread(out + done, 1, wanted, file_);
+                    fetched_ += int64_t(got);
+                    done += got;
+                    if (got < wanted) {
+                        if (std::ferror(file_)) throw ReadError();
+                        break;
+                    }
+                    continue;
+                }
+                if (Fill() == 0) break;
+            }
+            const std::size_t take = std::min(size - done, filled_ - position_);
+            std::memcpy(out + done, buffer_.data() + position_, take);
+            position_ += take;
+            done += take;
+        }
+        return done;
+    }
+
+private:
+    static constexpr std::size_t kBlock = std::size_t(256) * 1024;
+
+    std::size_t Fill() {
+        filled_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+        position_ = 0;
+        fetched_ += int64_t(filled_);
+        if (filled_ == 0 && std::ferror(file_)) throw ReadError();
+        return filled_;
+    }
+
+    ConversionError ReadError() const { return ConversionError(DescribeFileError("cannot read", path_)); }
+
+    std::string path_;
+    std::FILE* file_ = nullptr;
+    std::vector<uint8_t> buffer_;
+    std::size_t position_ = 0;
+    std::size_t filled_ = 0;
+    int64_t fetched_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<ByteSource> OpenFileSource(const std::string& path) { return std::make_unique<FileByteSource>(path); }

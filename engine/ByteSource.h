@@ -1,0 +1,31 @@
+// Where a scan reads its bytes: a file, or memory for tests and fuzzing.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // The current length of the input.
+    virtual int64_t Length() = 0;
+    // Reads up to size bytes at the current position; fewer only at the end.
+    virtual std::size_t Read(uint8_t* buffer, std::size_t size) = 0;
+};
+
+class MemoryByteSource : public ByteSource {
+public:
+    MemoryByteSource(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    int64_t Length() override { return int64_t(size_); }
+    std::size_t Read(uint8_t* buffer, std::size_t size) override;
+
+private:
+    const uint8_t* data_;
+    std::size_t size_;
+    std::size_t position_ = 0;
+};
+
+// The file at path, read in large blocks. Throws ConversionError naming the path
+// when it cannot be opened or read, or is no plain file.
+std::unique_ptr<ByteSource> OpenFileSource(const std::string& path);

@@ -1,0 +1,240 @@
+#include "RomImage.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "AddressMath.h"
+#include "ConversionError.h"
+
+namespace {
+
+constexpr uint32_t kSpace = kLargestRomSize;
+// Pages of the space are filled when first written, a piece this large at a time.
+constexpr uint32_t kPiece = 0x10000;
+
+uint32_t ParseTagAddress(const HeaderField& field) {
+    const std::string& tag = field.strTag;
+    if (tag.size() <= 2 || tag.size() > 10)
+        throw ConversionError("cannot build the ROM image: header field tag \"" + tag + "\" holds no address");
+    uint32_t value = 0;
+    for (std::size_t i = 2; i < tag.size(); ++i) {
+        const char c = tag[i];
+        uint32_t digit = 0;
+        if (c >= '0' && c <= '9') digit = uint32_t(c - '0');
+        else if (c >= 'A' && c <= 'F') digit = uint32_t(c - 'A' + 10);
+        else if (c >= 'a' && c <= 'f') digit = uint32_t(c - 'a' + 10);
+        else throw ConversionError("cannot build the ROM image: a field address is not hexadecimal");
+        value = (value << 4) | digit;
+    }
+    return value;
+}
+
+uint8_t ParseByteValue(const HeaderField& field) {
+    const std::string& v = field.strValue;
+    const bool digits = !v.empty() && v.size() <= 3 &&
+                        std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const int value = digits ? std::stoi(v) : -1;
+    if (value < 0 || value > 255)
+        throw ConversionError("cannot build the ROM image: header field " + field.strTag + " holds \"" + v +
+                              "\", not a byte from 0 to 255");
+    return uint8_t(value);
+}
+
+// A run's bytes as they fall into the image: a stretch of the image that they fill,
+// and which stretch of the space (which size-long block) they come from.
+struct Piece {
+    uint32_t offset;    // in the image
+    uint32_t length;
+    uint32_t position;  // in the space
+    uint32_t block;     // position / size
+    std::size_t run;    // order of the write
+};
+
+// A header field as it lands: its bytes in order.
+struct FieldBytes {
+    const HeaderField* field;
+    uint32_t address;
+    std::string bytes;
+};
+
+}  // namespace
+
+RomImageBuilder::RomImageBuilder(uint8_t fill) : fill_(fill), touched_(kSpace / kPiece, false) {}
+
+RomImageBuilder::~RomImageBuilder() = default;
+
+void RomImageBuilder::Touch(uint32_t from, std::size_t count) {
+    if (!space_) {
+        try {
+            // Not filled here: only the pages that are written ever take memory.
+            space_.reset(new uint8_t[kSpace]);
+        } catch (const std::bad_alloc&) {
+            throw ConversionError("cannot build the ROM image: not enough memory");
+        }
+    }
+    if (count == 0) return;
+    for (uint32_t piece = from / kPiece; piece <= uint32_t((from + count - 1) / kPiece); ++piece) {
+        if (touched_[piece]) continue;
+        std::memset(space_.get() + std::size_t(piece) * kPiece, fill_, kPiece);
+        touched_[piece] = true;
+    }
+}
+
+void RomImageBuilder::BeginRecord(uint32_t address) {
+    next_ = address % kSpace;
+    record_ = address;
+    newRun_ = true;
+}
+
+uint8_t* RomImageBuilder::Room(std::size_t wanted, std::size_t& room) {
+    room = std::min<std::size_t>(wanted, kSpace - next_);
+    Touch(next_, room);
+    return space_.get() + next_;
+}
+
+void RomImageBuilder::Advance(std::size_t filled) {
+    if (filled == 0) return;
+    if (newRun_) {
+        runs_.push_back({next_, uint32_t(filled), record_});
+        newRun_ = false;
+    } else {
+        runs_.back().length += uint32_t(filled);
+    }
+    next_ = uint32_t((next_ + filled) % kSpace);
+    // A record that wraps round the space goes on in a run of its own.
+    if (next_ == 0) newRun_ = true;
+}
+
+void RomImageBuilder::PlaceRecord(uint32_t address, const uint8_t* data, std::size_t size) {
+    BeginRecord(address);
+    while (size > 0) {
+        std::size_t room = 0;
+        uint8_t* at = Room(size, room);
+        std::memcpy(at, data, room);
+        Advance(room);
+        data += room;
+        size -= room;
+    }
+}
+
+const uint8_t* RomImageBuilder::Finish(int32_t romSize, const std::vector<HeaderField>& fields,
+                                       std::vector<HeaderFieldCover>* covers) {
+    if (romSize <= 0 || uint32_t(romSize) > kSpace || (romSize & (romSize - 1)) != 0)
+        throw ConversionError("cannot build the ROM image: " + std::to_string(romSize) +
+                              " bytes is no power of two up to 32 MiB");
+    const uint32_t size = uint32_t(romSize);
+    try {
+        Touch(0, 0);
+
+        // Every run cut where it crosses a block of the image's size.
+        std::vector<Piece> pieces;
+        std::vector<uint64_t> blockBytes(kSpace / size, 0);
+        for (std::size_t r = 0; r < runs_.size(); ++r) {
+            uint32_t position = runs_[r].position;
+            uint32_t left = runs_[r].length;
+            while (left > 0) {
+                const uint32_t offset = position % size;
+                const uint32_t length = std::min(left, size - offset);
+                pieces.push_back({offset, length, position, position / size, r});
+                blockBytes[position / size] += length;
+                position += length;
+                left -= length;
+            }
+        }
+
+        // Pieces from different blocks that land on the same bytes: then the order of
+        // the writes decides, else each byte has one writer and the order is free.
+        std::vector<const Piece*> byOffset;
+        byOffset.reserve(pieces.size());
+        for (const Piece& p : pieces) byOffset.push_back(&p);
+        std::sort(byOffset.begin(), byOffset.end(),
+                  [](const Piece* a, const Piece* b) { return a->offset < b->offset; });
+        bool crossing = false;
+        uint64_t reach = 0;
+        uint32_t reachBlock = 0;
+        for (const Piece* p : byOffset) {
+            if (p->offset < reach && p->block != reachBlock) {
+                crossing = true;
+                break;
+            }
+            if (p->offset + uint64_t(p->length) > reach) {
+                reach = p->offset + uint64_t(p->length);
+                reachBlock = p->block;
+            }
+        }
+
+        // The header fields' bytes, in the order they are written.
+        std::vector<FieldBytes> fieldBytes;
+        for (const HeaderField& f : fields) {
+            if (f.blnListField || f.strTag.compare(0, 2, "A:") != 0) continue;
+            std::string value = f.strValue;
+            if (value.size() < std::size_t(std::max<int32_t>(f.lngMaxLength, 0)))
+                value.resize(std::size_t(f.lngMaxLength), ' ');
+            fieldBytes.push_back({&f, ParseTagAddress(f), value});
+        }
+        for (const HeaderField& f : fields) {
+            if (!f.blnListField || f.strTag.compare(0, 2, "B:") != 0) continue;
+            fieldBytes.push_back({&f, ParseTagAddress(f), std::string(1, char(ParseByteValue(f)))});
+        }
+        // The last run that lands on an image offset, or none.
+        const auto lastWriter = [&](uint32_t offset, std::size_t& run) {
+            bool found = false;
+            for (const Piece& p : pieces) {
+                if (offset < p.offset || offset - p.offset >= p.length) continue;
+                if (!found || p.run > run) run = p.run;
+                found = true;
+            }
+            return found;
+        };
+
+        uint8_t* image = nullptr;
+        if (crossing) {
+            // Fill, fields, then every run in order from the space, where each
+            // position holds the last byte written there.
+            folded_.assign(size, fill_);
+            image = folded_.data();
+            for (const FieldBytes& fb : fieldBytes)
+                for (std::size_t j = 0; j < fb.bytes.size(); ++j)
+                    image[uint32_t(fb.address + j) % size] = uint8_t(fb.bytes[j]);
+            for (const Piece& p : pieces) std::memcpy(image + p.offset, space_.get() + p.position, p.length);
+        } else {
+            // The block that holds most already is the image: the others' pieces move in.
+            const uint32_t home = uint32_t(std::max_element(blockBytes.begin(), blockBytes.end()) - blockBytes.begin());
+            Touch(home * size, size);
+            image = space_.get() + std::size_t(home) * size;
+            for (const Piece& p : pieces)
+                if (p.block != home) std::memcpy(image + p.offset, space_.get() + p.position, p.length);
+            // Fields go only where no record writes.
+            for (const FieldBytes& fb : fieldBytes) {
+                for (std::size_t j = 0; j < fb.bytes.size(); ++j) {
+                    const uint32_t offset = uint32_t(fb.address + j) % size;
+                    std::size_t run = 0;
+                    if (!lastWriter(offset, run)) image[offset] = uint8_t(fb.bytes[j]);
+                }
+            }
+        }
+
+        if (covers) {
+            covers->clear();
+            for (const FieldBytes& fb : fieldBytes) {
+                bool any = false;
+                bool whole = true;
+                std::size_t last = 0;
+                for (std::size_t j = 0; j < fb.bytes.size(); ++j) {
+                    std::size_t run = 0;
+                    if (lastWriter(uint32_t(fb.address + j) % size, run)) {
+                        if (!any || run > last) last = run;
+                        any = true;
+                    } else {
+                        whole = false;
+                    }
+                }
+                if (any) covers->push_back({fb.field->strTag, runs_[last].record, whole});
+            }
+        }
+        return image;
+    } catch (const std::bad_alloc&) {
+        throw ConversionError("cannot build the ROM image: not enough memory");
+    }
+}

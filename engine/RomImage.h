@@ -1,0 +1,67 @@
+// Builds the ROM image in one pass. The scan places each data record's bytes as it
+// reads them, before the image's size is known: into a space as large as the
+// largest image (every smaller size divides it), where only the pages written take
+// memory, keeping where each record went. The size then folds them into the image
+// in the order they came, so later bytes win, and the header fields go under them.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HeaderField.h"
+
+// The largest image the size rule gives.
+inline constexpr uint32_t kLargestRomSize = 0x02000000;
+
+// A header field whose bytes data records replaced: the last such record's
+// address, and whether they replaced every byte of it.
+struct HeaderFieldCover {
+    std::string strTag;
+    uint32_t lngRecordAddress = 0;
+    bool blnWhole = false;
+};
+
+class RomImageBuilder {
+public:
+    explicit RomImageBuilder(uint8_t fill = 0xFF);
+    ~RomImageBuilder();
+    RomImageBuilder(const RomImageBuilder&) = delete;
+    RomImageBuilder& operator=(const RomImageBuilder&) = delete;
+
+    // A data record's bytes follow in file order: Room gives space for up to wanted
+    // of the next ones (fewer where the space wraps), the caller fills them and
+    // says how many with Advance.
+    void BeginRecord(uint32_t address);
+    uint8_t* Room(std::size_t wanted, std::size_t& room);
+    void Advance(std::size_t filled);
+    // A whole record at once.
+    void PlaceRecord(uint32_t address, const uint8_t* data, std::size_t size);
+
+    // The image of romSize bytes (a power of two up to kLargestRomSize): the fill,
+    // the header fields (text fields tagged "A:", then list fields tagged "B:", in
+    // order), then every record in order, each byte at its own address folded into
+    // the image. Valid while the builder lives. covers, when given, receives the
+    // header fields that records replaced. Throws ConversionError for a bad size or
+    // field, or when memory runs out.
+    const uint8_t* Finish(int32_t romSize, const std::vector<HeaderField>& fields,
+                          std::vector<HeaderFieldCover>* covers = nullptr);
+
+private:
+    struct Run {
+        uint32_t position;  // in the space
+        uint32_t length;
+        uint32_t record;    // the record's address
+    };
+    void Touch(uint32_t from, std::size_t count);
+
+    uint8_t fill_;
+    std::unique_ptr<uint8_t[]> space_;
+    std::vector<bool> touched_;
+    std::vector<Run> runs_;
+    uint32_t next_ = 0;
+    uint32_t record_ = 0;
+    bool newRun_ = true;
+    std::vector<uint8_t> folded_;
+};

@@ -1,0 +1,180 @@
+// The image built in one pass: records placed as they are read, folded once the
+// size is known, the header fields under them.
+#include "TestSupport.h"
+
+#include <cstdio>
+
+#include "engine/AddressMath.h"
+#include "engine/Conversion.h"
+#include "engine/ConversionError.h"
+#include "engine/RomImage.h"
+#include "tests/support/LogReplay.h"
+#include "tools/IsxCorpus.h"
+
+namespace {
+
+std::vector<uint8_t> Slice(const uint8_t* image, std::size_t at, std::size_t n) {
+    return std::vector<uint8_t>(image + at, image + at + n);
+}
+
+struct Placed {
+    uint32_t address;
+    std::vector<uint8_t> bytes;
+};
+
+std::vector<uint8_t> Build(int32_t size, const std::vector<HeaderField>& fields, const std::vector<Placed>& records,
+                           std::vector<HeaderFieldCover>* covers = nullptr) {
+    RomImageBuilder builder;
+    for (const Placed& r : records) builder.PlaceRecord(r.address, r.bytes.data(), r.bytes.size());
+    const uint8_t* image = builder.Finish(size, fields, covers);
+    return std::vector<uint8_t>(image, image + size);
+}
+
+// The model: fill, fields, then every record byte by byte at its address folded.
+std::vector<uint8_t> Model(int32_t size, const std::vector<HeaderField>& fields, const std::vector<Placed>& records) {
+    std::vector<uint8_t> image(std::size_t(size), 0xFF);
+    auto put = [&](uint32_t address, uint8_t value) { image[(address & 0x7FFFFFFFu) % uint32_t(size)] = value; };
+    for (const HeaderField& f : fields) {
+        if (f.blnListField) continue;
+        std::string value = f.strValue;
+        value.resize(std::max(value.size(), std::size_t(f.lngMaxLength)), ' ');
+        const uint32_t address = uint32_t(std::stoul(f.strTag.substr(2), nullptr, 16));
+        for (std::size_t i = 0; i < value.size(); ++i) put(uint32_t(address + i), uint8_t(value[i]));
+    }
+    for (const HeaderField& f : fields)
+        if (f.blnListField) put(uint32_t(std::stoul(f.strTag.substr(2), nullptr, 16)), uint8_t(std::stoi(f.strValue)));
+    for (const Placed& r : records)
+        for (std::size_t i = 0; i < r.bytes.size(); ++i) put(uint32_t(r.address + i), r.bytes[i]);
+    return image;
+}
+
+std::vector<uint8_t> Bytes(std::size_t n, uint8_t seed) {
+    std::vector<uint8_t> v(n);
+    for (std::size_t i = 0; i < n; ++i) v[i] = uint8_t(i * 13 + seed);
+    return v;
+}
+
+}  // namespace
+
+TEST(RomImageBuilder, PutsTheEditorsFieldsAtTheTopOfAFilledImage) {
+    std::vector<HeaderField> fields = DefaultHeaderFields();
+    fields[0].strValue = "HELLO";  // title, 20 bytes
+    fields.back().strValue = "5";  // version
+    const std::vector<uint8_t> image = Build(0x80000, fields, {});
+    std::vector<uint8_t> title = {'H', 'E', 'L', 'L', 'O'};
+    title.resize(20, 0x20);
+    EXPECT_EQ(Slice(image.data(), 0x7FDE0, 20), title);
+    EXPECT_EQ(Slice(image.data(), 0x7FDF4, 5), std::vector<uint8_t>(5, 0x00));
+    EXPECT_EQ(Slice(image.data(), 0x7FDF9, 6), (std::vector<uint8_t>{'V', 'B', 'V', 'I', 'S', 'X'}));
+    EXPECT_EQ(image[0x7FDFF], 0x05);
+    EXPECT_TRUE(image == Model(0x80000, fields, {}));
+}
+
+// Where records meet, across the places the size folds together or not, and in
+// images of several sizes: always the model's bytes, later writes winning.
+TEST(RomImageBuilder, EveryByteLandsAtItsOwnAddressFoldedLaterWritesWinning) {
+    struct Case {
+        const char* what;
+        int32_t size;
+        std::vector<Placed> records;
+    };
+    const std::vector<Case> cases = {
+        {"code and a mirror write", 0x80000, {{0x07000000, {1, 2, 3, 4}}, {0x07080002, {0xAA, 0xBB}}}},
+        {"an empty record writes nothing", 0x80000, {{0x07000000, {1}}, {0x07000000, {}}}},
+        {"below the window, across a boundary", 0x80000, {{0x06FFFFF0, Bytes(32, 1)}}},
+        {"at the window's top", 0x80000, {{0x07FFFFF0, Bytes(32, 2)}}},
+        {"across 2^32", 0x80000, {{0xFFFFFFF8, Bytes(16, 3)}}},
+        {"longer than the image", 0x80000, {{0x07000010, Bytes(0x80030, 4)}}},
+        {"work RAM data on top of code", 0x100000, {{0x07000000, Bytes(0x200, 5)}, {0x05000100, Bytes(0x40, 6)}}},
+        {"code over earlier RAM data", 0x100000, {{0x05000100, Bytes(0x40, 7)}, {0x07000000, Bytes(0x200, 8)}}},
+        {"the same place twice", 0x80000, {{0x07000000, Bytes(64, 9)}, {0x07000000, Bytes(16, 10)}}},
+        {"a full 16 MiB image with a header", 0x1000000,
+         {{0x07000000, Bytes(0x1000000 - 0x220, 11)}, {0xFFFFFDE0, Bytes(0x20, 12)}}},
+        {"32 MiB", 0x2000000, {{0x07FFFF00, Bytes(0x200, 13)}, {0xFFFFFDE0, Bytes(0x20, 14)}}},
+        {"no records", 0x80000, {}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<HeaderField> fields = DefaultHeaderFields();
+        EXPECT_TRUE(Build(c.size, fields, c.records) == Model(c.size, fields, c.records)) << c.what;
+    }
+}
+
+// Header fields that records replace are told, with the last record that did and
+// whether it replaced all of the field.
+TEST(RomImageBuilder, ReportsTheHeaderFieldsThatRecordsReplace) {
+    std::vector<HeaderFieldCover> covers;
+    Build(0x80000, DefaultHeaderFields(), {{0xFFFFFDE0, {'A', 'B'}}, {0x0707FFFF, {1, 2, 3}}}, &covers);
+    ASSERT_EQ(covers.size(), 1u);
+    EXPECT_EQ(covers[0].strTag, "A:FFFFFDE0");
+    EXPECT_EQ(covers[0].lngRecordAddress, 0xFFFFFDE0u);
+    EXPECT_FALSE(covers[0].blnWhole);
+
+    // A whole header from the ISX, then a later record over the maker code alone.
+    Build(0x80000, DefaultHeaderFields(), {{0xFFFFFDE0, Bytes(0x20, 1)}, {0x0707FDF9, {'X', 'Y'}}}, &covers);
+    ASSERT_EQ(covers.size(), 9u);
+    for (const HeaderFieldCover& cover : covers) {
+        EXPECT_TRUE(cover.blnWhole) << cover.strTag;
+        EXPECT_EQ(cover.lngRecordAddress, cover.strTag == "A:FFFFFDF9" ? 0x0707FDF9u : 0xFFFFFDE0u) << cover.strTag;
+    }
+
+    Build(0x80000, DefaultHeaderFields(), {{0x07000000, Bytes(0x100, 2)}}, &covers);
+    EXPECT_TRUE(covers.empty());
+}
+
+TEST(RomImageBuilder, RefusesSizesAndFieldsItCannotWrite) {
+    for (int32_t size : {0, -1, 1000, 0x80001, 0x4000000}) {
+        RomImageBuilder builder;
+        EXPECT_THROW(builder.Finish(size, {}), ConversionError) << size;
+    }
+    const std::vector<std::vector<HeaderField>> bad = {
+        {{true, "B:07000000", "256", 0}},
+        {{true, "B:07000000", "x", 0}},
+        {{false, "A:0700ZZ00", "x", 1}},
+        {{false, "A:", "x", 1}},
+    };
+    for (const auto& fields : bad) {
+        RomImageBuilder builder;
+        EXPECT_THROW(builder.Finish(0x80000, fields), ConversionError) << fields[0].strTag;
+    }
+    // Fields of the wrong kind are passed over, as the editor's hidden ones never are.
+    const std::vector<uint8_t> image =
+        Build(0x80000, {{true, "A:07000000", "7", 0}, {false, "B:07000001", "xyz", 3}}, {});
+    EXPECT_EQ(Slice(image.data(), 0, 4), std::vector<uint8_t>(4, 0xFF));
+}
+
+// What the log shows is what the ROM holds: for every seed of the fuzzer, the
+// image that the log's lines describe is the image the one pass made.
+TEST(RomImageBuilder, TheLogDescribesTheImageOfEverySeed) {
+    struct YesView : ScriptedView {
+        bool AskYesNo(const std::string&, const std::string&) override { return true; }
+    };
+    struct MemorySink : RomImageSink {
+        std::vector<uint8_t> image;
+        void PutRomImage(const std::string&, const uint8_t* bytes, std::size_t size) override {
+            image.assign(bytes, bytes + size);
+        }
+    };
+    int compared = 0;
+    for (const isxcorpus::Seed& seed : isxcorpus::Corpus()) {
+        ConversionState state;
+        state.strIsxFile = seed.first + ".isx";
+        state.strRomFile = seed.first + ".VB";
+        YesView view;
+        MemoryByteSource source(seed.second.data(), seed.second.size());
+        MemorySink sink;
+        RunOptions options;
+        options.isxSource = &source;
+        options.romSink = &sink;
+        try {
+            RunConversion(state, view, options);
+        } catch (const ConversionError&) {
+            continue;  // an impossible record: nothing is built
+        }
+        const int32_t size = CalculateRomSize(kRomWindowFirst, kRomWindowLast, uint32_t(state.lngDataLow),
+                                              uint32_t(state.lngDataHigh), uint32_t(state.lngHeaderLow),
+                                              uint32_t(state.lngHeaderHigh), kMinimumRomSize);
+        EXPECT_TRUE(sink.image == ReplayLogIntoImage(size, view.fields, state.strLog)) << seed.first;
+        ++compared;
+    }
+    EXPECT_GT(compared, 100);
+}
