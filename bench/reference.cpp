@@ -1,7 +1,9 @@
 // reference: the plainest ISX to ROM conversion, the yardstick for haldrim-cli.
-//   reference INPUT.isx OUTPUT.rom
+//   reference INPUT.isx OUTPUT.rom [LOG]
 // Reads the whole ISX, places its data records into an image filled with 0xFF and
-// writes it. No log, no header editor, no temporary file: nothing but the bytes.
+// writes it. No header editor, no temporary file: nothing but the bytes. With LOG,
+// it also writes the bulk of a log: every record as its "BIN:" line with the data
+// as hex digits, the bytes haldrim-cli -l writes for them.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -29,11 +31,35 @@ int Fail(const char* what, const char* path) {
     return 2;
 }
 
+// Every record's line, data digits included, lines joined by CR LF.
+bool WriteLog(const char* path, const std::vector<uint8_t>& isx, const std::vector<Record>& records) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::FILE* log = std::fopen(path, "wb");
+    if (!log) return false;
+    std::vector<char> line;
+    bool ok = true;
+    for (const Record& r : records) {
+        char head[48];
+        const int n = std::snprintf(head, sizeof head, "\r\nBIN: ADDR:%08X BYTS:%08X DATA:", unsigned(r.address),
+                                    unsigned(r.length));
+        line.assign(head, head + n);
+        line.resize(std::size_t(n) + 2 * std::size_t(r.length));
+        char* out = line.data() + n;
+        for (uint32_t i = 0; i < r.length; ++i) {
+            const uint8_t b = isx[r.at + i];
+            out[2 * i] = digits[b >> 4];
+            out[2 * i + 1] = digits[b & 15];
+        }
+        ok = ok && std::fwrite(line.data(), 1, line.size(), log) == line.size();
+    }
+    return std::fclose(log) == 0 && ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: reference INPUT.isx OUTPUT.rom\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: reference INPUT.isx OUTPUT.rom [LOG]\n");
         return 2;
     }
     std::FILE* in = std::fopen(argv[1], "rb");
@@ -86,6 +112,8 @@ int main(int argc, char** argv) {
         if (offset + r.length > size) return Fail("record runs past the end of the image", argv[1]);
         std::memcpy(image.data() + offset, isx.data() + r.at, r.length);
     }
+
+    if (argc == 4 && !WriteLog(argv[3], isx, records)) return Fail("cannot write", argv[3]);
 
     std::FILE* out = std::fopen(argv[2], "wb");
     if (!out) return Fail("cannot create", argv[2]);

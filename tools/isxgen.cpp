@@ -4,7 +4,10 @@
 //                         over the header options)
 //   isxgen large FILE     16 MiB of code in 64 KiB records and a header record (benchmark)
 //   isxgen corpus DIR     small files of every record kind and every way to break one (fuzz seeds)
+//   isxgen stack N FILE   N records of a whole 16 MiB image each, all at 0x07000000 (later ones
+//                         win), and a header record: N * 16 MiB of input for one 16 MiB ROM
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -25,9 +28,41 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     return ok;
 }
 
+// Written record by record: the file may be far larger than anyone wants in memory.
+bool WriteStack(const std::string& path, unsigned count) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        std::perror(path.c_str());
+        return false;
+    }
+    bool ok = true;
+    const uint32_t size = 0x01000000 - 0x220;  // the header area stays free
+    for (unsigned i = 0; i < count && ok; ++i) {
+        IsxBuilder head;
+        head.Byte(0x11).Word(0x07000000).Word(size);
+        const std::vector<uint8_t> data = isxcorpus::Pattern(size, i + 1);
+        ok = std::fwrite(head.Bytes().data(), 1, head.Bytes().size(), f) == head.Bytes().size() &&
+             std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    }
+    IsxBuilder tail;
+    tail.Data(0xFFFFFDE0, RomHeaderBytes("HALDRIM STACK", "HD", "HSTK", 0)).Byte(0x13);
+    ok = ok && std::fwrite(tail.Bytes().data(), 1, tail.Bytes().size(), f) == tail.Bytes().size();
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) std::perror(path.c_str());
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "stack") {
+        const long count = std::strtol(argv[2], nullptr, 10);
+        if (count < 1 || count > 127) {
+            (void)std::fprintf(stderr, "isxgen stack: N is 1 to 127\n");
+            return 2;
+        }
+        return WriteStack(argv[3], unsigned(count)) ? 0 : 2;
+    }
     const std::string mode = argc == 3 ? argv[1] : "";
     if (mode == "corpus") {
         for (const isxcorpus::Seed& seed : isxcorpus::Corpus())
@@ -35,7 +70,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (mode != "example" && mode != "example-header" && mode != "large") {
-        (void)std::fprintf(stderr, "usage: isxgen example|example-header|large FILE\n       isxgen corpus DIR\n");
+        (void)std::fprintf(stderr, "usage: isxgen example|example-header|large FILE\n       isxgen corpus DIR\n"
+                                   "       isxgen stack N FILE\n");
         return 2;
     }
     IsxBuilder isx = mode == "large" ? isxcorpus::Large() : isxcorpus::Example(mode == "example-header");
