@@ -163,3 +163,51 @@ TEST(RunConversion, RunTimeErrorsWriteNothing) {
     EXPECT_EQ(missing.state.strLog, "Scanning ISX File: " + missing.state.strIsxFile);
     EXPECT_EQ(missing.view.display, missing.state.strLog);
 }
+
+// The log goes wherever the caller wants it, the same text each way; without a log
+// the ROM and the display are the same, and no log is made at all.
+TEST(RunConversion, TheLogGoesToItsSinkOrNowhereAndTheRestIsTheSame) {
+    struct CountingSink : BufferedLogSink {
+        std::string text;
+        int flushes = 0;
+        void Flush() override {
+            BufferedLogSink::Flush();
+            ++flushes;
+        }
+
+    protected:
+        void WriteThrough(const char* data, std::size_t size) override { text.append(data, size); }
+    };
+    const std::string isx = IsxBuilder()
+                                .FileHeader(std::string("hdr\r\nwith\0NUL", 13))
+                                .Data(0x07000000, std::vector<uint8_t>(300000, 0x5A))
+                                .Data(0xFFFFFDE0, RomHeaderBytes("LOGGED", "LG", "LOGS", 2))
+                                .Byte(0x14)
+                                .Text();
+    Fixture f(isx);
+    RunConversion(f.state, f.view);
+    const std::string log = f.state.strLog;
+    const std::string rom = ReadBytes(f.state.strRomFile);
+    ASSERT_GT(log.size(), 600000u);
+
+    CountingSink sink;
+    RunOptions toSink;
+    toSink.log = &sink;
+    ScriptedView streamed;
+    RunConversion(f.state, streamed, toSink);
+    EXPECT_EQ(f.state.strLog, "");
+    EXPECT_TRUE(sink.text == log);
+    EXPECT_GE(sink.flushes, 1);
+    EXPECT_EQ(ReadBytes(f.state.strRomFile), rom);
+    EXPECT_EQ(streamed.display, f.view.display);
+
+    NoLogSink none;
+    RunOptions noLog;
+    noLog.log = &none;
+    ScriptedView unlogged;
+    RunConversion(f.state, unlogged, noLog);
+    EXPECT_EQ(f.state.strLog, "");
+    EXPECT_EQ(ReadBytes(f.state.strRomFile), rom);
+    EXPECT_EQ(unlogged.display, f.view.display);
+    EXPECT_EQ(unlogged.calls, f.view.calls);
+}
