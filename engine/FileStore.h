@@ -64,6 +64,13 @@ void WriteTemporary(const std::string& shown, const TemporaryFile& temp, const c
 void ReplaceWithTemporary(const std::string& shown, TemporaryFile& temp, const std::string& target);
 void RemoveTemporary(TemporaryFile& temp) noexcept;
 
+// A file for the program's own use in the user's temporary folder, open for
+// writing and reading back; it goes when RemoveTemporary closes it, and on Windows
+// also when the program ends without that. Throws ConversionError.
+TemporaryFile CreateScratchFile();
+// Reads up to size bytes at offset; fewer only at the end. Throws ConversionError.
+std::size_t ReadTemporary(const TemporaryFile& temp, uint64_t offset, char* data, std::size_t size);
+
 // Puts the null device on each of the three standard streams that is closed, so
 // that no file the program opens takes its number (what is meant for the display
 // would land in a ROM). Returns the closed ones: 1 input, 2 output, 4 errors.

@@ -3,6 +3,8 @@
 #include "engine/Conversion.h"
 #include "engine/ConversionError.h"
 #include "engine/ConversionState.h"
+#include "engine/FileStore.h"
+#include "engine/LogSpool.h"
 
 namespace {
 
@@ -210,4 +212,25 @@ TEST(RunConversion, TheLogGoesToItsSinkOrNowhereAndTheRestIsTheSame) {
     EXPECT_EQ(ReadBytes(f.state.strRomFile), rom);
     EXPECT_EQ(unlogged.display, f.view.display);
     EXPECT_EQ(unlogged.calls, f.view.calls);
+
+    // Kept aside in a file of its own, as the window does, and copied out whole; the
+    // file leaves nothing in the temporary folder.
+    TempDir scratch;
+    ASSERT_EQ(setenv("TMPDIR", scratch.Path().c_str(), 1), 0);
+    {
+        LogSpool spool;
+        RunOptions toSpool;
+        toSpool.log = &spool;
+        ScriptedView spooled;
+        RunConversion(f.state, spooled, toSpool);
+        EXPECT_EQ(spool.Size(), log.size());
+        for (int copy = 0; copy < 2; ++copy) {
+            StagedFile saved(f.dir / "saved.LOG");
+            spool.CopyTo(saved);
+            saved.Commit();
+            EXPECT_TRUE(ReadBytes(f.dir / "saved.LOG") == log) << copy;
+        }
+    }
+    unsetenv("TMPDIR");
+    EXPECT_EQ(std::system(("test -z \"$(ls -A '" + scratch.Path() + "')\"").c_str()), 0);
 }

@@ -209,6 +209,34 @@ void RemoveTemporariesOnInterrupt() {
     }
 }
 
+TemporaryFile CreateScratchFile() {
+    const char* folder = std::getenv("TMPDIR");
+    std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/haldrim-log-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = mkstemp(name.data());
+    if (fd < 0) Fail("cannot create", pattern);
+    // Nameless from now on: nothing is left behind, however the program ends.
+    unlink(name.data());
+    TemporaryFile temp;
+    temp.handle = fd;
+    return temp;
+}
+
+std::size_t ReadTemporary(const TemporaryFile& temp, uint64_t offset, char* data, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = pread(int(temp.handle), data + done, size - done, off_t(offset + done));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            Fail("cannot read", "the log kept aside");
+        }
+        if (got == 0) break;
+        done += std::size_t(got);
+    }
+    return done;
+}
+
 int OccupyClosedStandardStreams() {
     int closed = 0;
     for (int fd = 0; fd <= 2; ++fd) {

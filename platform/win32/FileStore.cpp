@@ -144,6 +144,46 @@ void RemoveTemporary(TemporaryFile& temp) noexcept {
 
 void RemoveTemporariesOnInterrupt() { SetConsoleCtrlHandler(RemoveTemporariesAndEnd, TRUE); }
 
+TemporaryFile CreateScratchFile() {
+    char folder[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathA(sizeof folder, folder);
+    if (length == 0 || length > MAX_PATH) Fail("cannot create", "a file in the temporary folder", GetLastError());
+    char name[MAX_PATH + 1] = {};
+    if (GetTempFileNameA(folder, "hal", 0, name) == 0) Fail("cannot create", folder, GetLastError());
+    // Gone when its handle closes, also when the program ends without closing it.
+    // Writes always go to the end, whatever was read back meanwhile.
+    HANDLE file = CreateFileA(name, GENERIC_READ | FILE_APPEND_DATA, FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        DeleteFileA(name);
+        Fail("cannot create", name, error);
+    }
+    TemporaryFile temp;
+    temp.handle = reinterpret_cast<intptr_t>(file);
+    return temp;
+}
+
+std::size_t ReadTemporary(const TemporaryFile& temp, uint64_t offset, char* data, std::size_t size) {
+    HANDLE file = reinterpret_cast<HANDLE>(temp.handle);
+    std::size_t done = 0;
+    while (done < size) {
+        OVERLAPPED at = {};
+        at.Offset = DWORD((offset + done) & 0xFFFFFFFFu);
+        at.OffsetHigh = DWORD((offset + done) >> 32);
+        const DWORD chunk = DWORD(std::min<std::size_t>(size - done, 1u << 24));
+        DWORD got = 0;
+        if (!ReadFile(file, data + done, chunk, &got, &at)) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_HANDLE_EOF) break;
+            Fail("cannot read", "the log kept aside", error);
+        }
+        if (got == 0) break;
+        done += got;
+    }
+    return done;
+}
+
 // Outputs are written through handles of their own, never through a stream number.
 int OccupyClosedStandardStreams() { return 0; }
 
