@@ -38,7 +38,7 @@ RunOutcome RunConversion(ConversionState& state, ConversionView& view, const Run
         throw ConversionError("cannot create \"" + state.strRomFile + "\": it is the ISX file being converted");
 
     StringLogSink memoryLog(state.strLog);
-    LogSink& log = options.log ? *options.log : memoryLog;
+    LogSink& log = options.log ? *options.log : static_cast<LogSink&>(memoryLog);
     RunTexts texts(view, log);
     RomImageBuilder image;
     ScanOutputs outputs;
