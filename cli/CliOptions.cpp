@@ -1,57 +1,14 @@
-#include "CliOptions.h"
+#include "cli/CliOptions.h"
 
 #include <cstdlib>
 
-#include "ConversionState.h"
-#include "PathRules.h"
-
-const char* const kCliUsage =
-    "Usage: haldrim-cli [options] INPUT.isx\n"
-    "Converts an ISX file into a Virtual Boy ROM image.\n"
-    "\n"
-    "  -o, --output FILE       ROM path; default derived from INPUT (game.isx -> game.VB)\n"
-    "  -l, --log FILE          also write the full log text, byte for byte as the window's log file\n"
-    "  -t, --title TEXT        game title, at most 20 bytes (default \"CONVERTED BY HALDRIM\")\n"
-    "  -m, --maker CODE        maker code, at most 2 bytes (default \"VB\")\n"
-    "  -g, --game-id CODE      game code, at most 4 bytes (default \"VISX\")\n"
-    "  -n, --rom-version N     ROM version byte, 0 to 255, decimal or 0x-hex (default 0)\n"
-    "  -f, --force             write the ROM even when the scan did not end well\n"
-    "  -q, --quiet             print nothing but errors\n"
-    "  -h, --help              show this help and exit\n"
-    "  -V, --version           show the version and exit\n"
-    "\n"
-    "Exit status: 0 converted; 1 the scan did not end well (ROM written only with\n"
-    "--force); 2 usage error, bad option value or a file that cannot be read or written.\n";
+#include "engine/ConversionState.h"
+#include "engine/PathRules.h"
 
 namespace {
 
-struct OptionDef {
-    char shortName;
-    const char* longName;
-    bool takesValue;
-};
-
-const OptionDef kOptions[] = {
-    {'o', "output", true},  {'l', "log", true},          {'t', "title", true},
-    {'m', "maker", true},   {'g', "game-id", true},      {'n', "rom-version", true},
-    {'f', "force", false},  {'q', "quiet", false},       {'h', "help", false},
-    {'V', "version", false},
-};
-
-const OptionDef* FindShort(char c) {
-    for (const OptionDef& o : kOptions)
-        if (o.shortName == c) return &o;
-    return nullptr;
-}
-
-const OptionDef* FindLong(const std::string& name) {
-    for (const OptionDef& o : kOptions)
-        if (name == o.longName) return &o;
-    return nullptr;
-}
-
 // Decimal, or hexadecimal after "0x"; nothing else, no sign, no blanks.
-bool ParseByte(const std::string& text, int& value) {
+bool ParseNumber(const std::string& text, long highest, int& value) {
     int base = 10;
     std::string digits = text;
     if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
@@ -60,72 +17,145 @@ bool ParseByte(const std::string& text, int& value) {
     }
     if (digits.empty() || digits.size() > 8) return false;
     for (char c : digits) {
-        bool ok = base == 10 ? (c >= '0' && c <= '9')
-                             : ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'));
+        const bool ok = base == 10 ? (c >= '0' && c <= '9')
+                                   : ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'));
         if (!ok) return false;
     }
-    long parsed = std::strtol(digits.c_str(), nullptr, base);
-    if (parsed < 0 || parsed > 255) return false;
+    const long parsed = std::strtol(digits.c_str(), nullptr, base);
+    if (parsed < 0 || parsed > highest) return false;
     value = int(parsed);
     return true;
 }
 
-std::string CheckText(const char* what, const std::string& value, const char* tag) {
-    const HeaderEditorStep* step = FindEditorStep(tag);
-    if (step && value.size() > std::size_t(step->maxLength))
-        return std::string(what) + " \"" + value + "\" is longer than " + std::to_string(step->maxLength) +
+const HeaderEditorStep& FieldOf(const CliOptionRow& row) { return *FindEditorStep(row.strHeaderTag); }
+
+// A list field's items, as the editor shows them.
+std::vector<std::string> ItemsOf(const HeaderEditorStep& step) {
+    std::vector<std::string> items;
+    for (const std::string& piece : CutItemsText(step.text)) items.push_back(ItemTextFromPiece(piece));
+    return items;
+}
+
+std::string TextField(std::string& field, bool& given, const CliOptionRow& row, const std::string& value) {
+    field = value;
+    given = true;
+    const HeaderEditorStep& step = FieldOf(row);
+    if (value.size() > std::size_t(step.maxLength))
+        return std::string(row.strHelp) + " \"" + value + "\" is longer than " + std::to_string(step.maxLength) +
                " bytes";
     return "";
 }
 
-// Applies one option; returns a usage error or "".
-std::string Apply(CliOptions& o, const OptionDef& def, const std::string& value) {
-    switch (def.shortName) {
-        case 'o': o.strOutput = value; break;
-        case 'l': o.strLog = value; break;
-        case 't': o.strTitle = value; o.blnTitleGiven = true; return CheckText("title", value, kTagTitle);
-        case 'm':
-            o.strMakerCode = value;
-            o.blnMakerCodeGiven = true;
-            return CheckText("maker code", value, kTagMakerCode);
-        case 'g':
-            o.strGameCode = value;
-            o.blnGameCodeGiven = true;
-            return CheckText("game code", value, kTagGameCode);
-        case 'n':
-            o.blnRomVersionGiven = true;
-            if (!ParseByte(value, o.intRomVersion))
-                return "ROM version \"" + value + "\" is not a number from 0 to 255";
-            break;
-        case 'f': o.blnForce = true; break;
-        case 'q': o.blnQuiet = true; break;
-        case 'h': o.blnHelp = true; break;
-        case 'V': o.blnVersion = true; break;
-    }
-    if ((def.shortName == 'o' || def.shortName == 'l') && value.empty())
-        return std::string("option --") + def.longName + " needs a file name";
+std::string PathValue(std::string& field, const CliOptionRow& row, const std::string& value) {
+    field = value;
+    if (value.empty()) return std::string("option --") + row.strLong + " needs a file name";
     return "";
 }
 
+// The list field's items are 0 to its highest, in order.
+std::string ByteValue(int& field, bool& given, const CliOptionRow& row, const std::string& value) {
+    given = true;
+    const std::vector<std::string> items = ItemsOf(FieldOf(row));
+    const long highest = items.empty() ? 0 : std::strtol(items.back().c_str(), nullptr, 10);
+    if (!ParseNumber(value, highest, field))
+        return std::string(row.strHelp) + " \"" + value + "\" is not a number from " + items.front() + " to " +
+               items.back();
+    return "";
+}
+
+const std::vector<CliOptionRow> kTable = {
+    {'o', "output", "FILE", "ROM path; default derived from INPUT (game.isx -> game.VB)", nullptr,
+     [](CliOptions& o, const CliOptionRow& r, const std::string& v) { return PathValue(o.strOutput, r, v); }},
+    {'l', "log", "FILE", "also write the full log text, byte for byte as the window's log file", nullptr,
+     [](CliOptions& o, const CliOptionRow& r, const std::string& v) { return PathValue(o.strLog, r, v); }},
+    {'t', "title", "TEXT", "game title", kTagTitle,
+     [](CliOptions& o, const CliOptionRow& r, const std::string& v) {
+         return TextField(o.strTitle, o.blnTitleGiven, r, v);
+     }},
+    {'m', "maker", "CODE", "maker code", kTagMakerCode,
+     [](CliOptions& o, const CliOptionRow& r, const std::string& v) {
+         return TextField(o.strMakerCode, o.blnMakerCodeGiven, r, v);
+     }},
+    {'g', "game-id", "CODE", "game code", kTagGameCode,
+     [](CliOptions& o, const CliOptionRow& r, const std::string& v) {
+         return TextField(o.strGameCode, o.blnGameCodeGiven, r, v);
+     }},
+    {'n', "rom-version", "N", "ROM version byte", kTagVersion,
+     [](CliOptions& o, const CliOptionRow& r, const std::string& v) {
+         return ByteValue(o.intRomVersion, o.blnRomVersionGiven, r, v);
+     }},
+    {'f', "force", nullptr, "write the ROM even when the scan did not end well", nullptr,
+     [](CliOptions& o, const CliOptionRow&, const std::string&) { return (o.blnForce = true), std::string(); }},
+    {'q', "quiet", nullptr, "print nothing but errors", nullptr,
+     [](CliOptions& o, const CliOptionRow&, const std::string&) { return (o.blnQuiet = true), std::string(); }},
+    {'h', "help", nullptr, "show this help and exit", nullptr,
+     [](CliOptions& o, const CliOptionRow&, const std::string&) { return (o.blnHelp = true), std::string(); }},
+    {'V', "version", nullptr, "show the version and exit", nullptr,
+     [](CliOptions& o, const CliOptionRow&, const std::string&) { return (o.blnVersion = true), std::string(); }},
+};
+
+const CliOptionRow* FindShort(char c) {
+    for (const CliOptionRow& row : kTable)
+        if (row.chrShort == c) return &row;
+    return nullptr;
+}
+
+const CliOptionRow* FindLong(const std::string& name) {
+    for (const CliOptionRow& row : kTable)
+        if (name == row.strLong) return &row;
+    return nullptr;
+}
+
+// A header option's help: what the field is, then its limits and default.
+std::string HelpOf(const CliOptionRow& row) {
+    if (!row.strHeaderTag) return row.strHelp;
+    const HeaderEditorStep& step = FieldOf(row);
+    if (step.kind == EditorStepKind::TextField) {
+        return std::string(row.strHelp) + ", at most " + std::to_string(step.maxLength) + " bytes (default \"" +
+               step.text + "\")";
+    }
+    const std::vector<std::string> items = ItemsOf(step);
+    return std::string(row.strHelp) + ", " + items.front() + " to " + items.back() +
+           ", decimal or 0x-hex (default " + items.front() + ")";
+}
+
 std::string CheckPath(const char* what, const std::string& path) {
-    // The first log line carries the path; a line break in it would end the log's
-    // replay early and silently drop data records.
-    if (path.find_first_of("\r\n") != std::string::npos)
-        return std::string(what) + " path holds a line break";
+    // The first log line carries the path; a line break in it would make one line two.
+    if (path.find_first_of("\r\n") != std::string::npos) return std::string(what) + " path holds a line break";
     return "";
 }
 
 }  // namespace
 
+const std::vector<CliOptionRow>& CliOptionTable() { return kTable; }
+
+const std::string& CliUsage() {
+    static const std::string usage = [] {
+        std::string text =
+            "Usage: haldrim-cli [options] INPUT.isx\n"
+            "Converts an ISX file into a Virtual Boy ROM image.\n"
+            "\n";
+        for (const CliOptionRow& row : kTable) {
+            std::string names = std::string("  -") + row.chrShort + ", --" + row.strLong;
+            if (row.strValueName) names += std::string(" ") + row.strValueName;
+            names.resize(std::max<std::size_t>(names.size() + 2, 26), ' ');
+            text += names + HelpOf(row) + "\n";
+        }
+        text +=
+            "\n"
+            "Exit status: 0 converted; 1 the scan did not end well (ROM written only with\n"
+            "--force); 2 usage error, bad option value or a file that cannot be read or written.\n";
+        return text;
+    }();
+    return usage;
+}
+
 CliParseResult ParseCliOptions(const std::vector<std::string>& args) {
     CliParseResult result;
     CliOptions& o = result.options;
-    const HeaderEditorStep* title = FindEditorStep(kTagTitle);
-    const HeaderEditorStep* maker = FindEditorStep(kTagMakerCode);
-    const HeaderEditorStep* game = FindEditorStep(kTagGameCode);
-    o.strTitle = title->text;
-    o.strMakerCode = maker->text;
-    o.strGameCode = game->text;
+    o.strTitle = FindEditorStep(kTagTitle)->text;
+    o.strMakerCode = FindEditorStep(kTagMakerCode)->text;
+    o.strGameCode = FindEditorStep(kTagGameCode)->text;
 
     std::vector<std::string> operands;
     bool optionsEnded = false;
@@ -137,41 +167,41 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& args) {
         } else if (arg == "--") {
             optionsEnded = true;
         } else if (arg[1] == '-') {
-            std::size_t eq = arg.find('=');
-            std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-            const OptionDef* def = FindLong(name);
-            if (!def) {
+            const std::size_t eq = arg.find('=');
+            const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+            const CliOptionRow* row = FindLong(name);
+            if (!row) {
                 error = "unknown option '--" + name + "'";
-            } else if (def->takesValue) {
+            } else if (row->strValueName) {
                 if (eq != std::string::npos) {
-                    error = Apply(o, *def, arg.substr(eq + 1));
+                    error = row->Apply(o, *row, arg.substr(eq + 1));
                 } else if (i + 1 < args.size()) {
-                    error = Apply(o, *def, args[++i]);
+                    error = row->Apply(o, *row, args[++i]);
                 } else {
                     error = "option '--" + name + "' needs a value";
                 }
             } else if (eq != std::string::npos) {
                 error = "option '--" + name + "' takes no value";
             } else {
-                error = Apply(o, *def, "");
+                error = row->Apply(o, *row, "");
             }
         } else {
             // Bundled short options: -fq, -oFILE, -o FILE.
             for (std::size_t k = 1; k < arg.size() && error.empty(); ++k) {
-                const OptionDef* def = FindShort(arg[k]);
-                if (!def) {
+                const CliOptionRow* row = FindShort(arg[k]);
+                if (!row) {
                     error = std::string("unknown option '-") + arg[k] + "'";
-                } else if (def->takesValue) {
+                } else if (row->strValueName) {
                     if (k + 1 < arg.size()) {
-                        error = Apply(o, *def, arg.substr(k + 1));
+                        error = row->Apply(o, *row, arg.substr(k + 1));
                     } else if (i + 1 < args.size()) {
-                        error = Apply(o, *def, args[++i]);
+                        error = row->Apply(o, *row, args[++i]);
                     } else {
                         error = std::string("option '-") + arg[k] + "' needs a value";
                     }
                     break;
                 } else {
-                    error = Apply(o, *def, "");
+                    error = row->Apply(o, *row, "");
                 }
             }
         }
@@ -193,8 +223,8 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& args) {
         return result;
     }
     o.strInput = operands[0];
-    for (const std::string& error : {CheckPath("input", o.strInput), CheckPath("output", o.strOutput),
-                              CheckPath("log", o.strLog)}) {
+    for (const std::string& error :
+         {CheckPath("input", o.strInput), CheckPath("output", o.strOutput), CheckPath("log", o.strLog)}) {
         if (!error.empty()) {
             result.strError = error;
             return result;
@@ -216,14 +246,5 @@ std::vector<HeaderField> HeaderFieldsFromOptions(const CliOptions& options) {
 }
 
 std::string DefaultRomPath(const std::string& isxPath) {
-#ifdef _WIN32
-    const char* separators = "\\/";
-#else
-    const char* separators = "/";
-#endif
-    std::string rom;
-    std::string log;
-    // A bare name with no dot: the extension is added, as for any name without one.
-    if (!DerivePathsFromIsx(isxPath, kRomExtension, separators, rom, log)) rom = isxPath + "." + kRomExtension;
-    return rom;
+    return RomPathForCommandLine(isxPath, kRomExtension, kHostSeparators);
 }

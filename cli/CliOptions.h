@@ -1,9 +1,11 @@
-// haldrim-cli's options, parsed into one plain record.
+// haldrim-cli's options: one table that the parser and --help are both made from,
+// parsed into one plain record. The header options take their defaults and limits
+// from the header field table that the window's editor is built from.
 #pragma once
 #include <string>
 #include <vector>
 
-#include "HeaderField.h"
+#include "engine/HeaderField.h"
 
 struct CliOptions {
     std::string strInput;
@@ -24,6 +26,21 @@ struct CliOptions {
     bool blnVersion = false;
 };
 
+// One option: its names, the name of its value (none for a flag), its help, and
+// what it fills. A header option names its field's tag; its help then says the
+// field's limits and default as the header field table has them.
+struct CliOptionRow {
+    char chrShort;
+    const char* strLong;
+    const char* strValueName;  // nullptr: a flag
+    const char* strHelp;
+    const char* strHeaderTag;  // nullptr: not a header field
+    // Takes the value; returns a usage error without the program's name, or "".
+    std::string (*Apply)(CliOptions& options, const CliOptionRow& row, const std::string& value);
+};
+
+const std::vector<CliOptionRow>& CliOptionTable();
+
 struct CliParseResult {
     bool blnOk = false;
     std::string strError;  // a usage error, without the program name
@@ -32,10 +49,11 @@ struct CliParseResult {
 
 CliParseResult ParseCliOptions(const std::vector<std::string>& args);
 
+// --help's text, made from the table.
+const std::string& CliUsage();
+
 // The nine header fields in the editor's order, with the options' values.
 std::vector<HeaderField> HeaderFieldsFromOptions(const CliOptions& options);
 
 // The ROM path the command line uses when -o is not given.
 std::string DefaultRomPath(const std::string& isxPath);
-
-extern const char* const kCliUsage;

@@ -137,7 +137,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     const CliOptions& options = parsed.options;
     if (options.blnHelp) {
-        out << kCliUsage;
+        out << CliUsage();
         return kExitConverted;
     }
     if (options.blnVersion) {

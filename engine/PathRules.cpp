@@ -55,3 +55,12 @@ bool DerivePathsFromChosenRom(const std::string& chosenPath, const std::string& 
     }
     return false;
 }
+
+std::string RomPathForCommandLine(const std::string& isxPath, const std::string& romExtension,
+                                  const char* separators) {
+    std::string romPath;
+    std::string logPath;
+    if (!DerivePathsFromIsx(isxPath, romExtension, separators, romPath, logPath))
+        romPath = isxPath + "." + romExtension;
+    return romPath;
+}

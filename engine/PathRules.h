@@ -4,6 +4,11 @@
 
 // Path separators: the window knows only "\"; the command line adds the host's own.
 inline constexpr const char* kWindowsSeparators = "\\";
+#ifdef _WIN32
+inline constexpr const char* kHostSeparators = "\\/";
+#else
+inline constexpr const char* kHostSeparators = "/";
+#endif
 
 // From an ISX path the ROM extension replaces the last extension (game.isx ->
 // game.VB, game.LOG) or is added when the name has none (game -> game.VB,
@@ -17,3 +22,8 @@ bool DerivePathsFromIsx(const std::string& isxPath, const std::string& romExtens
 // Returns false, changing nothing, when the path holds neither a separator nor a dot.
 bool DerivePathsFromChosenRom(const std::string& chosenPath, const std::string& romExtension,
                               const char* separators, std::string& romPath, std::string& logPath);
+
+// The command line's ROM path for an ISX path: the ISX rule, and a bare name with
+// neither separator nor dot is a name without an extension (game -> game.VB).
+std::string RomPathForCommandLine(const std::string& isxPath, const std::string& romExtension,
+                                  const char* separators);

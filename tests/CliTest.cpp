@@ -171,7 +171,7 @@ TEST(HaldrimCli, HelpAndVersion) {
     TempDir dir;
     Result help = RunCliProcess(dir, {"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out, kCliUsage);
+    EXPECT_EQ(help.out, CliUsage());
     Result version = RunCliProcess(dir, {"-V"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "haldrim-cli 1.00\n");

@@ -1,0 +1,89 @@
+// The option table in process: argument lists to the record they fill or the usage
+// error they give, and the help made from the table.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "cli/CliOptions.h"
+
+TEST(CliOptions, ArgumentListsFillTheRecordOrGiveTheirError) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;  // "" when the list is good
+        std::function<bool(const CliOptions&)> check;
+    };
+    const std::vector<Case> cases = {
+        {{"g.isx"}, "", [](const CliOptions& o) {
+             return o.strInput == "g.isx" && o.strOutput.empty() && o.strLog.empty() &&
+                    o.strTitle == "CONVERTED BY HALDRIM" && o.strMakerCode == "VB" && o.strGameCode == "VISX" &&
+                    o.intRomVersion == 0 && !o.blnTitleGiven && !o.blnForce && !o.blnQuiet;
+         }},
+        {{"-o", "a.VB", "--log=a.LOG", "g.isx"}, "",
+         [](const CliOptions& o) { return o.strOutput == "a.VB" && o.strLog == "a.LOG"; }},
+        {{"-oa.VB", "-fq", "g.isx"}, "",
+         [](const CliOptions& o) { return o.strOutput == "a.VB" && o.blnForce && o.blnQuiet; }},
+        {{"-qfo", "a.VB", "g.isx"}, "",
+         [](const CliOptions& o) { return o.strOutput == "a.VB" && o.blnForce && o.blnQuiet; }},
+        {{"--title", "MY GAME", "-m", "AB", "--game-id=WXYZ", "-n", "0x1f", "g.isx"}, "",
+         [](const CliOptions& o) {
+             return o.strTitle == "MY GAME" && o.strMakerCode == "AB" && o.strGameCode == "WXYZ" &&
+                    o.intRomVersion == 31 && o.blnTitleGiven && o.blnMakerCodeGiven && o.blnGameCodeGiven &&
+                    o.blnRomVersionGiven;
+         }},
+        {{"-t", "", "g.isx"}, "", [](const CliOptions& o) { return o.strTitle.empty() && o.blnTitleGiven; }},
+        {{"--", "-g.isx"}, "", [](const CliOptions& o) { return o.strInput == "-g.isx"; }},
+        {{"-"}, "", [](const CliOptions& o) { return o.strInput == "-"; }},
+        {{"--help"}, "", [](const CliOptions& o) { return o.blnHelp; }},
+        {{"-V", "--frobnicate"}, "unknown option '--frobnicate'", nullptr},
+        {{}, "no input file given", nullptr},
+        {{"a.isx", "b.isx"}, "more than one input file given: \"b.isx\"", nullptr},
+        {{"-x", "g.isx"}, "unknown option '-x'", nullptr},
+        {{"-t", "123456789012345678901", "g.isx"}, "game title \"123456789012345678901\" is longer than 20 bytes",
+         nullptr},
+        {{"--maker=ABC", "g.isx"}, "maker code \"ABC\" is longer than 2 bytes", nullptr},
+        {{"-g", "ABCDE", "g.isx"}, "game code \"ABCDE\" is longer than 4 bytes", nullptr},
+        {{"-n", "256", "g.isx"}, "ROM version byte \"256\" is not a number from 0 to 255", nullptr},
+        {{"-n", "0x", "g.isx"}, "ROM version byte \"0x\" is not a number from 0 to 255", nullptr},
+        {{"g.isx", "-o"}, "option '-o' needs a value", nullptr},
+        {{"g.isx", "--log"}, "option '--log' needs a value", nullptr},
+        {{"-o", "", "g.isx"}, "option --output needs a file name", nullptr},
+        {{"--force=yes", "g.isx"}, "option '--force' takes no value", nullptr},
+        {{"-l", "a\rb", "g.isx"}, "log path holds a line break", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string what;
+        for (const std::string& a : c.args) what += "[" + a + "]";
+        const CliParseResult r = ParseCliOptions(c.args);
+        EXPECT_EQ(r.blnOk, c.error.empty()) << what;
+        EXPECT_EQ(r.strError, c.error) << what;
+        if (c.check) {
+            EXPECT_TRUE(c.check(r.options)) << what;
+        }
+    }
+}
+
+// The help as users and the man page know it, made from the table: the header
+// options' limits and defaults come from the header field table.
+TEST(CliOptions, TheHelpIsMadeFromTheTable) {
+    EXPECT_EQ(CliUsage(),
+              "Usage: haldrim-cli [options] INPUT.isx\n"
+              "Converts an ISX file into a Virtual Boy ROM image.\n"
+              "\n"
+              "  -o, --output FILE       ROM path; default derived from INPUT (game.isx -> game.VB)\n"
+              "  -l, --log FILE          also write the full log text, byte for byte as the window's log file\n"
+              "  -t, --title TEXT        game title, at most 20 bytes (default \"CONVERTED BY HALDRIM\")\n"
+              "  -m, --maker CODE        maker code, at most 2 bytes (default \"VB\")\n"
+              "  -g, --game-id CODE      game code, at most 4 bytes (default \"VISX\")\n"
+              "  -n, --rom-version N     ROM version byte, 0 to 255, decimal or 0x-hex (default 0)\n"
+              "  -f, --force             write the ROM even when the scan did not end well\n"
+              "  -q, --quiet             print nothing but errors\n"
+              "  -h, --help              show this help and exit\n"
+              "  -V, --version           show the version and exit\n"
+              "\n"
+              "Exit status: 0 converted; 1 the scan did not end well (ROM written only with\n"
+              "--force); 2 usage error, bad option value or a file that cannot be read or written.\n");
+    for (const CliOptionRow& row : CliOptionTable())
+        if (row.strHeaderTag) {
+            EXPECT_NE(FindEditorStep(row.strHeaderTag), nullptr) << row.strLong;
+        }
+}
