@@ -4,8 +4,8 @@
 // are the fuzz target's.
 #include <sys/stat.h>
 
-#include "CliProcess.h"
-#include "TestSupport.h"
+#include "tests/support/CliProcess.h"
+#include "tests/support/TestSupport.h"
 #include "engine/ConversionError.h"
 #include "tests/support/LogReplay.h"
 

@@ -1,29 +1,14 @@
 // haldrim-cli end to end: the real program on fixture files, exit codes included.
-#include "TestSupport.h"
+#include "tests/support/CliProcess.h"
+#include "tests/support/TestSupport.h"
 
 #include "cli/CliOptions.h"
 
 namespace {
 
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
+using Result = CliResult;
 
-std::string Quote(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-Result RunCliProcess(const TempDir& dir, const std::vector<std::string>& args) {
-    std::string command = Quote(HALDRIM_CLI_PATH);
-    for (const std::string& a : args) command += " " + Quote(a);
-    command += " >" + Quote(dir / "stdout") + " 2>" + Quote(dir / "stderr") + " </dev/null";
-    int raw = std::system(command.c_str());
-    return {WEXITSTATUS(raw), ReadBytes(dir / "stdout"), ReadBytes(dir / "stderr")};
-}
+Result RunCliProcess(const TempDir& dir, const std::vector<std::string>& args) { return RunCliIn(dir, args); }
 
 std::vector<uint8_t> Pattern(std::size_t n) {
     std::vector<uint8_t> v(n);

@@ -10,8 +10,8 @@
 #include <functional>
 #include <map>
 
-#include "CliProcess.h"
-#include "TestSupport.h"
+#include "tests/support/CliProcess.h"
+#include "tests/support/TestSupport.h"
 #include "engine/Conversion.h"
 #include "engine/ConversionError.h"
 #include "engine/ConversionState.h"

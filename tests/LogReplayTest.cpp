@@ -1,5 +1,5 @@
 // The log read back into an image: its "BIN:" lines hold every byte the ROM holds.
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <cstdio>
 

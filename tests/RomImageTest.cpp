@@ -1,6 +1,6 @@
 // The image built in one pass: records placed as they are read, folded once the
 // size is known, the header fields under them.
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <cstdio>
 

@@ -3,22 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestSupport.h"
 #include "ui/Banner.h"
-
-namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t end = text.find("\r\n", start);
-        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) return lines;
-        start = end + 2;
-    }
-}
-
-}  // namespace
 
 TEST(Banner, SevenLinesOf49CharactersWithTheFixedFirstFour) {
     const std::string banner = StartupBanner("1.00");

@@ -5,7 +5,7 @@
 #include <set>
 #include <utility>
 
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "ui/FileCommands.h"
 
 namespace {
