@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "tests/support/PathRuleCases.h"
 #include "tests/support/TestSupport.h"
 #include "ui/FileCommands.h"
 
@@ -61,20 +62,13 @@ TEST(FileCommands, DialogRequestsCarryTitlesPathsAndFilters) {
 }
 
 TEST(FileCommands, IsxChoiceDerivesRomAndLogPaths) {
-    struct Case { const char* isx; const char* rom; const char* log; };
-    const Case cases[] = {
-        {"C:\\dev\\game.isx", "C:\\dev\\game.VB", "C:\\dev\\game.LOG"},
-        {"C:\\dev\\game", "C:\\dev\\game.VB", "C:\\dev\\game.LOG"},
-        {"C:\\my.dev\\game", "C:\\my.dev\\game.VB", "C:\\my.dev\\game.LOG"},
-        {"C:\\dev\\game.tar.isx", "C:\\dev\\game.tar.VB", "C:\\dev\\game.tar.LOG"},
-    };
-    for (const Case& c : cases) {
+    for (const PathRuleCase& c : IsxPathCases()) {
         ConversionState state = StartupState();
         state.strRomFile = "D:\\typed\\before.bin";  // a new ISX choice replaces it
-        FakeExists fs({c.isx});
-        const FileCommandOutcome out = ApplyIsxChoice(state, c.isx, fs.Test());
-        EXPECT_EQ(fs.asked, std::vector<std::string>{c.isx});
-        EXPECT_EQ(state.strIsxFile, c.isx);
+        FakeExists fs({c.path});
+        const FileCommandOutcome out = ApplyIsxChoice(state, c.path, fs.Test());
+        EXPECT_EQ(fs.asked, std::vector<std::string>{c.path});
+        EXPECT_EQ(state.strIsxFile, c.path);
         EXPECT_EQ(state.strRomFile, c.rom);
         EXPECT_EQ(state.strLogFile, c.log);
         EXPECT_FALSE(out.blnShowCritical);
@@ -114,20 +108,14 @@ TEST(FileCommands, IsxCancelOrMissingFileChangesNoPath) {
 }
 
 TEST(FileCommands, RomChoiceAddsTheExtensionOnlyWithoutOne) {
-    struct Case { const char* chosen; const char* rom; const char* log; };
-    const Case cases[] = {
-        {"D:\\out\\rom.bin", "D:\\out\\rom.bin", "D:\\out\\rom.LOG"},
-        {"D:\\out\\rom", "D:\\out\\rom.VB", "D:\\out\\rom.VB.LOG"},
-        {"D:\\o.ut\\rom", "D:\\o.ut\\rom.VB", "D:\\o.ut\\rom.VB.LOG"},
-    };
-    for (const Case& c : cases) {
+    for (const PathRuleCase& c : ChosenRomCases()) {
         ConversionState state = StartupState();
         // The file the extension leads to exists; only the chosen name is asked about.
-        FakeExists fs({std::string(c.chosen) + ".VB"});
+        FakeExists fs({std::string(c.path) + ".VB"});
         ScriptedView view;
-        const FileCommandOutcome out = ApplyRomChoice(state, c.chosen, fs.Test(), view);
-        EXPECT_EQ(fs.asked, std::vector<std::string>{c.chosen});
-        EXPECT_TRUE(view.calls.empty()) << c.chosen;
+        const FileCommandOutcome out = ApplyRomChoice(state, c.path, fs.Test(), view);
+        EXPECT_EQ(fs.asked, std::vector<std::string>{c.path});
+        EXPECT_TRUE(view.calls.empty()) << c.path;
         EXPECT_EQ(state.strRomFile, c.rom);
         EXPECT_EQ(state.strLogFile, c.log);
         EXPECT_TRUE(out.blnSetSaveText);
