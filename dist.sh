@@ -18,9 +18,9 @@ else
   win32=build-dist-win32
   ./scripts/setup.sh all
   jobs=$(nproc 2>/dev/null || echo 2)
-  cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DHALDRIM_TESTS=OFF -DHALDRIM_BENCH=OFF >/dev/null
+  cmake --preset dist >/dev/null
   cmake --build "$native" -j"$jobs" --target haldrim-cli
-  cmake -S . -B "$win32" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --preset dist-mingw >/dev/null
   cmake --build "$win32" -j"$jobs" --target Haldrim haldrim-cli
 fi
 

@@ -18,8 +18,7 @@ cover=$top/build-fuzz-cov
 out=$top/fuzz-out
 mkdir -p "$out/corpus" "$out/seeds" "$out/artifacts"
 
-cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DHALDRIM_FUZZ=ON -DHALDRIM_TESTS=OFF -DHALDRIM_BENCH=OFF >/dev/null
+cmake --preset fuzz >/dev/null
 cmake --build "$build" -j1 --target fuzz_conversion isxgen >/dev/null
 "$build/isxgen" corpus "$out/seeds"
 
@@ -31,9 +30,7 @@ HALDRIM_FUZZ_MAX_MISSING=65536 "$build/fuzz/fuzz_conversion" -max_total_time="$s
   "$out/corpus" "$out/seeds" fuzz/regressions >"$log" 2>&1 || status=$?
 
 # The coverage of engine/ that everything the campaign kept reaches.
-cmake -S . -B "$cover" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS="-fprofile-instr-generate -fcoverage-mapping" \
-  -DHALDRIM_FUZZ=ON -DHALDRIM_TESTS=OFF -DHALDRIM_BENCH=OFF >/dev/null
+cmake --preset fuzz-coverage >/dev/null
 cmake --build "$cover" -j1 --target fuzz_conversion >/dev/null
 rm -f "$cover"/*.profraw
 LLVM_PROFILE_FILE="$cover/fuzz-%p.profraw" "$cover/fuzz/fuzz_conversion" -runs=0 \

@@ -10,8 +10,7 @@ if [ "${1:-}" = "--window" ]; then
   # Haldrim.exe under Wine, in a prefix of its own with the fonts the window uses.
   "$here/scripts/setup.sh" window
   if [ ! -f "$here/build-win32/CMakeCache.txt" ]; then
-    cmake -S "$here" -B "$here/build-win32" -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-i686.cmake" \
-      -DCMAKE_BUILD_TYPE=Release >/dev/null
+    (cd "$here" && cmake --preset mingw >/dev/null)
   fi
   cmake --build "$here/build-win32" -j"$(nproc 2>/dev/null || echo 2)" --target Haldrim >/dev/null
   if [ -z "${DISPLAY:-}" ]; then
@@ -24,7 +23,7 @@ fi
 
 "$here/scripts/setup.sh" native
 if [ ! -x "$here/build/haldrim-cli" ]; then
-  cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  (cd "$here" && cmake --preset native >/dev/null)
 fi
 cmake --build "$here/build" -j"$(nproc 2>/dev/null || echo 2)" --target haldrim-cli isxgen >/dev/null
 

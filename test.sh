@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the native and the 32-bit Windows builds, and
 # runs every test (native, and the Windows programs under Wine) through ctest.
+#   ./test.sh [CTEST_ARGS...]            everything
+#   ./test.sh --native [CTEST_ARGS...]   only the native build and its tests, for the inner loop
 set -euo pipefail
 cd "$(dirname "$0")"
-top=$PWD
+jobs=$(nproc 2>/dev/null || echo 2)
+
+if [ "${1:-}" = "--native" ]; then
+  shift
+  ./scripts/setup.sh native
+  cmake --preset native >/dev/null
+  cmake --build build -j"$jobs"
+  exec ctest --test-dir build --output-on-failure -j"$jobs" "$@"
+fi
 
 ./scripts/setup.sh all
 
-jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release -DHALDRIM_WERROR=ON >/dev/null
+cmake --preset mingw >/dev/null
 cmake --build build-win32 -j"$jobs"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DHALDRIM_WIN32_BUILD_DIR="$top/build-win32" >/dev/null
+cmake --preset native-with-windows >/dev/null
 cmake --build build -j"$jobs"
 
 # The downloads, packed from these builds, so their smoke test runs with the rest.

@@ -23,7 +23,7 @@ fi
 
 "$here/scripts/setup.sh" native
 build="$here/build"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+(cd "$here" && cmake --preset native >/dev/null)
 cmake --build "$build" -j2 --target haldrim-cli isxgen reference >/dev/null
 
 work="$build/bench/run"

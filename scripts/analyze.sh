@@ -15,8 +15,7 @@ tidy() {
 
 # Configuring is enough for the compile commands; nothing is built here.
 native=$top/build-analysis
-cmake -S . -B "$native" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
-  -DHALDRIM_FUZZ=ON -DHALDRIM_BENCH=OFF >/dev/null
+cmake --preset analysis >/dev/null
 mapfile -t native_files < <(find "${dirs[@]}" -name '*.cpp' -not -path '*/win32/*' 2>/dev/null | sort)
 echo "analyze.sh: clang-tidy on ${#native_files[@]} native sources" >&2
 printf '%s\n' "${native_files[@]}" | tidy -p "$native"
@@ -26,7 +25,7 @@ mapfile -t win32_files < <(find "${dirs[@]}" -path '*/win32/*' -name '*.cpp' 2>/
 mingw_cxx=$(ls -d /usr/lib/gcc/i686-w64-mingw32/*-posix/include/c++ 2>/dev/null | head -1 || true)
 if [ ${#win32_files[@]} -gt 0 ] && [ -n "$mingw_cxx" ]; then
   win32=$top/build-analysis-win32
-  cmake --no-warn-unused-cli -S . -B "$win32" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+  cmake --preset analysis-mingw >/dev/null
   echo "analyze.sh: clang-tidy on ${#win32_files[@]} Windows sources" >&2
   printf '%s\n' "${win32_files[@]}" | tidy -p "$win32" \
     --extra-arg=--target=i686-w64-mingw32 --extra-arg=-nostdinc++ \

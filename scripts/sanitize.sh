@@ -9,8 +9,7 @@ top=$PWD
 jobs=$(nproc 2>/dev/null || echo 2)
 build=$top/build-asan
 
-cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DHALDRIM_SANITIZE=ON -DHALDRIM_FUZZ=ON -DHALDRIM_BENCH=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+cmake --preset sanitize >/dev/null
 cmake --build "$build" -j"$jobs"
 
 export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
