@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "ConversionState.h"
-#include "ConversionView.h"
-#include "IsxScanner.h"
-#include "RomImage.h"
+#include "engine/ConversionState.h"
+#include "engine/ConversionView.h"
+#include "engine/IsxScanner.h"
+#include "engine/RomImage.h"
 #include "tools/IsxBuilder.h"
 
 namespace {

@@ -1,12 +1,12 @@
-#include "CliRun.h"
+#include "cli/CliRun.h"
 
 #include <memory>
 
-#include "CliOptions.h"
-#include "Conversion.h"
-#include "ConversionError.h"
-#include "FileStore.h"
-#include "AddressMath.h"
+#include "cli/CliOptions.h"
+#include "engine/Conversion.h"
+#include "engine/ConversionError.h"
+#include "engine/FileStore.h"
+#include "engine/AddressMath.h"
 #include "HaldrimVersion.h"
 
 namespace {

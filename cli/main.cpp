@@ -1,8 +1,8 @@
 #include <csignal>
 #include <iostream>
 
-#include "CliRun.h"
-#include "FileStore.h"
+#include "cli/CliRun.h"
+#include "engine/FileStore.h"
 
 int main(int argc, char** argv) {
 #ifdef SIGPIPE

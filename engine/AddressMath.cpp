@@ -1,6 +1,6 @@
-#include "AddressMath.h"
+#include "engine/AddressMath.h"
 
-#include "ConversionError.h"
+#include "engine/ConversionError.h"
 
 bool CompareUnsigned(uint32_t x, uint32_t y, uint8_t mode) {
     switch (mode) {

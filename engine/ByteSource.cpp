@@ -1,12 +1,12 @@
-#include "ByteSource.h"
+#include "engine/ByteSource.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "ConversionError.h"
-#include "FileStore.h"
+#include "engine/ConversionError.h"
+#include "engine/FileStore.h"
 
 std::size_t MemoryByteSource::Read(uint8_t* buffer, std::size_t size) {
     const std::size_t take = std::min(size, size_ - position_);

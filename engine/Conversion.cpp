@@ -1,11 +1,11 @@
-#include "Conversion.h"
+#include "engine/Conversion.h"
 
 #include <cstring>
 
-#include "AddressMath.h"
-#include "ConversionError.h"
-#include "FileStore.h"
-#include "LogFormat.h"
+#include "engine/AddressMath.h"
+#include "engine/ConversionError.h"
+#include "engine/FileStore.h"
+#include "engine/LogFormat.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "ConversionState.h"
-#include "ConversionView.h"
-#include "IsxScanner.h"
-#include "RomImage.h"
+#include "engine/ConversionState.h"
+#include "engine/ConversionView.h"
+#include "engine/IsxScanner.h"
+#include "engine/RomImage.h"
 
 // The ROM address window and the smallest image.
 inline constexpr uint32_t kRomWindowFirst = 0x07000000;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "HeaderField.h"
+#include "engine/HeaderField.h"
 
 class ConversionView {
 public:

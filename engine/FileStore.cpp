@@ -1,9 +1,9 @@
-#include "FileStore.h"
+#include "engine/FileStore.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "ConversionError.h"
+#include "engine/ConversionError.h"
 
 std::string DescribeFileError(const std::string& verb, const std::string& path) {
     const int error = errno;

@@ -1,4 +1,4 @@
-#include "HeaderField.h"
+#include "engine/HeaderField.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "IsxScanner.h"
+#include "engine/IsxScanner.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,8 +6,8 @@
 #include <new>
 #include <vector>
 
-#include "AddressMath.h"
-#include "ConversionError.h"
+#include "engine/AddressMath.h"
+#include "engine/ConversionError.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string>
 
-#include "ByteSource.h"
-#include "ConversionState.h"
-#include "ConversionView.h"
-#include "LogFormat.h"
-#include "LogSink.h"
-#include "RomImage.h"
+#include "engine/ByteSource.h"
+#include "engine/ConversionState.h"
+#include "engine/ConversionView.h"
+#include "engine/LogFormat.h"
+#include "engine/LogSink.h"
+#include "engine/RomImage.h"
 
 // Prefix of the address text that marks a header-area record.
 inline constexpr const char* kHeaderPrefix = "FFFFF";

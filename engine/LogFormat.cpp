@@ -1,6 +1,6 @@
-#include "LogFormat.h"
+#include "engine/LogFormat.h"
 
-#include "AddressMath.h"
+#include "engine/AddressMath.h"
 
 namespace logtext {
 

@@ -1,8 +1,8 @@
-#include "LogSpool.h"
+#include "engine/LogSpool.h"
 
 #include <vector>
 
-#include "ConversionError.h"
+#include "engine/ConversionError.h"
 
 LogSpool::LogSpool() : file_(CreateScratchFile()) {}
 

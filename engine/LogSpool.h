@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "FileStore.h"
-#include "LogSink.h"
+#include "engine/FileStore.h"
+#include "engine/LogSink.h"
 
 class LogSpool : public BufferedLogSink {
 public:

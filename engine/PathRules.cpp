@@ -1,4 +1,4 @@
-#include "PathRules.h"
+#include "engine/PathRules.h"
 
 #include <cstring>
 

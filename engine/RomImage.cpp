@@ -1,11 +1,11 @@
-#include "RomImage.h"
+#include "engine/RomImage.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "AddressMath.h"
-#include "ConversionError.h"
+#include "engine/AddressMath.h"
+#include "engine/ConversionError.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "HeaderField.h"
+#include "engine/HeaderField.h"
 
 // The largest image the size rule gives.
 inline constexpr uint32_t kLargestRomSize = 0x02000000;

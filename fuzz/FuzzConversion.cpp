@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "AddressMath.h"
-#include "Conversion.h"
-#include "ConversionError.h"
-#include "HeaderField.h"
-#include "IsxScanner.h"
+#include "engine/AddressMath.h"
+#include "engine/Conversion.h"
+#include "engine/ConversionError.h"
+#include "engine/HeaderField.h"
+#include "engine/IsxScanner.h"
 #include "tests/support/LogReplay.h"
 
 namespace {

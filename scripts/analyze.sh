@@ -39,5 +39,5 @@ fi
 echo "analyze.sh: cppcheck" >&2
 cppcheck --quiet --std=c++17 --language=c++ --enable=warning,style,performance,portability \
   --library=posix --inline-suppr --suppressions-list=.cppcheck-suppressions \
-  --error-exitcode=1 -I engine -I cli -I . "${dirs[@]}"
+  --error-exitcode=1 -I . "${dirs[@]}"
 echo "analyze.sh: clean" >&2

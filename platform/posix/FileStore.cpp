@@ -1,4 +1,4 @@
-#include "FileStore.h"
+#include "engine/FileStore.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "ConversionError.h"
+#include "engine/ConversionError.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "FileStore.h"
+#include "engine/FileStore.h"
 
 #include <windows.h>
 #include <io.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "ConversionError.h"
+#include "engine/ConversionError.h"
 
 namespace {
 
