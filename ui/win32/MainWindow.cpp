@@ -120,6 +120,14 @@ LRESULT CALLBACK LabelSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
     return result;
 }
 
+// A multi-line edit taken through IsDialogMessage posts WM_CLOSE to its parent on
+// Escape, as it would to a dialog; in this window that would end the program and
+// lose the log. Escape does nothing here, as everywhere else in the window.
+LRESULT CALLBACK DisplaySubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    if (message == WM_KEYDOWN && wParam == VK_ESCAPE) return 0;
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
 bool RegisterClasses(HINSTANCE instance, WNDPROC mainProc) {
     WNDCLASSEXA main = {};
     main.cbSize = sizeof main;
@@ -274,6 +282,7 @@ bool MainWindow::CreateControls() {
     AddToolTip(Control(ControlId::lblLoad), "?");
     if (!SetWindowSubclass(Control(ControlId::lblLoad), LabelSubclassProc, 0, reinterpret_cast<DWORD_PTR>(this)))
         return false;
+    if (!SetWindowSubclass(Control(ControlId::txtData), DisplaySubclassProc, 0, 0)) return false;
 
     // The text boxes start in their design look: usable, in window colours.
     for (ControlId id : {ControlId::txtLoad, ControlId::txtSave, ControlId::txtData})
@@ -532,6 +541,13 @@ void MainWindow::OnCommand(int id, int code) {
     }
 }
 
+void MainWindow::MoveFocus(HWND control) {
+    if (!control || !IsChild(hwnd_, control)) return;
+    // A text box reached by the keyboard has its text selected, as Tab leaves it elsewhere.
+    if (SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageA(control, EM_SETSEL, 0, -1);
+    SetFocus(control);
+}
+
 bool MainWindow::TranslateNavigation(MSG& msg) { return hwnd_ && IsDialogMessageA(hwnd_, &msg); }
 
 int MainWindow::RunMessageLoop() {
@@ -587,6 +603,12 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_SETFOCUS:
             if (focus_ && IsWindow(focus_)) SetFocus(focus_);
+            return 0;
+        case WM_NEXTDLGCTL:
+            // The display takes Tab itself and asks its parent for the next control,
+            // as it would ask a dialog.
+            MoveFocus(LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                                     : GetNextDlgTabItem(hwnd_, GetFocus(), wParam != 0 ? TRUE : FALSE));
             return 0;
         case WM_CLOSE:
             // Closing in the middle of a run would pull the window from under the
