@@ -515,6 +515,59 @@ TEST_F(FileChoiceTest, ALogThatCannotBeWrittenGivesACriticalBoxAndKeepsTheEarlie
     SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// A run that stops at a run-time error: Save Log As writes that run's log, ending
+// with the error line the display ends with.
+TEST_F(FileChoiceTest, TheSavedLogOfARunThatStoppedSaysHowItEnded) {
+    TempFolder dir;
+    const std::string ok = dir / "ok.isx";
+    const std::string gone = dir / "gone.isx";
+    WriteBytes(ok, GoodIsx());
+    WriteBytes(gone, GoodIsx());
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::string firstLine;   // of the saved log
+        std::size_t lineCount;   // 0: a whole scan before the error line
+    };
+    const Case cases[] = {
+        {"the ISX deleted after it was chosen", [&] { ChooseIsx(gone); DeleteFileA(gone.c_str()); },
+         "Scanning ISX File: " + gone, 2},
+        {"a missing ISX after a run that ended well",
+         [&] { ChooseIsx(ok); ConvertNow(); Type(ControlId::txtLoad, dir / "missing.isx"); },
+         "Scanning ISX File: " + (dir / "missing.isx"), 2},
+        {"the ROM in a missing folder",
+         [&] { Type(ControlId::txtLoad, ok); Type(ControlId::txtSave, dir / "no folder\\ok.VB"); },
+         "Scanning ISX File: " + ok, 0},
+        // Refused before the scan begins: the run logged nothing but its error.
+        {"the ROM path naming the ISX", [&] { Type(ControlId::txtLoad, ok); Type(ControlId::txtSave, ok); }, "", 1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        const ExpectedBox failed = {"Conversion failed", "", {"The conversion stopped: "}, IDI_HAND, {IDOK}, IDOK, IDOK};
+        auto problems = Click(ControlId::cmdConvert, {Box(failed)});
+        ASSERT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+        const std::string errorLine = Lines(window_->GetDisplayText()).back();
+        ASSERT_EQ(errorLine.rfind("ERROR: ", 0), 0u) << errorLine;
+
+        const std::string saved = dir / ("run" + std::to_string(++n) + ".LOG");
+        problems = Click(ControlId::cmdLog, {Dialog({kLogTitle, {}, {}, saved})});
+        ASSERT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+        const std::vector<std::string> lines = Lines(ReadBytes(saved));
+        EXPECT_EQ(lines.back(), errorLine);
+        EXPECT_EQ(lines.front(), c.firstLine.empty() ? errorLine : c.firstLine);
+        if (c.lineCount) {
+            EXPECT_EQ(lines.size(), c.lineCount);
+        } else {
+            ASSERT_GE(lines.size(), 3u);
+            EXPECT_EQ(lines[lines.size() - 2], "Generating ROM file: " + (dir / "no folder\\ok.VB"));
+            EXPECT_NE(ReadBytes(saved).find(" DATA:"), std::string::npos);
+        }
+        EXPECT_EQ(Lines(window_->GetDisplayText()).back(), "Log file saved: " + saved);
+    }
+}
+
 TEST_F(FileChoiceTest, TheRightButtonOverTheIsxLabelOpensTheAboutBoxOnce) {
     int releases = 0;
     HWND label = Ctl(ControlId::lblLoad);

@@ -464,6 +464,8 @@ std::vector<HeaderField> MainWindow::GetHeaderFields() {
 
 void MainWindow::cmdConvert_Click() {
     running_ = true;
+    // The log is the last run's: one that stops before its scan begins has none yet.
+    state_.strLog.clear();
     try {
         RunConversion(state_, *this);
     } catch (const ConversionError& e) {
@@ -478,9 +480,23 @@ void MainWindow::cmdConvert_Click() {
 void MainWindow::ReportRunError(const std::string& cause) {
     // The engine stops with the inputs locked; the window must be usable again
     // before the box, as after a run that ends well.
-    SetDisplayText(GetDisplayText() + kNewLine + RunErrorDisplayLine(cause));
+    const std::string line = RunErrorDisplayLine(cause);
+    SetDisplayText(GetDisplayText() + kNewLine + line);
+    AppendRunErrorToLog(line);
     UnlockInputs();
     MessageBoxA(hwnd_, RunErrorMessage(cause).c_str(), kRunErrorTitle, MB_OK | MB_ICONERROR);
+}
+
+void MainWindow::AppendRunErrorToLog(const std::string& line) {
+    // The saved log says how the run ended, after whatever the run had logged.
+    try {
+        if (!state_.strLog.empty()) state_.strLog += kNewLine;
+        state_.strLog += line;
+    } catch (const std::bad_alloc&) {
+        // Out of memory for a large log: keeping only the line still tells the truth.
+        std::string().swap(state_.strLog);
+        state_.strLog = line;
+    }
 }
 
 void MainWindow::txtLoad_Change() { state_.strIsxFile = WindowText(Control(ControlId::txtLoad)); }

@@ -87,6 +87,7 @@ private:
     void SetAppearance(HWND control, Appearance appearance);
     HBRUSH ControlColours(HDC dc, HWND control);
     void ReportRunError(const std::string& cause);
+    void AppendRunErrorToLog(const std::string& line);
     void MoveFocus(HWND control);
     void ApplyFileCommandOutcome(const FileCommandOutcome& outcome);
 
