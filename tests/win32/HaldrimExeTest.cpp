@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -241,6 +243,71 @@ TEST_F(HaldrimExeTest, TabAndShiftTabMoveOnFromTheDisplayInTabOrder) {
         }
     }
     EXPECT_FALSE(haldrim_.Exited());
+}
+
+// 100,000 small records: a run of seconds. The window answers messages sent from
+// outside while the run works, shows how much of the ISX it has read in its
+// caption, and has its own caption back at the end.
+TEST(HaldrimExeLongRun, TheWindowAnswersAndShowsProgressWhileItWorks) {
+    ASSERT_FALSE(g_haldrim.empty()) << "give --haldrim PATH";
+    TempFolder dir;
+    IsxBuilder isx;
+    isx.FileHeader("long run");
+    for (uint32_t i = 0; i < 100000; ++i) isx.Data(0x07000000 + 4 * i, {uint8_t(i), uint8_t(i >> 8), 0x5A, 0xA5});
+    isx.Byte(0x14);
+    WriteBytes(dir / "long.isx", isx.Text());
+
+    RunningHaldrim haldrim;
+    const HWND window = haldrim.Window();
+    ASSERT_TRUE(window);
+    haldrim.Load(dir / "long.isx");
+
+    // From here the test's thread only watches: Haldrim's boxes are answered as they come.
+    PostMessageA(haldrim.Ctl(ControlId::cmdConvert), BM_CLICK, 0, 0);
+    const DWORD start = GetTickCount();
+    DWORD longest = 0, answered = 0, answeredInScan = 0, finished = 0;
+    std::vector<std::string> captions;
+    HWND box = nullptr;
+    while (!(box = FindThreadWindow(haldrim.Thread(), "#32770", "Scan complete"))) {
+        ASSERT_LT(GetTickCount() - start, 5 * kWaitLimitMs) << "the run did not end";
+        ASSERT_FALSE(haldrim.Exited());
+        const DWORD sent = GetTickCount();
+        DWORD_PTR result = 0;
+        // A generous limit: this is about answering at all while the run works.
+        const bool ok = SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, kWaitLimitMs, &result) != 0;
+        ASSERT_TRUE(ok) << "no answer within " << kWaitLimitMs << " ms";
+        longest = std::max(longest, GetTickCount() - sent);
+        ++answered;
+        char caption[256] = {};
+        GetWindowTextA(window, caption, sizeof caption);
+        if (captions.empty() || captions.back() != caption) captions.push_back(caption);
+        if (std::strchr(caption, '%')) ++answeredInScan;
+    }
+    finished = GetTickCount() - start;
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    std::printf("run %lu ms, %lu answers (%lu while the caption showed progress), longest wait %lu ms\n",
+                static_cast<unsigned long>(finished), static_cast<unsigned long>(answered),
+                static_cast<unsigned long>(answeredInScan), static_cast<unsigned long>(longest));
+
+    EXPECT_GT(answeredInScan, 0u) << ::testing::PrintToString(captions);
+    // Every caption during the run was the window's own or its own with a share.
+    for (const std::string& caption : captions) {
+        if (caption == kCaption) continue;
+        const std::string prefix = std::string(kCaption) + " - ";
+        ASSERT_EQ(caption.rfind(prefix, 0), 0u) << caption;
+        const std::string share = caption.substr(prefix.size());
+        ASSERT_FALSE(share.empty());
+        EXPECT_EQ(share.back(), '%') << caption;
+        const int percent = std::atoi(share.c_str());
+        EXPECT_TRUE(percent >= 0 && percent <= 100) << caption;
+    }
+    EXPECT_TRUE(PumpUntil([&] { return WindowTextOf(window) == kCaption; })) << WindowTextOf(window);
+    EXPECT_TRUE(PumpUntil([&] { return IsWindowEnabled(haldrim.Ctl(ControlId::cmdLog)) != FALSE; }));
+    const std::vector<std::string> shown = Lines(WindowTextOf(haldrim.Ctl(ControlId::txtData)));
+    ASSERT_EQ(shown.size(), 100000u + 11u);
+    EXPECT_EQ(shown[1 + 1 + 99999], "BIN: ADDR:07061A7C BYTS:00000004");
+    EXPECT_EQ(shown.back(), "Complete.");
+    EXPECT_EQ(ReadBytes(dir / "long.VB").size(), 0x80000u);
 }
 
 int main(int argc, char** argv) {

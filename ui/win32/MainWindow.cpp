@@ -3,8 +3,10 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <climits>
 #include <iterator>
 #include <new>
+#include <utility>
 
 #include "HeaderEditor.h"
 #include "WindowSizing.h"
@@ -22,6 +24,12 @@ namespace {
 const char kWindowClass[] = "HaldrimMainWindow";
 const char kPictureClass[] = "HaldrimPicture";
 const char kNewLine[] = "\r\n";
+
+// The display is appended to in pieces of these sizes (see AppendToDisplay).
+constexpr std::size_t kFirstDisplayPiece = 64 * 1024;
+constexpr std::size_t kSmallestDisplayPiece = 4 * 1024;
+constexpr std::size_t kLargestDisplayPiece = 4 * 1024 * 1024;
+constexpr std::size_t kDisplayStepMs = 80;
 
 // Design places in pixels of the client area (picHeader: of the frame).
 struct ControlDesign {
@@ -330,7 +338,8 @@ void MainWindow::Form_Load() {
     state_.strLogFile.clear();
     // 3. and 4. The version text and the caption.
     const std::string version = VersionText(app.intMajor, app.intMinor, app.intRevision);
-    SetWindowTextA(hwnd_, WindowCaption(app.strTitle, version).c_str());
+    caption_ = WindowCaption(app.strTitle, version);
+    SetWindowTextA(hwnd_, caption_.c_str());
     // 5. The change handlers copy the texts back into the same fields.
     SetWindowTextA(Control(ControlId::txtLoad), state_.strIsxFile.c_str());
     SetWindowTextA(Control(ControlId::txtSave), state_.strRomFile.c_str());
@@ -370,7 +379,11 @@ void MainWindow::ApplyStartupState() { ApplyControlStateSet(ControlStateSet::App
 void MainWindow::EnableConversionInputs() { ApplyControlStateSet(ControlStateSet::EnableConversionInputs); }
 void MainWindow::EnableRomSelection() { ApplyControlStateSet(ControlStateSet::EnableRomSelection); }
 void MainWindow::LockInputs() { ApplyControlStateSet(ControlStateSet::LockInputs); }
-void MainWindow::UnlockInputs() { ApplyControlStateSet(ControlStateSet::UnlockInputs); }
+void MainWindow::UnlockInputs() {
+    // A run unlocks the window at its end, whichever way it ends.
+    RestoreCaption();
+    ApplyControlStateSet(ControlStateSet::UnlockInputs);
+}
 
 void MainWindow::ApplyControlStateSet(ControlStateSet set) {
     ApplyToFixedControls(set);
@@ -430,7 +443,64 @@ HBRUSH MainWindow::ControlColours(HDC dc, HWND control) {
 std::string MainWindow::GetDisplayText() { return WindowText(Control(ControlId::txtData)); }
 
 void MainWindow::SetDisplayText(const std::string& text) {
-    SetWindowTextA(Control(ControlId::txtData), DisplayableText(text).c_str());
+    HWND display = Control(ControlId::txtData);
+    const std::string shown = DisplayableText(text);
+    // Setting a long text whole keeps the edit control busy for seconds (a hundred
+    // thousand lines under Wine); a text that only grows is appended instead.
+    const std::string current = WindowText(display);
+    if (shown.size() >= current.size() && shown.compare(0, current.size(), current) == 0)
+        AppendToDisplay(shown.substr(current.size()));
+    else
+        SetWindowTextA(display, shown.c_str());
+}
+
+// In pieces sized to take about kDisplayStepMs each, with the events of a run let
+// in between, and with the user's place (selection, line shown, scroll across) kept.
+void MainWindow::AppendToDisplay(const std::string& added) {
+    HWND display = Control(ControlId::txtData);
+    int charWidth = 0;
+    if (HDC dc = GetDC(display)) {
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(display, WM_GETFONT, 0, 0)));
+        TEXTMETRICA metrics = {};
+        if (GetTextMetricsA(dc, &metrics)) charWidth = metrics.tmAveCharWidth;
+        SelectObject(dc, old);
+        ReleaseDC(display, dc);
+    }
+    // Where the user is: the first line shown, and how far the display is scrolled across.
+    auto place = [display]() {
+        return std::make_pair(SendMessageA(display, EM_GETFIRSTVISIBLELINE, 0, 0), GetScrollPos(display, SB_HORZ));
+    };
+    std::size_t piece = kFirstDisplayPiece;
+    for (std::size_t at = 0; at < added.size();) {
+        std::size_t take = std::min(piece, added.size() - at);
+        // Whole lines where the piece holds a line break: never half a CR LF.
+        if (at + take < added.size()) {
+            const std::size_t lineEnd = added.rfind('\n', at + take - 1);
+            if (lineEnd != std::string::npos && lineEnd >= at) take = lineEnd + 1 - at;
+        }
+        DWORD selStart = 0, selEnd = 0;
+        SendMessageA(display, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
+        const auto before = place();
+        const DWORD began = GetTickCount();
+        // Drawn once the piece is in and the display is back where it was.
+        SendMessageA(display, WM_SETREDRAW, FALSE, 0);
+        // Beyond the end: the edit control takes its own length.
+        SendMessageA(display, EM_SETSEL, WPARAM(INT_MAX), LPARAM(INT_MAX));
+        SendMessageA(display, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(added.substr(at, take).c_str()));
+        const DWORD spent = GetTickCount() - began;
+        // The piece scrolled the display to its end: back to where the user was.
+        SendMessageA(display, EM_SETSEL, WPARAM(selStart), LPARAM(selEnd));
+        const auto after = place();
+        const int across = charWidth > 0 ? (before.second - after.second) / charWidth : 0;
+        SendMessageA(display, EM_LINESCROLL, WPARAM(across), LPARAM(before.first - after.first));
+        SendMessageA(display, WM_SETREDRAW, TRUE, 0);
+        RedrawWindow(display, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+        at += take;
+        // A piece costs more the more the display holds: sized for about 80 ms each.
+        piece = std::min<std::size_t>(2 * piece, piece * kDisplayStepMs / std::max<DWORD>(spent, 1));
+        piece = std::max(kSmallestDisplayPiece, std::min(kLargestDisplayPiece, piece));
+        if (running_ && at < added.size()) RunWaitingEvents();
+    }
 }
 
 bool MainWindow::AskYesNo(const std::string& prompt, const std::string& title) {
@@ -441,7 +511,24 @@ void MainWindow::ShowInformation(const std::string& message, const std::string& 
     MessageBoxA(hwnd_, message.c_str(), title.c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
-void MainWindow::PumpEvents() {
+void MainWindow::PumpEvents() { RunWaitingEvents(); }
+
+void MainWindow::ShowProgress(int64_t done, int64_t total) {
+    const int percent = ProgressPercent(done, total);
+    if (percent != shownPercent_) {
+        shownPercent_ = percent;
+        SetWindowTextA(hwnd_, ProgressCaption(caption_, percent).c_str());
+    }
+    RunWaitingEvents();
+}
+
+void MainWindow::RestoreCaption() {
+    if (shownPercent_ < 0) return;
+    shownPercent_ = -1;
+    SetWindowTextA(hwnd_, caption_.c_str());
+}
+
+void MainWindow::RunWaitingEvents() {
     // Every command is switched off meanwhile, so only repaints, moves, resizes
     // and scrolling can run here.
     MSG msg;
