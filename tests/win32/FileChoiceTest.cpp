@@ -170,6 +170,32 @@ std::vector<std::string> FilesIn(const std::string& folder) {
     return names;
 }
 
+// A folder whose path is exactly length characters, made of nested folders (a
+// single name may not pass 255 characters); removed when done.
+class LongFolder {
+public:
+    LongFolder(const std::string& parent, std::size_t length) : path_(parent) {
+        while (path_.size() + 1 < length) {
+            std::size_t room = length - path_.size() - 1;
+            // Each name at most 200 characters, and room left for another.
+            if (room > 200) room = std::min<std::size_t>(200, room - 2);
+            path_ += "\\" + std::string(room, 'f');
+            if (!CreateDirectoryA(path_.c_str(), nullptr)) break;
+            made_.push_back(path_);
+        }
+    }
+    ~LongFolder() {
+        for (auto folder = made_.rbegin(); folder != made_.rend(); ++folder) RemoveDirectoryA(folder->c_str());
+    }
+    LongFolder(const LongFolder&) = delete;
+    LongFolder& operator=(const LongFolder&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+    std::vector<std::string> made_;
+};
+
 class FileChoiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -565,6 +591,57 @@ TEST_F(FileChoiceTest, TheSavedLogOfARunThatStoppedSaysHowItEnded) {
             EXPECT_NE(ReadBytes(saved).find(" DATA:"), std::string::npos);
         }
         EXPECT_EQ(Lines(window_->GetDisplayText()).back(), "Log file saved: " + saved);
+    }
+}
+
+// The dialogs of Wine 8 end the program on an existing initial folder of about 258
+// characters or more: a folder that long is not handed over, and the dialog opens
+// in its default folder with the name proposed as before.
+TEST_F(FileChoiceTest, PathsInLongFoldersOpenTheDialogsInTheirDefaultFolder) {
+    TempFolder dir;
+    ChooseIsx([&] { WriteBytes(dir / "ok.isx", GoodIsx()); return dir / "ok.isx"; }());
+    const std::string parent = FolderOf(dir / "ok.isx");
+    char before[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, before);
+    struct Case {
+        const char* name;
+        std::size_t length;     // of the folder
+        ControlId button;
+        const char* file;       // a new file in the folder, typed; none: the folder alone
+        bool folderProposed;
+    };
+    const Case cases[] = {
+        {"the ISX dialog on a folder of 259", 259, ControlId::cmdLoad, nullptr, false},
+        {"the ISX dialog on a folder of 340", 340, ControlId::cmdLoad, nullptr, false},
+        {"the ROM dialog on a new file in a folder of 262", 262, ControlId::cmdSave, "new.VB", false},
+        {"the ROM dialog on a new file in a folder of 249", 249, ControlId::cmdSave, "new.VB", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LongFolder folder(parent, c.length);
+        ASSERT_EQ(folder.Path().size(), c.length);
+        ASSERT_TRUE(GetFileAttributesA(folder.Path().c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+        const std::string typed = c.file ? folder.Path() + "\\" + c.file : folder.Path();
+        Type(c.button == ControlId::cmdLoad ? ControlId::txtLoad : ControlId::txtSave, typed);
+
+        std::string opened;
+        auto look = [&](HWND dialog, std::vector<std::string>&) {
+            char path[2048] = {};
+            SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof path, reinterpret_cast<LPARAM>(path));
+            opened = path;
+        };
+        const char* title = c.button == ControlId::cmdLoad ? kIsxTitle : kRomTitle;
+        const auto problems = Click(c.button, {Dialog({title, {}, c.file ? c.file : "", {}, IDCANCEL, look})});
+        EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+        if (c.folderProposed) {
+            EXPECT_EQ(opened, folder.Path());
+        } else {
+            EXPECT_NE(opened, folder.Path());
+            EXPECT_LT(opened.size(), std::size_t(250)) << opened;
+        }
+        EXPECT_EQ(Text(c.button == ControlId::cmdLoad ? ControlId::txtLoad : ControlId::txtSave), typed);
+        // The dialog may have made the folder the current one, which keeps it from being removed.
+        SetCurrentDirectoryA(before);
     }
 }
 
