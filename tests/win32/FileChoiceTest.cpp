@@ -645,6 +645,36 @@ TEST_F(FileChoiceTest, PathsInLongFoldersOpenTheDialogsInTheirDefaultFolder) {
     }
 }
 
+// "Copy as path" gives a path in double quotes: pasted into a box, it is used
+// without them, by the conversion and by the dialogs alike.
+TEST_F(FileChoiceTest, ATypedPathInQuotesIsUsedWithoutThem) {
+    TempFolder dir;
+    const std::string isx = dir / "ok.isx";
+    WriteBytes(isx, GoodIsx());
+    ChooseIsx(isx);
+    const std::string rom = dir / "quoted out.VB";
+    Type(ControlId::txtLoad, "\"" + isx + "\"");
+    Type(ControlId::txtSave, "\"" + rom + "\"");
+    EXPECT_EQ(State().strIsxFile, isx);
+    EXPECT_EQ(State().strRomFile, rom);
+    ConvertNow();
+    EXPECT_EQ(Lines(window_->GetDisplayText()).front(), "Scanning ISX File: " + isx);
+    EXPECT_EQ(ReadBytes(rom).size(), 0x80000u);
+
+    auto problems = Click(ControlId::cmdLoad, {Dialog({kIsxTitle, FolderOf(isx), "ok.isx", {}, IDCANCEL})});
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    problems = Click(ControlId::cmdSave, {Dialog({kRomTitle, FolderOf(rom), NameOf(rom), {}, IDCANCEL})});
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+
+    // One pair only, and only around the whole path.
+    Type(ControlId::txtSave, "\"\"" + rom + "\"\"");
+    EXPECT_EQ(State().strRomFile, "\"" + rom + "\"");
+    Type(ControlId::txtSave, "\"");
+    EXPECT_EQ(State().strRomFile, "\"");
+    Type(ControlId::txtSave, rom + "\"");
+    EXPECT_EQ(State().strRomFile, rom + "\"");
+}
+
 TEST_F(FileChoiceTest, TheRightButtonOverTheIsxLabelOpensTheAboutBoxOnce) {
     int releases = 0;
     HWND label = Ctl(ControlId::lblLoad);

@@ -586,17 +586,20 @@ void MainWindow::AppendRunErrorToLog(const std::string& line) {
     }
 }
 
-void MainWindow::txtLoad_Change() { state_.strIsxFile = WindowText(Control(ControlId::txtLoad)); }
+// The box keeps the text as typed; the state takes the path it names.
+void MainWindow::txtLoad_Change() { state_.strIsxFile = PathFromBox(WindowText(Control(ControlId::txtLoad))); }
 
-void MainWindow::txtSave_Change() { state_.strRomFile = WindowText(Control(ControlId::txtSave)); }
+void MainWindow::txtSave_Change() { state_.strRomFile = PathFromBox(WindowText(Control(ControlId::txtSave))); }
 
 void MainWindow::cmdLoad_Click() {
-    const std::string chosen = ShowDialogFor(IsxDialogRequest(WindowText(Control(ControlId::txtLoad))));
+    const std::string chosen =
+        ShowDialogFor(IsxDialogRequest(PathFromBox(WindowText(Control(ControlId::txtLoad)))));
     ApplyFileCommandOutcome(ApplyIsxChoice(state_, chosen, PathNamesFile));
 }
 
 void MainWindow::cmdSave_Click() {
-    const std::string chosen = ShowDialogFor(RomDialogRequest(state_, WindowText(Control(ControlId::txtSave))));
+    const std::string chosen =
+        ShowDialogFor(RomDialogRequest(state_, PathFromBox(WindowText(Control(ControlId::txtSave)))));
     ApplyFileCommandOutcome(ApplyRomChoice(state_, chosen, PathNamesFile, *this));
 }
 
