@@ -2,10 +2,28 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <utility>
+
+namespace {
+
+// Windows' C library refuses a folder opened as a file with "Permission denied";
+// a POSIX one opens it and then cannot read it.
+bool NamesFolder(const std::string& path) noexcept {
+    try {
+        std::error_code ignored;
+        return std::filesystem::is_directory(std::filesystem::path(path), ignored);
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
 
 std::string DescribeFileError(const std::string& verb, const std::string& path) {
     const int error = errno;
+    if ((error == EACCES || error == EISDIR) && NamesFolder(path)) return verb + " \"" + path + "\": it is a folder";
     return verb + " \"" + path + "\": " + (error ? std::strerror(error) : "unknown error");
 }
 
