@@ -21,10 +21,18 @@ std::string SystemMessage(DWORD error) {
     return message;
 }
 
+// The system's words for a missing folder or drive ("Directory name invalid")
+// read as if the path were malformed.
+std::string Reason(DWORD error) {
+    if (error == ERROR_DIRECTORY || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_DRIVE)
+        return "the folder does not exist";
+    return SystemMessage(error);
+}
+
 [[noreturn]] void Fail(const std::string& verb, const std::string& path, const std::string& temp) {
     const DWORD error = GetLastError();
     if (!temp.empty()) DeleteFileA(temp.c_str());
-    throw ConversionError(verb + " \"" + path + "\": " + SystemMessage(error));
+    throw ConversionError(verb + " \"" + path + "\": " + Reason(error));
 }
 
 std::string FolderOf(const std::string& path) {

@@ -675,6 +675,52 @@ TEST_F(FileChoiceTest, ATypedPathInQuotesIsUsedWithoutThem) {
     EXPECT_EQ(State().strRomFile, rom + "\"");
 }
 
+// A path that names a folder, or a folder or drive that is not there, is said so
+// in the same words for the ISX, the ROM and the log.
+TEST_F(FileChoiceTest, PathsNamingAFolderOrNoFolderSaySo) {
+    TempFolder dir;
+    const std::string isx = dir / "ok.isx";
+    WriteBytes(isx, GoodIsx());
+    ChooseIsx(isx);
+    ConvertNow();
+    // A drive letter Wine has not mapped.
+    std::string drive;
+    for (char letter = 'Q'; letter <= 'Y' && drive.empty(); ++letter)
+        if (GetDriveTypeA((std::string(1, letter) + ":\\").c_str()) == DRIVE_NO_ROOT_DIR) drive = std::string(1, letter) + ":";
+    ASSERT_FALSE(drive.empty()) << "every drive letter is mapped";
+
+    struct Case { const char* name; std::string typedIsx, typedRom, cause; };
+    const Case cases[] = {
+        {"the ISX is a folder", dir / "", dir / "ok.VB", "cannot open \"" + (dir / "") + "\": it is a folder"},
+        {"the ISX is a folder, written without a backslash at the end", FolderOf(isx), dir / "ok.VB",
+         "cannot open \"" + FolderOf(isx) + "\": it is a folder"},
+        {"the ROM in a missing folder", isx, dir / "missing\\ok.VB",
+         "cannot create \"" + (dir / "missing\\ok.VB") + "\": the folder does not exist"},
+        {"the ROM on a missing drive", isx, drive + "\\ok.VB",
+         "cannot create \"" + drive + "\\ok.VB\": the folder does not exist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Type(ControlId::txtLoad, c.typedIsx);
+        Type(ControlId::txtSave, c.typedRom);
+        const ExpectedBox failed = {"Conversion failed", "", {c.cause + ".\r\n"}, IDI_HAND, {IDOK}, IDOK, IDOK};
+        const auto problems = Click(ControlId::cmdConvert, {Box(failed)});
+        EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+        EXPECT_EQ(Lines(window_->GetDisplayText()).back(), "ERROR: " + c.cause + ". Conversion stopped.");
+    }
+
+    Type(ControlId::txtLoad, isx);
+    Type(ControlId::txtSave, dir / "ok.VB");
+    ConvertNow();
+    for (const std::string& log : {dir / "missing\\ok.LOG", drive + "\\ok.LOG"}) {
+        SCOPED_TRACE(log);
+        const ExpectedBox failed = {"Log file not saved", "", {"cannot create \"" + log + "\": the folder does not exist"},
+                                    IDI_HAND, {IDOK}, IDOK, IDOK};
+        const auto problems = Click(ControlId::cmdLog, {Dialog({kLogTitle, {}, {}, log}), Box(failed)});
+        EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    }
+}
+
 TEST_F(FileChoiceTest, TheRightButtonOverTheIsxLabelOpensTheAboutBoxOnce) {
     int releases = 0;
     HWND label = Ctl(ControlId::lblLoad);
