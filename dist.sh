@@ -20,7 +20,11 @@ else
   jobs=$(nproc 2>/dev/null || echo 2)
   cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DHALDRIM_TESTS=OFF -DHALDRIM_BENCH=OFF >/dev/null
   cmake --build "$native" -j"$jobs" --target haldrim-cli
-  cmake -S . -B "$win32" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+  # The About box's addresses, when the packager gives them in the environment.
+  about=()
+  [ -n "${HALDRIM_WEB_ADDRESS+set}" ] && about+=("-DHALDRIM_WEB_ADDRESS=$HALDRIM_WEB_ADDRESS")
+  [ -n "${HALDRIM_CONTACT_EMAIL+set}" ] && about+=("-DHALDRIM_CONTACT_EMAIL=$HALDRIM_CONTACT_EMAIL")
+  cmake -S . -B "$win32" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release "${about[@]}" >/dev/null
   cmake --build "$win32" -j"$jobs" --target Haldrim haldrim-cli
 fi
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "FileDialogDriver.h"
+#include "HaldrimVersion.h"
 #include "WinTestSupport.h"
 #include "tools/IsxBuilder.h"
 #include "ui/AboutBox.h"
@@ -775,6 +776,41 @@ TEST_F(FileChoiceTest, TheRightButtonOverTheIsxLabelOpensTheAboutBoxOnce) {
         }
     }
     RemoveWindowSubclass(label, CountReleases, 1);
+}
+
+// The About box names the maker that the banner and the version resource name, and
+// no address but those Haldrim was built with.
+TEST_F(FileChoiceTest, TheAboutBoxNamesTheMakerOfTheBannerAndTheVersionResource) {
+    ASSERT_FALSE(g_haldrim.empty()) << "give --haldrim PATH";
+    DWORD ignored = 0;
+    std::vector<char> version(GetFileVersionInfoSizeA(g_haldrim.c_str(), &ignored));
+    ASSERT_FALSE(version.empty());
+    ASSERT_TRUE(GetFileVersionInfoA(g_haldrim.c_str(), 0, DWORD(version.size()), version.data()));
+    char* company = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(version.data(), "\\StringFileInfo\\040904B0\\CompanyName",
+                               reinterpret_cast<void**>(&company), &length));
+    const std::string maker = company;
+    ASSERT_FALSE(maker.empty());
+    std::string notice = Lines(window_->GetDisplayText()).at(4);
+    notice = notice.substr(notice.find_first_not_of(' '));
+    notice = notice.substr(0, notice.find_last_not_of(' ') + 1);
+    EXPECT_EQ(notice, "(C) 2026 " + maker);
+
+    std::vector<std::string> texts;
+    auto look = [&](HWND dialog, std::vector<std::string>&) { texts = StaticTexts(dialog); };
+    DialogDriver driver(Main(), {Dialog({"About " + WindowTextOf(Main()), {}, {}, {}, IDOK, look})});
+    PostMessageA(Ctl(ControlId::lblLoad), WM_RBUTTONUP, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return driver.Done(); }));
+    const auto problems = driver.Finish();
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    std::string all;
+    for (const std::string& t : texts) all += "[" + t + "]";
+    const std::string web = HALDRIM_WEB_ADDRESS, email = HALDRIM_CONTACT_EMAIL;
+    EXPECT_NE(all.find("[" + maker + (web.empty() ? "" : "    (" + web + ")") + "\r\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("By " + std::string(HALDRIM_AUTHOR_NAME) + (email.empty() ? "]" : "    (" + email + ")]")),
+              std::string::npos) << all;
+    EXPECT_EQ(all.find("example"), std::string::npos) << all;
 }
 
 // The road of a new user through the real Haldrim.exe: start, load the ISX file,
