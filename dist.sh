@@ -20,7 +20,11 @@ else
   jobs=$(nproc 2>/dev/null || echo 2)
   cmake --preset dist >/dev/null
   cmake --build "$native" -j"$jobs" --target haldrim-cli
-  cmake --preset dist-mingw >/dev/null
+  # The About box's addresses, when the packager gives them in the environment.
+  about=()
+  [ -n "${HALDRIM_WEB_ADDRESS+set}" ] && about+=("-DHALDRIM_WEB_ADDRESS=$HALDRIM_WEB_ADDRESS")
+  [ -n "${HALDRIM_CONTACT_EMAIL+set}" ] && about+=("-DHALDRIM_CONTACT_EMAIL=$HALDRIM_CONTACT_EMAIL")
+  cmake --preset dist-mingw "${about[@]}" >/dev/null
   cmake --build "$win32" -j"$jobs" --target Haldrim haldrim-cli
 fi
 

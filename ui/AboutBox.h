@@ -3,18 +3,18 @@
 #pragma once
 #include <string>
 
-inline constexpr const char* kMakerName = "Haldrim Project";
-inline constexpr const char* kMakerWebAddress = "https://haldrim.example.org";
-inline constexpr const char* kAuthorName = "Haldrim Team";
-inline constexpr const char* kAuthorEmail = "team@haldrim.example.org";
-
 // Button codes of lblLoad_MouseUp.
 inline constexpr int kLeftButton = 1;
 inline constexpr int kRightButton = 2;
 inline constexpr int kMiddleButton = 4;
 
 // Two lines joined by CR LF: maker, four spaces, (web address); "By", author, four
-// spaces, (e-mail address).
+// spaces, (e-mail address). An address that is not known is left out with its
+// spaces and parentheses.
+std::string BuildAboutText(const std::string& maker, const std::string& webAddress, const std::string& author,
+                           const std::string& email);
+// The program's own: the maker and authors of the build, and the addresses it was
+// packaged with.
 std::string BuildAboutText();
 
 // Only the right button's release over the "ISX:" label opens the About box.

@@ -1,5 +1,7 @@
 #include "Banner.h"
 
+#include "HaldrimVersion.h"
+
 std::string CentreInBanner(const std::string& text) {
     if (text.size() >= kBannerWidth) return text;
     const std::size_t left = (kBannerWidth - text.size()) / 2;
@@ -14,8 +16,8 @@ std::string BannerTemplate() {
            "         * D r o n a k   H A L D R I M *         " + newLine +
            stars + newLine +
            "             Dronak  HALDRIM  v XXXX             " + newLine +
-           CentreInBanner("(C) 2026 Dronak Software") + newLine +
-           CentreInBanner("Written by the Haldrim developers") + newLine +
+           CentreInBanner("(C) 2026 " HALDRIM_MAKER_NAME) + newLine +
+           CentreInBanner("Written by " HALDRIM_AUTHOR_NAME) + newLine +
            CentreInBanner("All rights reserved.");
 }
 

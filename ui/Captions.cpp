@@ -19,6 +19,16 @@ std::string WindowCaption(const std::string& appTitle, const std::string& versio
     return appTitle + " v" + versionText;
 }
 
+int ProgressPercent(int64_t done, int64_t total) {
+    if (total <= 0 || done <= 0) return 0;
+    if (done >= total) return 100;
+    return int(done * 100 / total);
+}
+
+std::string ProgressCaption(const std::string& caption, int percent) {
+    return caption + " - " + std::to_string(percent) + "%";
+}
+
 std::string ConvertButtonCaption(const std::string& systemName) {
     return "CONVERT ISX TO " + UpperCase(systemName) + " ROM";
 }

@@ -1,6 +1,7 @@
 // Texts the window builds from the program's version and the target system,
 // and the texts of a conversion that stopped at a run-time error.
 #pragma once
+#include <cstdint>
 #include <string>
 
 // Major, ".", minor and revision, with nothing between the last two: 1.0.0 gives "1.00".
@@ -14,6 +15,11 @@ std::string ConvertButtonCaption(const std::string& systemName);
 
 // "Virtual Boy" gives "Virtual Boy Header Information:".
 std::string HeaderFrameCaption(const std::string& systemName);
+
+// The caption while a run has read done of total bytes of the ISX: "Dronak HALDRIM
+// v1.00 - 42%". The share is rounded down and kept within 0 to 100.
+int ProgressPercent(int64_t done, int64_t total);
+std::string ProgressCaption(const std::string& caption, int percent);
 
 // A conversion that stopped at a run-time error: the critical box and the
 // display line. The cause is the engine's message, which names the file.

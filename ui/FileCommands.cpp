@@ -29,6 +29,11 @@ FileDialogRequest LogDialogRequest(const ConversionState& state) {
     return {FileDialogKind::Save, kLogDialogTitle, state.strLogFile, kLogFilter};
 }
 
+std::string PathFromBox(const std::string& text) {
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
+    return text;
+}
+
 std::string OverwriteQuestion(const std::string& path) {
     // "alredy" is the message's own spelling; keep it.
     return "File alredy exists:\r\n" + path + "\r\n\r\nDo you wish to overwrite?";

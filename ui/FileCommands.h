@@ -34,6 +34,11 @@ FileDialogRequest RomDialogRequest(const ConversionState& state, const std::stri
 // Opens on the derived log path, never on the one last saved to.
 FileDialogRequest LogDialogRequest(const ConversionState& state);
 
+// The path a text box holds, as txtLoad_Change and txtSave_Change copy it: a path
+// in one pair of double quotes (as "Copy as path" gives it) without them, any other
+// text as it is.
+std::string PathFromBox(const std::string& text);
+
 // The question asked before an existing ROM or log file is replaced.
 std::string OverwriteQuestion(const std::string& path);
 

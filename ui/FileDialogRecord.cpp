@@ -12,8 +12,6 @@ std::vector<char> BufferHolding(const std::string& text) {
     return buffer;
 }
 
-bool FitsBuffer(const std::string& text) { return text.size() < std::size_t(kDialogBufferSize); }
-
 }  // namespace
 
 std::string FilterToNulForm(const std::string& barFilter) {
@@ -53,7 +51,7 @@ FileDialogRecord PrepareFileDialog(FileDialogKind kind, const std::string& title
             hasFolder = true;
         }
     }
-    record.blnHasInitialDir = hasFolder && FitsBuffer(folder);
+    record.blnHasInitialDir = hasFolder && folder.size() <= kLongestDialogFolder;
     if (record.blnHasInitialDir) record.bytInitialDir = BufferHolding(folder);
     record.bytFile = BufferHolding(name);
     return record;

@@ -3,6 +3,7 @@
 // form), fills owner and instance (0 meaning the main window and the application),
 // calls GetOpenFileNameA or GetSaveFileNameA, and hands the file buffer back.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,6 +19,10 @@ inline constexpr int32_t kDialogBufferSize = 1023;
 inline constexpr uint32_t kOpenDialogFlags = 4100;
 inline constexpr uint32_t kSaveDialogFlags = 0;
 inline constexpr uint32_t kDialogRecordSize = 76;
+// An initial folder this long or longer is not handed over: the dialogs of Wine 8
+// end the program with an access violation on an existing folder of about 258
+// characters or more. The dialog then opens in its default folder.
+inline constexpr std::size_t kLongestDialogFolder = 249;
 
 // Platform file tests. fileExists: a file of any attributes (hidden and system
 // ones too), never a folder. isFolder: the path names a folder.
@@ -39,8 +44,8 @@ std::string FilterToNulForm(const std::string& barFilter);
 
 // Everything the record's texts need. An empty initial path means the application's
 // folder. A folder opens as itself with no name; otherwise the path is split at its
-// last backslash: always for Save, for Open only when the file exists. A folder or
-// name too long for its buffer is not proposed.
+// last backslash: always for Save, for Open only when the file exists. A name too
+// long for its buffer, or a folder longer than kLongestDialogFolder, is not proposed.
 FileDialogRecord PrepareFileDialog(FileDialogKind kind, const std::string& title, const std::string& initialPath,
                                    const std::string& barFilter, const std::string& applicationFolder,
                                    const PathTest& fileExists, const PathTest& isFolder);

@@ -11,8 +11,10 @@
 namespace {
 
 std::string SystemMessage(DWORD error) {
-    // The system's "The directory name is invalid" says nothing about which folder.
-    if (error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY) return "the folder does not exist";
+    // The system's words for a missing folder or drive ("Directory name invalid")
+    // read as if the path were malformed.
+    if (error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY || error == ERROR_INVALID_DRIVE)
+        return "the folder does not exist";
     char* text = nullptr;
     DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                       FORMAT_MESSAGE_IGNORE_INSERTS,

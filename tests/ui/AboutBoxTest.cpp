@@ -1,10 +1,28 @@
 #include <gtest/gtest.h>
 
+#include "HaldrimVersion.h"
 #include "ui/AboutBox.h"
+#include "ui/Banner.h"
 
 TEST(AboutBox, TextIsMakerLineThenAuthorLine) {
-    EXPECT_EQ(BuildAboutText(),
-              "Haldrim Project    (https://haldrim.example.org)\r\nBy Haldrim Team    (team@haldrim.example.org)");
+    struct Case { const char* web; const char* email; const char* text; };
+    const Case cases[] = {
+        {"https://example.net/h", "h@example.net",
+         "Maker Ltd    (https://example.net/h)\r\nBy the authors    (h@example.net)"},
+        // An address not set when Haldrim was built is left out, parentheses and all.
+        {"", "h@example.net", "Maker Ltd\r\nBy the authors    (h@example.net)"},
+        {"https://example.net/h", "", "Maker Ltd    (https://example.net/h)\r\nBy the authors"},
+        {"", "", "Maker Ltd\r\nBy the authors"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(BuildAboutText("Maker Ltd", c.web, "the authors", c.email), c.text);
+}
+
+TEST(AboutBox, TheProgramsTextNamesTheMakerTheBannerNames) {
+    const std::string about = BuildAboutText();
+    EXPECT_EQ(about.rfind(HALDRIM_MAKER_NAME, 0), 0u) << about;
+    EXPECT_NE(StartupBanner("1.00").find(std::string("(C) 2026 ") + HALDRIM_MAKER_NAME), std::string::npos);
+    // Addresses come only from the build settings, never made up.
+    EXPECT_EQ(about.find("example"), std::string::npos) << about;
 }
 
 TEST(AboutBox, OnlyTheRightButtonOpensIt) {

@@ -22,6 +22,19 @@ TEST(Captions, WindowCaptionFromTitleAndVersion) {
     EXPECT_EQ(WindowCaption("X", ""), "X v");
 }
 
+TEST(Captions, ProgressShowsTheShareReadInTheCaption) {
+    struct Case { int64_t done, total; int percent; };
+    const Case cases[] = {
+        {0, 1000, 0},      {9, 1000, 0},       {10, 1000, 1},   {999, 1000, 99}, {1000, 1000, 100},
+        // A file that grew or shrank while it was read, and one with nothing in it.
+        {1500, 1000, 100}, {-1, 1000, 0},      {0, 0, 0},       {5, 0, 0},
+        // Counts near 2 GiB do not overflow on the way to the share.
+        {0x7FFFFFFE, 0x7FFFFFFF, 99},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ProgressPercent(c.done, c.total), c.percent) << c.done << "/" << c.total;
+    EXPECT_EQ(ProgressCaption("Dronak HALDRIM v1.00", 42), "Dronak HALDRIM v1.00 - 42%");
+}
+
 TEST(Captions, CaptionsBuiltFromTheSystemName) {
     EXPECT_EQ(ConvertButtonCaption(kSystemName), "CONVERT ISX TO VIRTUAL BOY ROM");
     EXPECT_EQ(HeaderFrameCaption(kSystemName), "Virtual Boy Header Information:");

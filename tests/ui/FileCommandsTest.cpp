@@ -61,6 +61,23 @@ TEST(FileCommands, DialogRequestsCarryTitlesPathsAndFilters) {
     EXPECT_EQ(BuildRomFilter(state), "Game Boy ROM Files (*.GB)|*.GB|All Files (*.*)|*.*");
 }
 
+TEST(FileCommands, APathInQuotesIsTakenWithoutThem) {
+    struct Case { std::string typed, path; };
+    const Case cases[] = {
+        {"\"C:\\dev\\game.isx\"", "C:\\dev\\game.isx"},
+        {"C:\\dev\\game.isx", "C:\\dev\\game.isx"},
+        // One pair only, around the whole text.
+        {"\"\"C:\\a b.isx\"\"", "\"C:\\a b.isx\""},
+        {"\"C:\\dev\\game.isx", "\"C:\\dev\\game.isx"},
+        {"C:\\dev\\game.isx\"", "C:\\dev\\game.isx\""},
+        {" \"C:\\game.isx\" ", " \"C:\\game.isx\" "},
+        {"\"\"", ""},
+        {"\"", "\""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PathFromBox(c.typed), c.path) << c.typed;
+}
+
 TEST(FileCommands, IsxChoiceDerivesRomAndLogPaths) {
     for (const PathRuleCase& c : IsxPathCases()) {
         ConversionState state = StartupState();

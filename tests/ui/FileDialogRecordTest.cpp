@@ -113,6 +113,34 @@ TEST(FileDialogRecord, TextsTooLongForTheirBufferAreNotProposed) {
     EXPECT_EQ(BufferText(r.bytFile), "rom.VB");
 }
 
+TEST(FileDialogRecord, LongFoldersAreNotHandedToTheDialog) {
+    FakeFiles fs;
+    const std::string longest = "C:\\" + std::string(kLongestDialogFolder - 3, 'f');
+    const std::string tooLong = longest + "g";
+    fs.folders.insert(longest);
+    fs.folders.insert(tooLong);
+    fs.files.insert(tooLong + "\\game.isx");
+    struct Case { FileDialogKind kind; std::string initial; bool hasFolder; std::string name; };
+    using K = FileDialogKind;
+    const Case cases[] = {
+        {K::Open, longest, true, ""},
+        {K::Open, tooLong, false, ""},
+        // The name still comes with the default folder.
+        {K::Open, tooLong + "\\game.isx", false, "game.isx"},
+        {K::Save, longest + "\\new.VB", true, "new.VB"},
+        {K::Save, tooLong + "\\new.VB", false, "new.VB"},
+        {K::Save, "C:\\" + std::string(400, 'f') + "\\" + std::string(300, 'f') + "\\new.VB", false, "new.VB"},
+    };
+    for (const Case& c : cases) {
+        const FileDialogRecord r = PrepareFileDialog(c.kind, "T", c.initial, "", kAppFolder, fs.Exists(), fs.IsFolder());
+        EXPECT_EQ(r.blnHasInitialDir, c.hasFolder) << c.initial.size();
+        if (r.blnHasInitialDir) {
+            EXPECT_EQ(BufferText(r.bytInitialDir).size(), kLongestDialogFolder);
+        }
+        EXPECT_EQ(BufferText(r.bytFile), c.name) << c.initial.size();
+    }
+}
+
 TEST(FileDialogRecord, ResultIsTheBufferUpToItsFirstNul) {
     const FakeFiles fs;
     // The proposed name is longer than the path the user ends up choosing.

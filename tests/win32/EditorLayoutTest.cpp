@@ -191,6 +191,24 @@ protected:
         EXPECT_TRUE(WritePng(CaptureScreen(Outer()), OutputFolder() + "\\" + name)) << name;
     }
 
+    // The controls that a resize moves without changing their size, as drawn now.
+    std::vector<Capture> MovedButNotResized() const {
+        std::vector<Capture> shown;
+        for (ControlId id : {ControlId::cmdLoad, ControlId::cmdSave, ControlId::cmdLog, ControlId::lblLoad,
+                             ControlId::lblSave})
+            shown.push_back(CaptureClient(Ctl(id)));
+        return shown;
+    }
+
+    // Waits until start-up has drawn the window, and keeps the pointer off it (a
+    // button under the pointer is drawn lit).
+    std::vector<Capture> DrawnAtStartUp() {
+        SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+        const COLORREF back = AskedBackground(m_.txt[1]);
+        PumpUntil([&] { return CaptureClient(m_.txt[1]).Dominant() == back; });
+        return MovedButNotResized();
+    }
+
     std::unique_ptr<MainWindow> window_;
     Members m_;
 };
@@ -577,6 +595,37 @@ TEST_F(EditorTest, WideWindowKeepsTheEditorCentredAndTheButtonsRight) {
     EXPECT_EQ(Width(pic), window_->State().lngEditorRight);
     EXPECT_EQ(Height(pic), window_->State().lngEditorBottom);
     Screenshot("editor-wide.png");
+}
+
+TEST_F(EditorTest, EveryControlIsDrawnAfterAResize) {
+    const std::vector<Capture> startUp = DrawnAtStartUp();
+    const Capture wholeAtStartUp = CaptureClient(Main());
+    const RECT start = Outer();
+    auto samePixels = [](const std::vector<Capture>& a, const std::vector<Capture>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i].intWidth != b[i].intWidth || a[i].pixels != b[i].pixels) return false;
+        return true;
+    };
+    struct Case { const char* name; int width, height; };
+    const Case cases[] = {
+        {"wide", 960, 420},
+        {"a little wider and taller", 460, 330},
+        {"narrower again", 500, 304},
+    };
+    for (const Case& c : cases) {
+        SetClientSize(c.width, c.height, 0, 0);
+        // The buttons and labels keep their size, so they must look as they did.
+        EXPECT_TRUE(PumpUntil([&] { return samePixels(MovedButNotResized(), startUp); })) << c.name;
+    }
+    // Back at its start-up size and place, the whole window looks as it did then.
+    SetOuterSize(Width(start), Height(start), start.left, start.top);
+    Capture whole;
+    EXPECT_TRUE(PumpUntil([&] { return (whole = CaptureClient(Main())).pixels == wholeAtStartUp.pixels; }));
+    if (!OutputFolder().empty() && whole.pixels != wholeAtStartUp.pixels) {
+        WritePng(wholeAtStartUp, OutputFolder() + "\\resize-before.png");
+        WritePng(whole, OutputFolder() + "\\resize-after.png");
+    }
 }
 
 TEST_F(EditorTest, MinimisingChangesNothingAndRestoringLaysOutAgain) {

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "FileDialogDriver.h"
+#include "HaldrimVersion.h"
 #include "WinTestSupport.h"
 #include "tools/IsxBuilder.h"
 #include "ui/AboutBox.h"
@@ -169,6 +170,32 @@ std::vector<std::string> FilesIn(const std::string& folder) {
     std::sort(names.begin(), names.end());
     return names;
 }
+
+// A folder whose path is exactly length characters, made of nested folders (a
+// single name may not pass 255 characters); removed when done.
+class LongFolder {
+public:
+    LongFolder(const std::string& parent, std::size_t length) : path_(parent) {
+        while (path_.size() + 1 < length) {
+            std::size_t room = length - path_.size() - 1;
+            // Each name at most 200 characters, and room left for another.
+            if (room > 200) room = std::min<std::size_t>(200, room - 2);
+            path_ += "\\" + std::string(room, 'f');
+            if (!CreateDirectoryA(path_.c_str(), nullptr)) break;
+            made_.push_back(path_);
+        }
+    }
+    ~LongFolder() {
+        for (auto folder = made_.rbegin(); folder != made_.rend(); ++folder) RemoveDirectoryA(folder->c_str());
+    }
+    LongFolder(const LongFolder&) = delete;
+    LongFolder& operator=(const LongFolder&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+    std::vector<std::string> made_;
+};
 
 class FileChoiceTest : public ::testing::Test {
 protected:
@@ -515,6 +542,186 @@ TEST_F(FileChoiceTest, ALogThatCannotBeWrittenGivesACriticalBoxAndKeepsTheEarlie
     SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// A run that stops at a run-time error: Save Log As writes that run's log, ending
+// with the error line the display ends with.
+TEST_F(FileChoiceTest, TheSavedLogOfARunThatStoppedSaysHowItEnded) {
+    TempFolder dir;
+    const std::string ok = dir / "ok.isx";
+    const std::string gone = dir / "gone.isx";
+    WriteBytes(ok, GoodIsx());
+    WriteBytes(gone, GoodIsx());
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::string firstLine;   // of the saved log
+        std::size_t lineCount;   // 0: a whole scan before the error line
+    };
+    const Case cases[] = {
+        {"the ISX deleted after it was chosen", [&] { ChooseIsx(gone); DeleteFileA(gone.c_str()); },
+         "Scanning ISX File: " + gone, 2},
+        {"a missing ISX after a run that ended well",
+         [&] { ChooseIsx(ok); ConvertNow(); Type(ControlId::txtLoad, dir / "missing.isx"); },
+         "Scanning ISX File: " + (dir / "missing.isx"), 2},
+        {"the ROM in a missing folder",
+         [&] { Type(ControlId::txtLoad, ok); Type(ControlId::txtSave, dir / "no folder\\ok.VB"); },
+         "Scanning ISX File: " + ok, 0},
+        // Refused before the scan begins: the run logged nothing but its error.
+        {"the ROM path naming the ISX", [&] { Type(ControlId::txtLoad, ok); Type(ControlId::txtSave, ok); }, "", 1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        const ExpectedBox failed = {"Conversion failed", "", {"The conversion stopped: "}, IDI_HAND, {IDOK}, IDOK, IDOK};
+        auto problems = Click(ControlId::cmdConvert, {Box(failed)});
+        ASSERT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+        const std::string errorLine = Lines(window_->GetDisplayText()).back();
+        ASSERT_EQ(errorLine.rfind("ERROR: ", 0), 0u) << errorLine;
+
+        const std::string saved = dir / ("run" + std::to_string(++n) + ".LOG");
+        problems = Click(ControlId::cmdLog, {Dialog({kLogTitle, {}, {}, saved})});
+        ASSERT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+        const std::vector<std::string> lines = Lines(ReadBytes(saved));
+        EXPECT_EQ(lines.back(), errorLine);
+        EXPECT_EQ(lines.front(), c.firstLine.empty() ? errorLine : c.firstLine);
+        if (c.lineCount) {
+            EXPECT_EQ(lines.size(), c.lineCount);
+        } else {
+            ASSERT_GE(lines.size(), 3u);
+            EXPECT_EQ(lines[lines.size() - 2], "Generating ROM file: " + (dir / "no folder\\ok.VB"));
+            EXPECT_NE(ReadBytes(saved).find(" DATA:"), std::string::npos);
+        }
+        EXPECT_EQ(Lines(window_->GetDisplayText()).back(), "Log file saved: " + saved);
+    }
+}
+
+// The dialogs of Wine 8 end the program on an existing initial folder of about 258
+// characters or more: a folder that long is not handed over, and the dialog opens
+// in its default folder with the name proposed as before.
+TEST_F(FileChoiceTest, PathsInLongFoldersOpenTheDialogsInTheirDefaultFolder) {
+    TempFolder dir;
+    ChooseIsx([&] { WriteBytes(dir / "ok.isx", GoodIsx()); return dir / "ok.isx"; }());
+    const std::string parent = FolderOf(dir / "ok.isx");
+    char before[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, before);
+    struct Case {
+        const char* name;
+        std::size_t length;     // of the folder
+        ControlId button;
+        const char* file;       // a new file in the folder, typed; none: the folder alone
+        bool folderProposed;
+    };
+    const Case cases[] = {
+        {"the ISX dialog on a folder of 259", 259, ControlId::cmdLoad, nullptr, false},
+        {"the ISX dialog on a folder of 340", 340, ControlId::cmdLoad, nullptr, false},
+        {"the ROM dialog on a new file in a folder of 262", 262, ControlId::cmdSave, "new.VB", false},
+        {"the ROM dialog on a new file in a folder of 249", 249, ControlId::cmdSave, "new.VB", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LongFolder folder(parent, c.length);
+        ASSERT_EQ(folder.Path().size(), c.length);
+        ASSERT_TRUE(GetFileAttributesA(folder.Path().c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+        const std::string typed = c.file ? folder.Path() + "\\" + c.file : folder.Path();
+        Type(c.button == ControlId::cmdLoad ? ControlId::txtLoad : ControlId::txtSave, typed);
+
+        std::string opened;
+        auto look = [&](HWND dialog, std::vector<std::string>&) {
+            char path[2048] = {};
+            SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof path, reinterpret_cast<LPARAM>(path));
+            opened = path;
+        };
+        const char* title = c.button == ControlId::cmdLoad ? kIsxTitle : kRomTitle;
+        const auto problems = Click(c.button, {Dialog({title, {}, c.file ? c.file : "", {}, IDCANCEL, look})});
+        EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+        if (c.folderProposed) {
+            EXPECT_EQ(opened, folder.Path());
+        } else {
+            EXPECT_NE(opened, folder.Path());
+            EXPECT_LT(opened.size(), std::size_t(250)) << opened;
+        }
+        EXPECT_EQ(Text(c.button == ControlId::cmdLoad ? ControlId::txtLoad : ControlId::txtSave), typed);
+        // The dialog may have made the folder the current one, which keeps it from being removed.
+        SetCurrentDirectoryA(before);
+    }
+}
+
+// "Copy as path" gives a path in double quotes: pasted into a box, it is used
+// without them, by the conversion and by the dialogs alike.
+TEST_F(FileChoiceTest, ATypedPathInQuotesIsUsedWithoutThem) {
+    TempFolder dir;
+    const std::string isx = dir / "ok.isx";
+    WriteBytes(isx, GoodIsx());
+    ChooseIsx(isx);
+    const std::string rom = dir / "quoted out.VB";
+    Type(ControlId::txtLoad, "\"" + isx + "\"");
+    Type(ControlId::txtSave, "\"" + rom + "\"");
+    EXPECT_EQ(State().strIsxFile, isx);
+    EXPECT_EQ(State().strRomFile, rom);
+    ConvertNow();
+    EXPECT_EQ(Lines(window_->GetDisplayText()).front(), "Scanning ISX File: " + isx);
+    EXPECT_EQ(ReadBytes(rom).size(), 0x80000u);
+
+    auto problems = Click(ControlId::cmdLoad, {Dialog({kIsxTitle, FolderOf(isx), "ok.isx", {}, IDCANCEL})});
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    problems = Click(ControlId::cmdSave, {Dialog({kRomTitle, FolderOf(rom), NameOf(rom), {}, IDCANCEL})});
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+
+    // One pair only, and only around the whole path.
+    Type(ControlId::txtSave, "\"\"" + rom + "\"\"");
+    EXPECT_EQ(State().strRomFile, "\"" + rom + "\"");
+    Type(ControlId::txtSave, "\"");
+    EXPECT_EQ(State().strRomFile, "\"");
+    Type(ControlId::txtSave, rom + "\"");
+    EXPECT_EQ(State().strRomFile, rom + "\"");
+}
+
+// A path that names a folder, or a folder or drive that is not there, is said so
+// in the same words for the ISX, the ROM and the log.
+TEST_F(FileChoiceTest, PathsNamingAFolderOrNoFolderSaySo) {
+    TempFolder dir;
+    const std::string isx = dir / "ok.isx";
+    WriteBytes(isx, GoodIsx());
+    ChooseIsx(isx);
+    ConvertNow();
+    // A drive letter Wine has not mapped.
+    std::string drive;
+    for (char letter = 'Q'; letter <= 'Y' && drive.empty(); ++letter)
+        if (GetDriveTypeA((std::string(1, letter) + ":\\").c_str()) == DRIVE_NO_ROOT_DIR) drive = std::string(1, letter) + ":";
+    ASSERT_FALSE(drive.empty()) << "every drive letter is mapped";
+
+    struct Case { const char* name; std::string typedIsx, typedRom, cause; };
+    const Case cases[] = {
+        {"the ISX is a folder", dir / "", dir / "ok.VB", "cannot open \"" + (dir / "") + "\": it is a folder"},
+        {"the ISX is a folder, written without a backslash at the end", FolderOf(isx), dir / "ok.VB",
+         "cannot open \"" + FolderOf(isx) + "\": it is a folder"},
+        {"the ROM in a missing folder", isx, dir / "missing\\ok.VB",
+         "cannot create \"" + (dir / "missing\\ok.VB") + "\": the folder does not exist"},
+        {"the ROM on a missing drive", isx, drive + "\\ok.VB",
+         "cannot create \"" + drive + "\\ok.VB\": the folder does not exist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Type(ControlId::txtLoad, c.typedIsx);
+        Type(ControlId::txtSave, c.typedRom);
+        const ExpectedBox failed = {"Conversion failed", "", {c.cause + ".\r\n"}, IDI_HAND, {IDOK}, IDOK, IDOK};
+        const auto problems = Click(ControlId::cmdConvert, {Box(failed)});
+        EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+        EXPECT_EQ(Lines(window_->GetDisplayText()).back(), "ERROR: " + c.cause + ". Conversion stopped.");
+    }
+
+    Type(ControlId::txtLoad, isx);
+    Type(ControlId::txtSave, dir / "ok.VB");
+    ConvertNow();
+    for (const std::string& log : {dir / "missing\\ok.LOG", drive + "\\ok.LOG"}) {
+        SCOPED_TRACE(log);
+        const ExpectedBox failed = {"Log file not saved", "", {"cannot create \"" + log + "\": the folder does not exist"},
+                                    IDI_HAND, {IDOK}, IDOK, IDOK};
+        const auto problems = Click(ControlId::cmdLog, {Dialog({kLogTitle, {}, {}, log}), Box(failed)});
+        EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    }
+}
+
 TEST_F(FileChoiceTest, TheRightButtonOverTheIsxLabelOpensTheAboutBoxOnce) {
     int releases = 0;
     HWND label = Ctl(ControlId::lblLoad);
@@ -569,6 +776,41 @@ TEST_F(FileChoiceTest, TheRightButtonOverTheIsxLabelOpensTheAboutBoxOnce) {
         }
     }
     RemoveWindowSubclass(label, CountReleases, 1);
+}
+
+// The About box names the maker that the banner and the version resource name, and
+// no address but those Haldrim was built with.
+TEST_F(FileChoiceTest, TheAboutBoxNamesTheMakerOfTheBannerAndTheVersionResource) {
+    ASSERT_FALSE(g_haldrim.empty()) << "give --haldrim PATH";
+    DWORD ignored = 0;
+    std::vector<char> version(GetFileVersionInfoSizeA(g_haldrim.c_str(), &ignored));
+    ASSERT_FALSE(version.empty());
+    ASSERT_TRUE(GetFileVersionInfoA(g_haldrim.c_str(), 0, DWORD(version.size()), version.data()));
+    char* company = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(version.data(), "\\StringFileInfo\\040904B0\\CompanyName",
+                               reinterpret_cast<void**>(&company), &length));
+    const std::string maker = company;
+    ASSERT_FALSE(maker.empty());
+    std::string notice = Lines(window_->GetDisplayText()).at(4);
+    notice = notice.substr(notice.find_first_not_of(' '));
+    notice = notice.substr(0, notice.find_last_not_of(' ') + 1);
+    EXPECT_EQ(notice, "(C) 2026 " + maker);
+
+    std::vector<std::string> texts;
+    auto look = [&](HWND dialog, std::vector<std::string>&) { texts = StaticTexts(dialog); };
+    DialogDriver driver(Main(), {Dialog({"About " + WindowTextOf(Main()), {}, {}, {}, IDOK, look})});
+    PostMessageA(Ctl(ControlId::lblLoad), WM_RBUTTONUP, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return driver.Done(); }));
+    const auto problems = driver.Finish();
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    std::string all;
+    for (const std::string& t : texts) all += "[" + t + "]";
+    const std::string web = HALDRIM_WEB_ADDRESS, email = HALDRIM_CONTACT_EMAIL;
+    EXPECT_NE(all.find("[" + maker + (web.empty() ? "" : "    (" + web + ")") + "\r\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("By " + std::string(HALDRIM_AUTHOR_NAME) + (email.empty() ? "]" : "    (" + email + ")]")),
+              std::string::npos) << all;
+    EXPECT_EQ(all.find("example"), std::string::npos) << all;
 }
 
 // The road of a new user through the real Haldrim.exe: start, load the ISX file,

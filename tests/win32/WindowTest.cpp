@@ -367,6 +367,38 @@ TEST_F(WindowTest, DisplayTakesLongTextsWholeAndShowsNulAsBlank) {
     EXPECT_EQ(window_->GetDisplayText(), "HDR: Iname   \r\nafter");
 }
 
+// A text that only grows is appended: the same text, and the user stays where
+// they were (selection, first line shown, scrolled across).
+TEST_F(WindowTest, DisplayGrowsWithoutMovingTheUsersPlace) {
+    std::string text = "first line";
+    for (int i = 0; i < 3000; ++i) text += "\r\nBIN: ADDR:07000000 BYTS:00000010 a line wider than the display " + std::to_string(i);
+    window_->SetDisplayText(text);
+    HWND display = Ctl(ControlId::txtData);
+    SendMessageA(display, EM_SETSEL, 40, 45);
+    SendMessageA(display, EM_LINESCROLL, 7, 1200 - SendMessageA(display, EM_GETFIRSTVISIBLELINE, 0, 0));
+    const LRESULT firstLine = SendMessageA(display, EM_GETFIRSTVISIBLELINE, 0, 0);
+    const int across = GetScrollPos(display, SB_HORZ);
+    ASSERT_EQ(firstLine, 1200);
+    ASSERT_GT(across, 0);
+
+    // Far more than one piece, and a last line longer than any before it.
+    std::string more;
+    for (int i = 0; i < 20000; ++i) more += "\r\nBIN: ADDR:07000010 BYTS:00000004 more " + std::to_string(i);
+    more += "\r\nGenerating ROM file: " + std::string(300, 'x');
+    window_->SetDisplayText(text + more);
+    EXPECT_TRUE(window_->GetDisplayText() == text + more) << "the display text differs";
+    DWORD start = 0, end = 0;
+    SendMessageA(display, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 40u);
+    EXPECT_EQ(end, 45u);
+    EXPECT_EQ(SendMessageA(display, EM_GETFIRSTVISIBLELINE, 0, 0), firstLine);
+    EXPECT_EQ(GetScrollPos(display, SB_HORZ), across);
+
+    // Anything else replaces the text, as before.
+    window_->SetDisplayText("something else");
+    EXPECT_EQ(window_->GetDisplayText(), "something else");
+}
+
 TEST_F(WindowTest, ConversionThatEndsWell) {
     TempFolder dir;
     WriteBytes(dir / "game.isx", GoodIsx());

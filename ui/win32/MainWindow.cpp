@@ -3,8 +3,10 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <climits>
 #include <iterator>
 #include <new>
+#include <utility>
 
 #include "HeaderEditor.h"
 #include "WindowSizing.h"
@@ -22,6 +24,12 @@ namespace {
 const char kWindowClass[] = "HaldrimMainWindow";
 const char kPictureClass[] = "HaldrimPicture";
 const char kNewLine[] = "\r\n";
+
+// The display is appended to in pieces of these sizes (see AppendToDisplay).
+constexpr std::size_t kFirstDisplayPiece = 64 * 1024;
+constexpr std::size_t kSmallestDisplayPiece = 4 * 1024;
+constexpr std::size_t kLargestDisplayPiece = 4 * 1024 * 1024;
+constexpr std::size_t kDisplayStepMs = 80;
 
 // Design places in pixels of the client area (picHeader: of the frame).
 struct ControlDesign {
@@ -118,6 +126,14 @@ LRESULT CALLBACK LabelSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
                                                                 short(HIWORD(lParam)));
     }
     return result;
+}
+
+// A multi-line edit taken through IsDialogMessage posts WM_CLOSE to its parent on
+// Escape, as it would to a dialog; in this window that would end the program and
+// lose the log. Escape does nothing here, as everywhere else in the window.
+LRESULT CALLBACK DisplaySubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    if (message == WM_KEYDOWN && wParam == VK_ESCAPE) return 0;
+    return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
 bool RegisterClasses(HINSTANCE instance, WNDPROC mainProc) {
@@ -274,6 +290,7 @@ bool MainWindow::CreateControls() {
     AddToolTip(Control(ControlId::lblLoad), "?");
     if (!SetWindowSubclass(Control(ControlId::lblLoad), LabelSubclassProc, 0, reinterpret_cast<DWORD_PTR>(this)))
         return false;
+    if (!SetWindowSubclass(Control(ControlId::txtData), DisplaySubclassProc, 0, 0)) return false;
 
     // The text boxes start in their design look: usable, in window colours.
     for (ControlId id : {ControlId::txtLoad, ControlId::txtSave, ControlId::txtData})
@@ -321,7 +338,8 @@ void MainWindow::Form_Load() {
     state_.strLogFile.clear();
     // 3. and 4. The version text and the caption.
     const std::string version = VersionText(app.intMajor, app.intMinor, app.intRevision);
-    SetWindowTextA(hwnd_, WindowCaption(app.strTitle, version).c_str());
+    caption_ = WindowCaption(app.strTitle, version);
+    SetWindowTextA(hwnd_, caption_.c_str());
     // 5. The change handlers copy the texts back into the same fields.
     SetWindowTextA(Control(ControlId::txtLoad), state_.strIsxFile.c_str());
     SetWindowTextA(Control(ControlId::txtSave), state_.strRomFile.c_str());
@@ -361,7 +379,11 @@ void MainWindow::ApplyStartupState() { ApplyControlStateSet(ControlStateSet::App
 void MainWindow::EnableConversionInputs() { ApplyControlStateSet(ControlStateSet::EnableConversionInputs); }
 void MainWindow::EnableRomSelection() { ApplyControlStateSet(ControlStateSet::EnableRomSelection); }
 void MainWindow::LockInputs() { ApplyControlStateSet(ControlStateSet::LockInputs); }
-void MainWindow::UnlockInputs() { ApplyControlStateSet(ControlStateSet::UnlockInputs); }
+void MainWindow::UnlockInputs() {
+    // A run unlocks the window at its end, whichever way it ends.
+    RestoreCaption();
+    ApplyControlStateSet(ControlStateSet::UnlockInputs);
+}
 
 void MainWindow::ApplyControlStateSet(ControlStateSet set) {
     ApplyToFixedControls(set);
@@ -421,7 +443,64 @@ HBRUSH MainWindow::ControlColours(HDC dc, HWND control) {
 std::string MainWindow::GetDisplayText() { return WindowText(Control(ControlId::txtData)); }
 
 void MainWindow::SetDisplayText(const std::string& text) {
-    SetWindowTextA(Control(ControlId::txtData), DisplayableText(text).c_str());
+    HWND display = Control(ControlId::txtData);
+    const std::string shown = DisplayableText(text);
+    // Setting a long text whole keeps the edit control busy for seconds (a hundred
+    // thousand lines under Wine); a text that only grows is appended instead.
+    const std::string current = WindowText(display);
+    if (shown.size() >= current.size() && shown.compare(0, current.size(), current) == 0)
+        AppendToDisplay(shown.substr(current.size()));
+    else
+        SetWindowTextA(display, shown.c_str());
+}
+
+// In pieces sized to take about kDisplayStepMs each, with the events of a run let
+// in between, and with the user's place (selection, line shown, scroll across) kept.
+void MainWindow::AppendToDisplay(const std::string& added) {
+    HWND display = Control(ControlId::txtData);
+    int charWidth = 0;
+    if (HDC dc = GetDC(display)) {
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(display, WM_GETFONT, 0, 0)));
+        TEXTMETRICA metrics = {};
+        if (GetTextMetricsA(dc, &metrics)) charWidth = metrics.tmAveCharWidth;
+        SelectObject(dc, old);
+        ReleaseDC(display, dc);
+    }
+    // Where the user is: the first line shown, and how far the display is scrolled across.
+    auto place = [display]() {
+        return std::make_pair(SendMessageA(display, EM_GETFIRSTVISIBLELINE, 0, 0), GetScrollPos(display, SB_HORZ));
+    };
+    std::size_t piece = kFirstDisplayPiece;
+    for (std::size_t at = 0; at < added.size();) {
+        std::size_t take = std::min(piece, added.size() - at);
+        // Whole lines where the piece holds a line break: never half a CR LF.
+        if (at + take < added.size()) {
+            const std::size_t lineEnd = added.rfind('\n', at + take - 1);
+            if (lineEnd != std::string::npos && lineEnd >= at) take = lineEnd + 1 - at;
+        }
+        DWORD selStart = 0, selEnd = 0;
+        SendMessageA(display, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
+        const auto before = place();
+        const DWORD began = GetTickCount();
+        // Drawn once the piece is in and the display is back where it was.
+        SendMessageA(display, WM_SETREDRAW, FALSE, 0);
+        // Beyond the end: the edit control takes its own length.
+        SendMessageA(display, EM_SETSEL, WPARAM(INT_MAX), LPARAM(INT_MAX));
+        SendMessageA(display, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(added.substr(at, take).c_str()));
+        const DWORD spent = GetTickCount() - began;
+        // The piece scrolled the display to its end: back to where the user was.
+        SendMessageA(display, EM_SETSEL, WPARAM(selStart), LPARAM(selEnd));
+        const auto after = place();
+        const int across = charWidth > 0 ? (before.second - after.second) / charWidth : 0;
+        SendMessageA(display, EM_LINESCROLL, WPARAM(across), LPARAM(before.first - after.first));
+        SendMessageA(display, WM_SETREDRAW, TRUE, 0);
+        RedrawWindow(display, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+        at += take;
+        // A piece costs more the more the display holds: sized for about 80 ms each.
+        piece = std::min<std::size_t>(2 * piece, piece * kDisplayStepMs / std::max<DWORD>(spent, 1));
+        piece = std::max(kSmallestDisplayPiece, std::min(kLargestDisplayPiece, piece));
+        if (running_ && at < added.size()) RunWaitingEvents();
+    }
 }
 
 bool MainWindow::AskYesNo(const std::string& prompt, const std::string& title) {
@@ -432,7 +511,24 @@ void MainWindow::ShowInformation(const std::string& message, const std::string& 
     MessageBoxA(hwnd_, message.c_str(), title.c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
-void MainWindow::PumpEvents() {
+void MainWindow::PumpEvents() { RunWaitingEvents(); }
+
+void MainWindow::ShowProgress(int64_t done, int64_t total) {
+    const int percent = ProgressPercent(done, total);
+    if (percent != shownPercent_) {
+        shownPercent_ = percent;
+        SetWindowTextA(hwnd_, ProgressCaption(caption_, percent).c_str());
+    }
+    RunWaitingEvents();
+}
+
+void MainWindow::RestoreCaption() {
+    if (shownPercent_ < 0) return;
+    shownPercent_ = -1;
+    SetWindowTextA(hwnd_, caption_.c_str());
+}
+
+void MainWindow::RunWaitingEvents() {
     // Every command is switched off meanwhile, so only repaints, moves, resizes
     // and scrolling can run here.
     MSG msg;
@@ -455,6 +551,8 @@ std::vector<HeaderField> MainWindow::GetHeaderFields() {
 
 void MainWindow::cmdConvert_Click() {
     running_ = true;
+    // The log is the last run's: one that stops before its scan begins has none yet.
+    state_.strLog.clear();
     try {
         RunConversion(state_, *this);
     } catch (const ConversionError& e) {
@@ -469,22 +567,39 @@ void MainWindow::cmdConvert_Click() {
 void MainWindow::ReportRunError(const std::string& cause) {
     // The engine stops with the inputs locked; the window must be usable again
     // before the box, as after a run that ends well.
-    SetDisplayText(GetDisplayText() + kNewLine + RunErrorDisplayLine(cause));
+    const std::string line = RunErrorDisplayLine(cause);
+    SetDisplayText(GetDisplayText() + kNewLine + line);
+    AppendRunErrorToLog(line);
     UnlockInputs();
     MessageBoxA(hwnd_, RunErrorMessage(cause).c_str(), kRunErrorTitle, MB_OK | MB_ICONERROR);
 }
 
-void MainWindow::txtLoad_Change() { state_.strIsxFile = WindowText(Control(ControlId::txtLoad)); }
+void MainWindow::AppendRunErrorToLog(const std::string& line) {
+    // The saved log says how the run ended, after whatever the run had logged.
+    try {
+        if (!state_.strLog.empty()) state_.strLog += kNewLine;
+        state_.strLog += line;
+    } catch (const std::bad_alloc&) {
+        // Out of memory for a large log: keeping only the line still tells the truth.
+        std::string().swap(state_.strLog);
+        state_.strLog = line;
+    }
+}
 
-void MainWindow::txtSave_Change() { state_.strRomFile = WindowText(Control(ControlId::txtSave)); }
+// The box keeps the text as typed; the state takes the path it names.
+void MainWindow::txtLoad_Change() { state_.strIsxFile = PathFromBox(WindowText(Control(ControlId::txtLoad))); }
+
+void MainWindow::txtSave_Change() { state_.strRomFile = PathFromBox(WindowText(Control(ControlId::txtSave))); }
 
 void MainWindow::cmdLoad_Click() {
-    const std::string chosen = ShowDialogFor(IsxDialogRequest(WindowText(Control(ControlId::txtLoad))));
+    const std::string chosen =
+        ShowDialogFor(IsxDialogRequest(PathFromBox(WindowText(Control(ControlId::txtLoad)))));
     ApplyFileCommandOutcome(ApplyIsxChoice(state_, chosen, PathNamesFile));
 }
 
 void MainWindow::cmdSave_Click() {
-    const std::string chosen = ShowDialogFor(RomDialogRequest(state_, WindowText(Control(ControlId::txtSave))));
+    const std::string chosen =
+        ShowDialogFor(RomDialogRequest(state_, PathFromBox(WindowText(Control(ControlId::txtSave)))));
     ApplyFileCommandOutcome(ApplyRomChoice(state_, chosen, PathNamesFile, *this));
 }
 
@@ -530,6 +645,13 @@ void MainWindow::OnCommand(int id, int code) {
         default:
             break;
     }
+}
+
+void MainWindow::MoveFocus(HWND control) {
+    if (!control || !IsChild(hwnd_, control)) return;
+    // A text box reached by the keyboard has its text selected, as Tab leaves it elsewhere.
+    if (SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageA(control, EM_SETSEL, 0, -1);
+    SetFocus(control);
 }
 
 bool MainWindow::TranslateNavigation(MSG& msg) { return hwnd_ && IsDialogMessageA(hwnd_, &msg); }
@@ -587,6 +709,12 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_SETFOCUS:
             if (focus_ && IsWindow(focus_)) SetFocus(focus_);
+            return 0;
+        case WM_NEXTDLGCTL:
+            // The display takes Tab itself and asks its parent for the next control,
+            // as it would ask a dialog.
+            MoveFocus(LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                                     : GetNextDlgTabItem(hwnd_, GetFocus(), wParam != 0 ? TRUE : FALSE));
             return 0;
         case WM_CLOSE:
             // Closing in the middle of a run would pull the window from under the

@@ -52,6 +52,8 @@ public:
     bool AskYesNo(const std::string& prompt, const std::string& title) override;
     void ShowInformation(const std::string& message, const std::string& title) override;
     void PumpEvents() override;
+    // The share of the ISX read, in the caption until the run unlocks the window.
+    void ShowProgress(int64_t done, int64_t total) override;
     std::vector<HeaderField> GetHeaderFields() override;
 
     // The other three control state sets.
@@ -87,6 +89,12 @@ private:
     void SetAppearance(HWND control, Appearance appearance);
     HBRUSH ControlColours(HDC dc, HWND control);
     void ReportRunError(const std::string& cause);
+    void AppendRunErrorToLog(const std::string& line);
+    void MoveFocus(HWND control);
+    // Lets waiting events run; PumpEvents, the progress and long display updates use it.
+    void RunWaitingEvents();
+    void RestoreCaption();
+    void AppendToDisplay(const std::string& added);
     void ApplyFileCommandOutcome(const FileCommandOutcome& outcome);
 
     HINSTANCE instance_;
@@ -107,5 +115,7 @@ private:
     std::map<HWND, ControlLook> looks_;
     ConversionState state_;
     bool running_ = false;
+    std::string caption_;     // the window's own caption, set at start-up
+    int shownPercent_ = -1;   // the share the caption shows; -1 while it shows none
     bool closePending_ = false;
 };

@@ -11,8 +11,12 @@ double TwipsPerPixel(int dotsPerInchIndex) {
     return dpi > 0 ? kTwipsPerInch / dpi : 15;
 }
 
+// The control is drawn afresh at its new place: a moved control's old pixels may
+// hold what a growing neighbour painted over it.
 void Move(HWND control, const ControlRect& r) {
-    if (control) MoveWindow(control, r.lngLeft, r.lngTop, r.lngWidth, r.lngHeight, TRUE);
+    if (control)
+        SetWindowPos(control, nullptr, r.lngLeft, r.lngTop, r.lngWidth, r.lngHeight,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
 }
 
 }  // namespace

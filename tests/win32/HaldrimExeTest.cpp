@@ -1,0 +1,318 @@
+// The real Haldrim.exe driven from another program as a hostile user would drive
+// it: real keys and mouse clicks through the window's own message loop, and
+// messages sent from outside while a long run works.
+//   haldrim_exe_tests.exe --haldrim PATH\Haldrim.exe [GoogleTest options]
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "FileDialogDriver.h"
+#include "WinTestSupport.h"
+#include "tools/IsxBuilder.h"
+#include "ui/win32/ControlIds.h"
+
+namespace {
+
+std::string g_haldrim;  // the real Haldrim.exe
+
+const char kCaption[] = "Dronak HALDRIM v1.00";
+
+std::string GoodIsx() {
+    std::vector<uint8_t> code(0x40);
+    for (std::size_t i = 0; i < code.size(); ++i) code[i] = uint8_t(i * 7 + 3);
+    return IsxBuilder().FileHeader("outside").Data(0x07000000, code).Data(0x07000100, {1, 2}).Byte(0x14).Text();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find("\r\n", start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) return lines;
+        start = end + 2;
+    }
+}
+
+// Keys as the keyboard gives them: down, then up, with Shift held when asked.
+void PressKey(WORD key, bool shift = false) {
+    std::vector<INPUT> input;
+    auto add = [&](WORD vk, DWORD flags) {
+        INPUT i = {};
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = vk;
+        i.ki.wScan = WORD(MapVirtualKeyA(vk, 0));  // MAPVK_VK_TO_VSC
+        i.ki.dwFlags = flags;
+        input.push_back(i);
+    };
+    if (shift) add(VK_SHIFT, 0);
+    add(key, 0);
+    add(key, KEYEVENTF_KEYUP);
+    if (shift) add(VK_SHIFT, KEYEVENTF_KEYUP);
+    ASSERT_EQ(SendInput(UINT(input.size()), input.data(), sizeof(INPUT)), input.size());
+}
+
+// A left click inside the rectangle, each at another place than the last: two
+// clicks on one spot would make a double click, which does not move the focus.
+void ClickIn(const RECT& r) {
+    static int clicks = 0;
+    const int width = std::max<LONG>(1, r.right - r.left - 8);
+    ASSERT_TRUE(SetCursorPos(r.left + 4 + (clicks++ * 16) % width, (r.top + r.bottom) / 2));
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ASSERT_EQ(SendInput(2, input, sizeof(INPUT)), 2u);
+}
+
+// Haldrim.exe in a process of its own, closed (or ended) when the test is done.
+class RunningHaldrim {
+public:
+    RunningHaldrim() {
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        std::string command = "\"" + g_haldrim + "\"";
+        if (!CreateProcessA(g_haldrim.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                            &process_))
+            return;
+        PumpUntil([&] {
+            return (window_ = FindThreadWindow(process_.dwThreadId, "HaldrimMainWindow", kCaption)) != nullptr ||
+                   Exited();
+        });
+    }
+    ~RunningHaldrim() {
+        if (!process_.hProcess) return;
+        if (!Exited() && IsWindow(window_)) PostMessageA(window_, WM_CLOSE, 0, 0);
+        if (WaitForSingleObject(process_.hProcess, kWaitLimitMs) != WAIT_OBJECT_0)
+            TerminateProcess(process_.hProcess, 99);
+        CloseHandle(process_.hThread);
+        CloseHandle(process_.hProcess);
+    }
+    RunningHaldrim(const RunningHaldrim&) = delete;
+    RunningHaldrim& operator=(const RunningHaldrim&) = delete;
+
+    HWND Window() const { return window_; }
+    HWND Ctl(ControlId id) const { return GetDlgItem(window_, int(id)); }
+    DWORD Thread() const { return process_.dwThreadId; }
+    bool Exited() const { return WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0; }
+
+    // The control with the keyboard focus in Haldrim's thread.
+    HWND Focus() const {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(process_.dwThreadId, &info) ? info.hwndFocus : nullptr;
+    }
+
+    // Clicks a button and acts the user's part in what it opens, until done() holds.
+    void Act(ControlId button, std::vector<UserStep> steps, const std::function<bool()>& done) {
+        DialogDriver driver(window_, std::move(steps));
+        PostMessageA(Ctl(button), BM_CLICK, 0, 0);
+        EXPECT_TRUE(PumpUntil([&] { return driver.Done() && done(); }, 3 * kWaitLimitMs)) << int(button);
+        const auto problems = driver.Finish();
+        EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    }
+
+    // Chooses the ISX file in the open dialog; the ROM row is usable after it.
+    void Load(const std::string& isx) {
+        Act(ControlId::cmdLoad, {Dialog({"Load ISX File...", {}, {}, isx})},
+            [&] { return IsWindowEnabled(Ctl(ControlId::cmdConvert)) != FALSE; });
+    }
+
+    // Converts and answers "Scan complete"; the log button is usable after it.
+    void Convert() {
+        Act(ControlId::cmdConvert, {Dialog({"Scan complete", {}, {}, {}, IDOK})},
+            [&] { return IsWindowEnabled(Ctl(ControlId::cmdLog)) != FALSE; });
+    }
+
+    // Brings the window to the front, so the keyboard reaches it.
+    bool ToFront() const {
+        SetForegroundWindow(window_);
+        return PumpUntil([&] { return GetForegroundWindow() == window_; });
+    }
+
+private:
+    PROCESS_INFORMATION process_ = {};
+    HWND window_ = nullptr;
+};
+
+// A window converted once, with the focus where a click into the display puts it.
+class HaldrimExeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(g_haldrim.empty()) << "give --haldrim PATH";
+        ASSERT_TRUE(haldrim_.Window()) << "no window captioned " << kCaption;
+        WriteBytes(dir_ / "ok.isx", GoodIsx());
+        haldrim_.Load(dir_ / "ok.isx");
+        haldrim_.Convert();
+        ASSERT_TRUE(haldrim_.ToFront());
+    }
+
+    // A real click into the middle of a control; true once it has the focus.
+    bool ClickInto(HWND control) {
+        RECT r;
+        GetWindowRect(control, &r);
+        ClickIn(r);
+        return PumpUntil([&] { return haldrim_.Focus() == control; });
+    }
+
+    TempFolder dir_;
+    RunningHaldrim haldrim_;
+};
+
+// The editor's members by the ids the window gives them.
+HWND EditorMember(HWND window, ControlId base, int index) {
+    HWND frame = GetDlgItem(window, int(ControlId::fraHeader));
+    HWND picture = GetDlgItem(frame, int(ControlId::picHeader));
+    return GetDlgItem(picture, int(base) + index);
+}
+
+std::string NameOf(HWND window, HWND control) {
+    if (!control) return "nothing";
+    const int id = GetDlgCtrlID(control);
+    if (GetParent(control) == window) return "control " + std::to_string(id);
+    return "editor member " + std::to_string(id);
+}
+
+}  // namespace
+
+TEST_F(HaldrimExeTest, EscapeNeverClosesTheWindow) {
+    const HWND window = haldrim_.Window();
+    const HWND title = EditorMember(window, ControlId::txtBase, 1);
+    // Where the focus is put: a click into a box, then Shift+Tab as often as given
+    // (a click on a button would run its command).
+    struct Case { const char* name; HWND clicked; int backwards; HWND next; };
+    const Case cases[] = {
+        {"the display", haldrim_.Ctl(ControlId::txtData), 0, title},
+        {"the ISX path box", haldrim_.Ctl(ControlId::txtLoad), 0, haldrim_.Ctl(ControlId::txtData)},
+        {"the log button", haldrim_.Ctl(ControlId::txtLoad), 1, haldrim_.Ctl(ControlId::txtLoad)},
+        {"the title field", title, 0, EditorMember(window, ControlId::txtBase, 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ClickInto(c.clicked)) << NameOf(window, haldrim_.Focus());
+        for (int i = 0; i < c.backwards; ++i) {
+            const HWND from = haldrim_.Focus();
+            PressKey(VK_TAB, true);
+            ASSERT_TRUE(PumpUntil([&] { return haldrim_.Focus() != from; }));
+        }
+        // Tab after Escape: once the focus has moved on, Escape has been handled.
+        PressKey(VK_ESCAPE);
+        PressKey(VK_TAB);
+        EXPECT_TRUE(PumpUntil([&] { return haldrim_.Exited() || haldrim_.Focus() == c.next; }));
+        ASSERT_FALSE(haldrim_.Exited()) << "Escape ended the program";
+        ASSERT_TRUE(IsWindowVisible(window));
+        EXPECT_EQ(haldrim_.Focus(), c.next) << NameOf(window, haldrim_.Focus());
+    }
+    EXPECT_EQ(Lines(WindowTextOf(haldrim_.Ctl(ControlId::txtData))).back(), "Complete.");
+}
+
+TEST_F(HaldrimExeTest, TabAndShiftTabMoveOnFromTheDisplayInTabOrder) {
+    const HWND window = haldrim_.Window();
+    auto editor = [&](ControlId base, int index) { return EditorMember(window, base, index); };
+    // From the display round to it again: the editor's visible fields, then the
+    // window's controls from the first.
+    const std::vector<HWND> forward = {
+        editor(ControlId::txtBase, 1),      editor(ControlId::txtBase, 2),      editor(ControlId::txtBase, 3),
+        editor(ControlId::lstBase, 6),      haldrim_.Ctl(ControlId::cmdLoad),   haldrim_.Ctl(ControlId::txtSave),
+        haldrim_.Ctl(ControlId::cmdSave),   haldrim_.Ctl(ControlId::cmdConvert), haldrim_.Ctl(ControlId::cmdLog),
+        haldrim_.Ctl(ControlId::txtLoad),   haldrim_.Ctl(ControlId::txtData),
+    };
+    for (const bool shift : {false, true}) {
+        SCOPED_TRACE(shift ? "Shift+Tab" : "Tab");
+        ASSERT_TRUE(ClickInto(haldrim_.Ctl(ControlId::txtData)));
+        std::vector<HWND> order = forward;
+        if (shift) {
+            // Backwards: the same ring the other way, ending at the display again.
+            order.pop_back();
+            std::reverse(order.begin(), order.end());
+            order.push_back(haldrim_.Ctl(ControlId::txtData));
+        }
+        for (HWND expected : order) {
+            const HWND from = haldrim_.Focus();
+            PressKey(VK_TAB, shift);
+            ASSERT_TRUE(PumpUntil([&] { return haldrim_.Focus() != from || haldrim_.Exited(); }))
+                << "the focus stayed on " << NameOf(window, from);
+            EXPECT_EQ(haldrim_.Focus(), expected)
+                << "from " << NameOf(window, from) << " to " << NameOf(window, haldrim_.Focus());
+        }
+    }
+    EXPECT_FALSE(haldrim_.Exited());
+}
+
+// 100,000 small records: a run of seconds. The window answers messages sent from
+// outside while the run works, shows how much of the ISX it has read in its
+// caption, and has its own caption back at the end.
+TEST(HaldrimExeLongRun, TheWindowAnswersAndShowsProgressWhileItWorks) {
+    ASSERT_FALSE(g_haldrim.empty()) << "give --haldrim PATH";
+    TempFolder dir;
+    IsxBuilder isx;
+    isx.FileHeader("long run");
+    for (uint32_t i = 0; i < 100000; ++i) isx.Data(0x07000000 + 4 * i, {uint8_t(i), uint8_t(i >> 8), 0x5A, 0xA5});
+    isx.Byte(0x14);
+    WriteBytes(dir / "long.isx", isx.Text());
+
+    RunningHaldrim haldrim;
+    const HWND window = haldrim.Window();
+    ASSERT_TRUE(window);
+    haldrim.Load(dir / "long.isx");
+
+    // From here the test's thread only watches: Haldrim's boxes are answered as they come.
+    PostMessageA(haldrim.Ctl(ControlId::cmdConvert), BM_CLICK, 0, 0);
+    const DWORD start = GetTickCount();
+    DWORD longest = 0, answered = 0, answeredInScan = 0, finished = 0;
+    std::vector<std::string> captions;
+    HWND box = nullptr;
+    while (!(box = FindThreadWindow(haldrim.Thread(), "#32770", "Scan complete"))) {
+        ASSERT_LT(GetTickCount() - start, 5 * kWaitLimitMs) << "the run did not end";
+        ASSERT_FALSE(haldrim.Exited());
+        const DWORD sent = GetTickCount();
+        DWORD_PTR result = 0;
+        // A generous limit: this is about answering at all while the run works.
+        const bool ok = SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, kWaitLimitMs, &result) != 0;
+        ASSERT_TRUE(ok) << "no answer within " << kWaitLimitMs << " ms";
+        longest = std::max(longest, GetTickCount() - sent);
+        ++answered;
+        char caption[256] = {};
+        GetWindowTextA(window, caption, sizeof caption);
+        if (captions.empty() || captions.back() != caption) captions.push_back(caption);
+        if (std::strchr(caption, '%')) ++answeredInScan;
+    }
+    finished = GetTickCount() - start;
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    std::printf("run %lu ms, %lu answers (%lu while the caption showed progress), longest wait %lu ms\n",
+                static_cast<unsigned long>(finished), static_cast<unsigned long>(answered),
+                static_cast<unsigned long>(answeredInScan), static_cast<unsigned long>(longest));
+
+    EXPECT_GT(answeredInScan, 0u) << ::testing::PrintToString(captions);
+    // Every caption during the run was the window's own or its own with a share.
+    for (const std::string& caption : captions) {
+        if (caption == kCaption) continue;
+        const std::string prefix = std::string(kCaption) + " - ";
+        ASSERT_EQ(caption.rfind(prefix, 0), 0u) << caption;
+        const std::string share = caption.substr(prefix.size());
+        ASSERT_FALSE(share.empty());
+        EXPECT_EQ(share.back(), '%') << caption;
+        const int percent = std::atoi(share.c_str());
+        EXPECT_TRUE(percent >= 0 && percent <= 100) << caption;
+    }
+    EXPECT_TRUE(PumpUntil([&] { return WindowTextOf(window) == kCaption; })) << WindowTextOf(window);
+    EXPECT_TRUE(PumpUntil([&] { return IsWindowEnabled(haldrim.Ctl(ControlId::cmdLog)) != FALSE; }));
+    const std::vector<std::string> shown = Lines(WindowTextOf(haldrim.Ctl(ControlId::txtData)));
+    ASSERT_EQ(shown.size(), 100000u + 11u);
+    EXPECT_EQ(shown[1 + 1 + 99999], "BIN: ADDR:07061A7C BYTS:00000004");
+    EXPECT_EQ(shown.back(), "Complete.");
+    EXPECT_EQ(ReadBytes(dir / "long.VB").size(), 0x80000u);
+}
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--haldrim") == 0) g_haldrim = argv[++i];
+    return RUN_ALL_TESTS();
+}
