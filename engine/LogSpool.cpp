@@ -13,13 +13,13 @@ void LogSpool::WriteThrough(const char* data, std::size_t size) {
     size_ += size;
 }
 
-void LogSpool::CopyTo(StagedFile& out) {
+void LogSpool::CopyTo(const std::function<void(const char* data, std::size_t size)>& take) {
     Flush();
     std::vector<char> block(std::size_t(1) << 20);
     for (uint64_t at = 0; at < size_;) {
         const std::size_t got = ReadTemporary(file_, at, block.data(), block.size());
         if (got == 0) throw ConversionError("cannot read the log kept aside: it is shorter than written");
-        out.Write(block.data(), got);
+        take(block.data(), got);
         at += got;
     }
 }

@@ -226,7 +226,7 @@ TEST(RunConversion, TheLogGoesToItsSinkOrNowhereAndTheRestIsTheSame) {
         EXPECT_EQ(spool.Size(), log.size());
         for (int copy = 0; copy < 2; ++copy) {
             StagedFile saved(f.dir / "saved.LOG");
-            spool.CopyTo(saved);
+            spool.CopyTo([&saved](const char* data, std::size_t size) { saved.Write(data, size); });
             saved.Commit();
             EXPECT_TRUE(ReadBytes(f.dir / "saved.LOG") == log) << copy;
         }

@@ -2,6 +2,7 @@
 
 #include "engine/ConversionError.h"
 #include "engine/FileStore.h"
+#include "engine/LogSpool.h"
 #include "engine/PathRules.h"
 
 namespace {
@@ -76,7 +77,7 @@ FileCommandOutcome ApplyRomChoice(ConversionState& state, const std::string& cho
 }
 
 FileCommandOutcome SaveLogToChosenPath(const ConversionState& state, const std::string& chosen,
-                                       const PathTest& fileExists, ConversionView& view) {
+                                       const PathTest& fileExists, ConversionView& view, LogSpool* spool) {
     FileCommandOutcome outcome;
     const auto refuse = [&](const std::string& reason) {
         outcome.blnShowCritical = true;
@@ -104,7 +105,13 @@ FileCommandOutcome SaveLogToChosenPath(const ConversionState& state, const std::
     if (write) {
         try {
             // Exactly the log's bytes: no byte-order mark, no line break added at the end.
-            WriteFileReplacing(chosen, state.strLog.data(), state.strLog.size());
+            StagedFile file(chosen);
+            if (spool) {
+                spool->CopyTo([&file](const char* data, std::size_t size) { file.Write(data, size); });
+            } else {
+                file.Write(state.strLog.data(), state.strLog.size());
+            }
+            file.Commit();
             view.SetDisplayText(view.GetDisplayText() + "\r\nLog file saved: " + chosen);
         } catch (const ConversionError& error) {
             refuse(error.what());

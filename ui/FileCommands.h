@@ -7,6 +7,7 @@
 
 #include "engine/ConversionState.h"
 #include "engine/ConversionView.h"
+#include "engine/LogSpool.h"
 #include "ui/FileDialogRecord.h"
 
 inline constexpr const char* kIsxDialogTitle = "Load ISX File...";
@@ -64,8 +65,10 @@ FileCommandOutcome ApplyIsxChoice(ConversionState& state, const std::string& cho
 FileCommandOutcome ApplyRomChoice(ConversionState& state, const std::string& chosen, const PathTest& fileExists,
                                   ConversionView& view);
 
-// cmdLog_Click after its dialog: asks before replacing, writes exactly strLog through
+// cmdLog_Click after its dialog: asks before replacing, writes exactly the log (the
+// spool's, or strLog when there is no spool) through
 // a temporary file (an earlier file survives a failure), then adds "Log file saved: "
 // to the display. A failure gives a critical box and no display line.
 FileCommandOutcome SaveLogToChosenPath(const ConversionState& state, const std::string& chosen,
-                                       const PathTest& fileExists, ConversionView& view);
+                                       const PathTest& fileExists, ConversionView& view,
+                                       LogSpool* spool = nullptr);

@@ -53,7 +53,7 @@ FileDialogRecord PrepareFileDialog(FileDialogKind kind, const std::string& title
     }
     record.blnHasInitialDir = hasFolder && folder.size() <= kLongestDialogFolder;
     if (record.blnHasInitialDir) record.bytInitialDir = BufferHolding(folder);
-    record.bytFile = BufferHolding(name);
+    record.bytFile = BufferHolding(name.size() <= kLongestDialogName ? name : std::string());
     return record;
 }
 

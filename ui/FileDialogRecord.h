@@ -19,10 +19,12 @@ inline constexpr int32_t kDialogBufferSize = 1023;
 inline constexpr uint32_t kOpenDialogFlags = 4100;
 inline constexpr uint32_t kSaveDialogFlags = 0;
 inline constexpr uint32_t kDialogRecordSize = 76;
-// An initial folder this long or longer is not handed over: the dialogs of Wine 8
-// end the program with an access violation on an existing folder of about 258
-// characters or more. The dialog then opens in its default folder.
+// An initial folder or file name longer than this is not handed over: the dialogs
+// of Wine 8 end the program with an access violation on an existing folder of about
+// 258 characters or more, and on long new file paths. The dialog then opens in its
+// default folder, or with an empty name box.
 inline constexpr std::size_t kLongestDialogFolder = 249;
+inline constexpr std::size_t kLongestDialogName = 249;
 
 // Platform file tests. fileExists: a file of any attributes (hidden and system
 // ones too), never a folder. isFolder: the path names a folder.
@@ -44,8 +46,9 @@ std::string FilterToNulForm(const std::string& barFilter);
 
 // Everything the record's texts need. An empty initial path means the application's
 // folder. A folder opens as itself with no name; otherwise the path is split at its
-// last backslash: always for Save, for Open only when the file exists. A name too
-// long for its buffer, or a folder longer than kLongestDialogFolder, is not proposed.
+// last backslash: always for Save, for Open only when the file exists. A folder
+// longer than kLongestDialogFolder or a name longer than kLongestDialogName is not
+// proposed.
 FileDialogRecord PrepareFileDialog(FileDialogKind kind, const std::string& title, const std::string& initialPath,
                                    const std::string& barFilter, const std::string& applicationFolder,
                                    const PathTest& fileExists, const PathTest& isFolder);

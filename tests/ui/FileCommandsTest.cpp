@@ -291,3 +291,17 @@ TEST_F(LogSaving, APathNamingTheRomOrTheIsxIsRefused) {
     EXPECT_EQ(ReadBytes(state.strIsxFile), "ISX bytes");
     EXPECT_EQ(ReadBytes(state.strRomFile), "ROM bytes");
 }
+
+// The window's log lives in a file of its own: Save Log As copies it whole.
+TEST_F(LogSaving, TheLogKeptAsideIsSavedWhole) {
+    LogSpool spool;
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "BIN: ADDR:07000000 BYTS:00000010 DATA:00112233445566778899AABBCCDDEEFF\r\n";
+    text += "Complete.";
+    spool.Write(text.data(), text.size());
+    const std::string path = dir / "kept.LOG";
+    const FileCommandOutcome out = SaveLogToChosenPath(state, path, Exists(), view, &spool);
+    EXPECT_FALSE(out.blnShowCritical) << out.strBoxText;
+    EXPECT_TRUE(ReadBytes(path) == text);
+    EXPECT_EQ(view.display, "shown\r\nLog file saved: " + path);
+}

@@ -96,10 +96,12 @@ TEST(FileDialogRecord, RecordCarriesFlagsTitleAndEmptyBuffers) {
     EXPECT_EQ(BufferText(save.bytFileTitle), "");
 }
 
+// Wine's dialogs crash on long initial texts: a name past the limit is not proposed
+// (the buffer itself would hold 1022 characters).
 TEST(FileDialogRecord, TextsTooLongForTheirBufferAreNotProposed) {
     const FakeFiles fs;
-    const std::string fits(1022, 'n');
-    const std::string tooLong(1023, 'n');
+    const std::string fits(kLongestDialogName, 'n');
+    const std::string tooLong(kLongestDialogName + 1, 'n');
     FileDialogRecord r = PrepareFileDialog(FileDialogKind::Save, "T", "C:\\dev\\" + fits, "", kAppFolder,
                                            fs.Exists(), fs.IsFolder());
     EXPECT_EQ(BufferText(r.bytFile), fits);

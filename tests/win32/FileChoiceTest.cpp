@@ -465,7 +465,7 @@ TEST_F(FileChoiceTest, TheLogFileHoldsExactlyTheLog) {
     ChooseIsx(isx);
     ConvertNow();
     ASSERT_EQ(EnabledStates(Main()), StatesWhere(kEverything));
-    const std::string log = State().strLog;
+    const std::string log = window_->LastLog();
     // The log has the data bytes the display leaves out, and no line end at its end.
     ASSERT_NE(log.find(" DATA:"), std::string::npos);
     ASSERT_NE(log.substr(log.size() - 2), "\r\n");
@@ -499,7 +499,7 @@ TEST_F(FileChoiceTest, TheLogFileHoldsExactlyTheLog) {
         EXPECT_EQ(ReadBytes(c.path), log);
         display += "\r\nLog file saved: " + c.path;
         EXPECT_EQ(window_->GetDisplayText(), display);
-        EXPECT_EQ(State().strLog, log);
+        EXPECT_EQ(window_->LastLog(), log);
         EXPECT_EQ(State().strLogFile, derived);
         EXPECT_EQ(EnabledStates(Main()), StatesWhere(kEverything));
     }

@@ -457,7 +457,7 @@ TEST_F(WindowTest, ConversionThatEndsWell) {
         "Complete.",
     };
     EXPECT_EQ(shown, expected);
-    EXPECT_EQ(window_->State().strLog.substr(window_->State().strLog.size() - 11), "\r\nComplete.");
+    EXPECT_EQ(window_->LastLog().substr(window_->LastLog().size() - 11), "\r\nComplete.");
 
     // Ready again: everything usable, text boxes in window colours.
     EXPECT_EQ(EnabledStates(*window_), StatesWhere(kEverything));
@@ -496,7 +496,7 @@ TEST_F(WindowTest, DisplayTakesTypingWhileARunPumpsButTheLogDoesNot) {
     EXPECT_EQ(shown[shown.size() - 3], "Generating ROM file: " + (dir / "game.VB"));
     EXPECT_EQ(shown[shown.size() - 2], "typed by the user");
     EXPECT_EQ(shown.back(), "Complete.");
-    EXPECT_EQ(window_->State().strLog.find("typed"), std::string::npos);
+    EXPECT_EQ(window_->LastLog().find("typed"), std::string::npos);
 }
 
 TEST_F(WindowTest, ClosingDuringARunClosesAfterIt) {

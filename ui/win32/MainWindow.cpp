@@ -552,9 +552,14 @@ std::vector<HeaderField> MainWindow::GetHeaderFields() {
 void MainWindow::cmdConvert_Click() {
     running_ = true;
     // The log is the last run's: one that stops before its scan begins has none yet.
+    // The full log goes to a file of its own; Save Log As copies it.
     state_.strLog.clear();
+    spool_.reset();
     try {
-        RunConversion(state_, *this);
+        spool_ = std::make_unique<LogSpool>();
+        RunOptions options;
+        options.log = spool_.get();
+        RunConversion(state_, *this, options);
     } catch (const ConversionError& e) {
         ReportRunError(e.what());
     } catch (const std::bad_alloc&) {
@@ -574,8 +579,27 @@ void MainWindow::ReportRunError(const std::string& cause) {
     MessageBoxA(hwnd_, RunErrorMessage(cause).c_str(), kRunErrorTitle, MB_OK | MB_ICONERROR);
 }
 
+std::string MainWindow::LastLog() {
+    if (!spool_) return state_.strLog;
+    std::string text;
+    spool_->CopyTo([&text](const char* data, std::size_t size) { text.append(data, size); });
+    return text;
+}
+
 void MainWindow::AppendRunErrorToLog(const std::string& line) {
     // The saved log says how the run ended, after whatever the run had logged.
+    if (spool_) {
+        try {
+            spool_->Flush();
+            if (spool_->Size() > 0) spool_->Write(kNewLine, 2);
+            spool_->Write(line.data(), line.size());
+            spool_->Flush();
+            return;
+        } catch (const ConversionError&) {
+            // The file of the log failed: the log is then the line alone.
+            spool_.reset();
+        }
+    }
     try {
         if (!state_.strLog.empty()) state_.strLog += kNewLine;
         state_.strLog += line;
@@ -605,7 +629,7 @@ void MainWindow::cmdSave_Click() {
 
 void MainWindow::cmdLog_Click() {
     const std::string chosen = ShowDialogFor(LogDialogRequest(state_));
-    ApplyFileCommandOutcome(SaveLogToChosenPath(state_, chosen, PathNamesFile, *this));
+    ApplyFileCommandOutcome(SaveLogToChosenPath(state_, chosen, PathNamesFile, *this, spool_.get()));
 }
 
 void MainWindow::ApplyFileCommandOutcome(const FileCommandOutcome& outcome) {

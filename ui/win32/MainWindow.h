@@ -5,12 +5,14 @@
 #include <windows.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ControlIds.h"
 #include "engine/ConversionState.h"
 #include "engine/ConversionView.h"
+#include "engine/LogSpool.h"
 #include "ui/ControlStates.h"
 #include "ui/FileCommands.h"
 #include "ui/HeaderEditorLayout.h"
@@ -43,6 +45,8 @@ public:
     HWND Handle() const { return hwnd_; }
     HWND Control(ControlId id) const;
     ConversionState& State() { return state_; }
+    // The full log of the last run, as Save Log As writes it.
+    std::string LastLog();
 
     // ConversionView.
     void LockInputs() override;
@@ -118,4 +122,6 @@ private:
     std::string caption_;     // the window's own caption, set at start-up
     int shownPercent_ = -1;   // the share the caption shows; -1 while it shows none
     bool closePending_ = false;
+    // The full log of the last run, kept aside until the next run or the window closes.
+    std::unique_ptr<LogSpool> spool_;
 };
