@@ -14,6 +14,14 @@ struct ProgramVersion {
     int intRevision = 0;
 };
 
+// What start-up reads from the running program rather than from constants; the
+// Win32 twin (ui/win32/AppInfoWin.h) reads it from the program's resources.
+struct ApplicationInfo {
+    std::string strFolder;  // the folder that holds the program file
+    std::string strTitle;   // the application title, from the string table
+    ProgramVersion version;  // the file version of the version resource
+};
+
 // Reads the file version (major.minor.revision.build) from the bytes of a
 // VS_VERSION_INFO resource. False when the bytes are not one.
 bool ReadFixedVersion(const unsigned char* data, std::size_t size, ProgramVersion& version);

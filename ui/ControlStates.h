@@ -1,38 +1,8 @@
-// The five control state sets of the main window as one table: which control
-// takes which appearance in which set. The Win32 shell only applies it.
+// The five control state sets of the main window: what each appearance means on
+// screen, read for any control from its row of the control table. The Win32 shell
+// only applies it.
 #pragma once
-
-// The controls the sets act on. The editor's arrays are one entry each and stand
-// for their members 1 to count (hidden ones included, templates excluded).
-enum class StateControl {
-    lblLoad,
-    txtLoad,
-    cmdLoad,
-    lblSave,
-    txtSave,
-    cmdSave,
-    cmdConvert,
-    cmdLog,
-    fraHeader,
-    txtData,
-    EditorLabels,
-    EditorTextFields,
-    EditorLists,
-};
-inline constexpr int kStateControlCount = 13;
-
-enum class ControlStateSet {
-    ApplyStartupState,
-    LockInputs,
-    UnlockInputs,
-    EnableConversionInputs,
-    EnableRomSelection,
-};
-inline constexpr int kControlStateSetCount = 5;
-
-// Greyed and Active are for text boxes and lists (enabled state and colours),
-// Off and On for labels, buttons and the frame (enabled state only).
-enum class Appearance { Unchanged, Greyed, Active, Off, On };
+#include "ui/ControlTable.h"
 
 // The platform's system colour numbers, so the table needs no platform header.
 inline constexpr int kColorWindow = 5;
@@ -47,14 +17,15 @@ struct ControlLook {
     int intTextColour;
 };
 
-Appearance AppearanceIn(ControlStateSet set, StateControl control);
+// The appearance the set gives the control (an editor array's id for its members).
+Appearance AppearanceIn(ControlStateSet set, ControlId control);
 
 // What an appearance means on screen; Unchanged has no look of its own.
 ControlLook LookOf(Appearance appearance);
 
-// Text boxes and lists take colours; labels, buttons and the frame do not.
-bool TakesColours(StateControl control);
+// Text boxes, the display and lists take colours; labels, buttons and the frame do not.
+bool TakesColours(ControlId control);
 
 // The appearance each control has as designed, before any set is applied:
 // everything usable, text boxes and lists in window colours.
-Appearance DesignAppearance(StateControl control);
+Appearance DesignAppearance(ControlId control);

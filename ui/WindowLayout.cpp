@@ -68,20 +68,20 @@ MainWindowLayout LayOutMainWindow(const ConversionState& state, double clientWid
     const double picHeight = state.lngEditorBottom * twipsPerPixelY;
 
     MainWindowLayout layout;
-    layout.txtLoad = kDesignTxtLoad;
+    layout.txtLoad = RowOf(ControlId::txtLoad).design;
     layout.txtLoad.lngWidth = NotNegative(w - 150);
-    layout.cmdLoad = kDesignCmdLoad;
+    layout.cmdLoad = RowOf(ControlId::cmdLoad).design;
     layout.cmdLoad.lngLeft = w - 103;
-    layout.txtSave = kDesignTxtSave;
+    layout.txtSave = RowOf(ControlId::txtSave).design;
     layout.txtSave.lngWidth = NotNegative(w - 150);
-    layout.cmdSave = kDesignCmdSave;
+    layout.cmdSave = RowOf(ControlId::cmdSave).design;
     layout.cmdSave.lngLeft = w - 103;
-    layout.cmdConvert = kDesignCmdConvert;
+    layout.cmdConvert = RowOf(ControlId::cmdConvert).design;
     layout.cmdConvert.lngWidth = NotNegative(w - 118);
-    layout.cmdLog = kDesignCmdLog;
+    layout.cmdLog = RowOf(ControlId::cmdLog).design;
     layout.cmdLog.lngLeft = w - 103;
 
-    layout.fraHeader = kDesignFraHeader;
+    layout.fraHeader = RowOf(ControlId::fraHeader).design;
     layout.fraHeader.lngWidth = NotNegative(w - 14);
     layout.fraHeader.lngHeight =
         RoundHalfEven(PixelsFromTwips(RoundHalfEven(picHeight), twipsPerPixelY)) + kFrameExtraHeight;
@@ -91,12 +91,12 @@ MainWindowLayout LayOutMainWindow(const ConversionState& state, double clientWid
     const int32_t frameMiddle = w / 2 - 6;
     const int32_t halfEditor = RoundHalfEven(picWidth) / 2;
     layout.dblPicHeaderLeft = twipsPerPixelX * frameMiddle - halfEditor;
-    layout.picHeader = kDesignPicHeader;
+    layout.picHeader = RowOf(ControlId::picHeader).design;
     layout.picHeader.lngLeft = TwipsToPixels(layout.dblPicHeaderLeft, twipsPerPixelX);
     layout.picHeader.lngWidth = state.lngEditorRight;
     layout.picHeader.lngHeight = state.lngEditorBottom;
 
-    layout.txtData = kDesignTxtData;
+    layout.txtData = RowOf(ControlId::txtData).design;
     layout.txtData.lngTop = layout.fraHeader.lngHeight + layout.fraHeader.lngTop + kFrameToDisplayGap;
     layout.txtData.lngWidth = NotNegative(w - 14);
     layout.txtData.lngHeight = NotNegative(h - layout.fraHeader.lngHeight - kDisplayHeightLoss);

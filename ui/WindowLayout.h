@@ -6,27 +6,7 @@
 #include <cstdint>
 
 #include "engine/ConversionState.h"
-
-struct ControlRect {
-    int32_t lngLeft = 0;
-    int32_t lngTop = 0;
-    int32_t lngWidth = 0;
-    int32_t lngHeight = 0;
-};
-
-// The designed places (client pixels; picHeader's inside fraHeader) of the
-// controls the layout moves. The design client area is 399 x 304.
-inline constexpr int32_t kDesignClientWidth = 399;
-inline constexpr int32_t kDesignClientHeight = 304;
-inline constexpr ControlRect kDesignTxtLoad{40, 8, 249, 19};
-inline constexpr ControlRect kDesignCmdLoad{296, 8, 97, 17};
-inline constexpr ControlRect kDesignTxtSave{40, 32, 249, 19};
-inline constexpr ControlRect kDesignCmdSave{296, 32, 97, 17};
-inline constexpr ControlRect kDesignCmdConvert{8, 56, 281, 17};
-inline constexpr ControlRect kDesignCmdLog{296, 56, 97, 17};
-inline constexpr ControlRect kDesignFraHeader{8, 80, 385, 89};
-inline constexpr ControlRect kDesignPicHeader{8, 16, 41, 33};
-inline constexpr ControlRect kDesignTxtData{8, 176, 385, 121};
+#include "ui/ControlTable.h"
 
 // The window as the platform reports it.
 struct WindowMeasure {

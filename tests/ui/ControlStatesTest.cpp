@@ -3,18 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "ui/ControlStates.h"
 
 namespace {
 
-const std::vector<StateControl> kAll = {
-    StateControl::lblLoad,    StateControl::txtLoad,   StateControl::cmdLoad,         StateControl::lblSave,
-    StateControl::txtSave,    StateControl::cmdSave,   StateControl::cmdConvert,      StateControl::cmdLog,
-    StateControl::fraHeader,  StateControl::txtData,   StateControl::EditorLabels,    StateControl::EditorTextFields,
-    StateControl::EditorLists,
-};
+// Every control the sets act on, from the control table: the fixed controls and
+// the editor's arrays (picHeader has no appearance of its own).
+const std::vector<ControlId> kAll = [] {
+    std::vector<ControlId> all;
+    for (const ControlRow& row : ControlTable())
+        if (row.id != ControlId::picHeader) all.push_back(row.id);
+    return all;
+}();
 const std::vector<ControlStateSet> kSets = {
     ControlStateSet::ApplyStartupState, ControlStateSet::LockInputs, ControlStateSet::UnlockInputs,
     ControlStateSet::EnableConversionInputs, ControlStateSet::EnableRomSelection,
@@ -24,35 +27,36 @@ const std::vector<ControlStateSet> kSets = {
 class Window {
 public:
     Window() {
-        for (StateControl c : kAll) now_[c] = DesignAppearance(c);
+        for (ControlId c : kAll) now_[c] = DesignAppearance(c);
     }
     Window& Apply(ControlStateSet set) {
-        for (StateControl c : kAll) {
+        for (ControlId c : kAll) {
             Appearance a = AppearanceIn(set, c);
             if (a != Appearance::Unchanged) now_[c] = a;
         }
         return *this;
     }
-    Appearance Of(StateControl c) const { return now_.at(c); }
-    bool Usable(StateControl c) const { return LookOf(Of(c)).blnEnabled; }
-    std::vector<StateControl> UsableControls() const {
-        std::vector<StateControl> usable;
-        for (StateControl c : kAll)
-            if (Usable(c)) usable.push_back(c);
+    Appearance Of(ControlId c) const { return now_.at(c); }
+    bool Usable(ControlId c) const { return LookOf(Of(c)).blnEnabled; }
+    std::set<ControlId> UsableControls() const {
+        std::set<ControlId> usable;
+        for (ControlId c : kAll)
+            if (Usable(c)) usable.insert(c);
         return usable;
     }
 
 private:
-    std::map<StateControl, Appearance> now_;
+    std::map<ControlId, Appearance> now_;
 };
 
-using SC = StateControl;
+using SC = ControlId;
+const std::set<ControlId> kAllSet(kAll.begin(), kAll.end());
 
 }  // namespace
 
 TEST(ControlStates, EveryAppearanceFitsTheKindOfControl) {
     for (ControlStateSet set : kSets) {
-        for (StateControl c : kAll) {
+        for (ControlId c : kAll) {
             Appearance a = AppearanceIn(set, c);
             if (a == Appearance::Unchanged) continue;
             const bool colour = a == Appearance::Greyed || a == Appearance::Active;
@@ -83,20 +87,20 @@ TEST(ControlStates, LooksUseTheSystemColours) {
 TEST(ControlStates, StartUpLeavesOnlyTheIsxRowUsable) {
     Window w;
     w.Apply(ControlStateSet::ApplyStartupState);
-    EXPECT_EQ(w.UsableControls(), (std::vector<SC>{SC::lblLoad, SC::txtLoad, SC::cmdLoad}));
+    EXPECT_EQ(w.UsableControls(), (std::set<SC>{SC::lblLoad, SC::txtLoad, SC::cmdLoad}));
     EXPECT_EQ(w.Of(SC::txtData), Appearance::Greyed);
     EXPECT_EQ(w.Of(SC::txtSave), Appearance::Greyed);
-    EXPECT_EQ(w.Of(SC::EditorTextFields), Appearance::Greyed);
-    EXPECT_EQ(w.Of(SC::EditorLists), Appearance::Greyed);
+    EXPECT_EQ(w.Of(SC::txtBase), Appearance::Greyed);
+    EXPECT_EQ(w.Of(SC::lstBase), Appearance::Greyed);
 }
 
 TEST(ControlStates, ChoosingAnIsxFileOpensTheRomRowConvertAndEditorOnly) {
     Window w;
     w.Apply(ControlStateSet::ApplyStartupState).Apply(ControlStateSet::EnableConversionInputs);
     EXPECT_EQ(w.UsableControls(),
-              (std::vector<SC>{SC::lblLoad, SC::txtLoad, SC::cmdLoad, SC::lblSave, SC::txtSave, SC::cmdSave,
-                               SC::cmdConvert, SC::fraHeader, SC::EditorLabels, SC::EditorTextFields,
-                               SC::EditorLists}));
+              (std::set<SC>{SC::lblLoad, SC::txtLoad, SC::cmdLoad, SC::lblSave, SC::txtSave, SC::cmdSave,
+                               SC::cmdConvert, SC::fraHeader, SC::lblBase, SC::txtBase,
+                               SC::lstBase}));
     EXPECT_EQ(w.Of(SC::txtData), Appearance::Greyed);  // the banner stays greyed
     EXPECT_EQ(w.Of(SC::cmdLog), Appearance::Off);
 }
@@ -106,9 +110,9 @@ TEST(ControlStates, LockLeavesOnlyTheDisplayInWindowColours) {
     for (ControlStateSet before : kSets) {
         Window w;
         w.Apply(ControlStateSet::ApplyStartupState).Apply(before).Apply(ControlStateSet::LockInputs);
-        EXPECT_EQ(w.UsableControls(), (std::vector<SC>{SC::txtData})) << int(before);
+        EXPECT_EQ(w.UsableControls(), (std::set<SC>{SC::txtData})) << int(before);
         EXPECT_EQ(w.Of(SC::txtData), Appearance::Active);
-        for (SC c : {SC::txtLoad, SC::txtSave, SC::EditorTextFields, SC::EditorLists})
+        for (SC c : {SC::txtLoad, SC::txtSave, SC::txtBase, SC::lstBase})
             EXPECT_EQ(w.Of(c), Appearance::Greyed);
     }
 }
@@ -116,7 +120,7 @@ TEST(ControlStates, LockLeavesOnlyTheDisplayInWindowColours) {
 TEST(ControlStates, UnlockMakesEverythingUsableInWindowColours) {
     Window w;
     w.Apply(ControlStateSet::ApplyStartupState).Apply(ControlStateSet::LockInputs).Apply(ControlStateSet::UnlockInputs);
-    EXPECT_EQ(w.UsableControls(), kAll);
+    EXPECT_EQ(w.UsableControls(), kAllSet);
     for (SC c : kAll) EXPECT_EQ(w.Of(c), TakesColours(c) ? Appearance::Active : Appearance::On);
 }
 

@@ -78,14 +78,14 @@ TEST(WindowLayout, WidthRulesForDesignOpeningAndWideWindows) {
 
 TEST(WindowLayout, DesignWidthReproducesTheDesignedPlaces) {
     const MainWindowLayout l = LayOutMainWindow(StateWithEditor(), kDesignClientWidth, kDesignClientHeight, 15, 15);
-    EXPECT_TRUE(SameRect(l.txtLoad, kDesignTxtLoad));
-    EXPECT_TRUE(SameRect(l.cmdLoad, kDesignCmdLoad));
-    EXPECT_TRUE(SameRect(l.txtSave, kDesignTxtSave));
-    EXPECT_TRUE(SameRect(l.cmdSave, kDesignCmdSave));
-    EXPECT_TRUE(SameRect(l.cmdConvert, kDesignCmdConvert));
-    EXPECT_TRUE(SameRect(l.cmdLog, kDesignCmdLog));
-    EXPECT_EQ(l.fraHeader.lngWidth, kDesignFraHeader.lngWidth);
-    EXPECT_EQ(l.txtData.lngWidth, kDesignTxtData.lngWidth);
+    EXPECT_TRUE(SameRect(l.txtLoad, RowOf(ControlId::txtLoad).design));
+    EXPECT_TRUE(SameRect(l.cmdLoad, RowOf(ControlId::cmdLoad).design));
+    EXPECT_TRUE(SameRect(l.txtSave, RowOf(ControlId::txtSave).design));
+    EXPECT_TRUE(SameRect(l.cmdSave, RowOf(ControlId::cmdSave).design));
+    EXPECT_TRUE(SameRect(l.cmdConvert, RowOf(ControlId::cmdConvert).design));
+    EXPECT_TRUE(SameRect(l.cmdLog, RowOf(ControlId::cmdLog).design));
+    EXPECT_EQ(l.fraHeader.lngWidth, RowOf(ControlId::fraHeader).design.lngWidth);
+    EXPECT_EQ(l.txtData.lngWidth, RowOf(ControlId::txtData).design.lngWidth);
     // The display ends 7 pixels above the bottom of the client area.
     EXPECT_EQ(l.txtData.lngTop + l.txtData.lngHeight, kDesignClientHeight - 7);
 }

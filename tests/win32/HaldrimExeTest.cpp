@@ -15,7 +15,7 @@
 #include "FileDialogDriver.h"
 #include "WinTestSupport.h"
 #include "tools/IsxBuilder.h"
-#include "ui/win32/ControlIds.h"
+#include "ui/ControlTable.h"
 
 namespace {
 

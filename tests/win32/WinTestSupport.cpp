@@ -5,7 +5,7 @@
 #include <iterator>
 #include <map>
 
-#include "ControlIds.h"
+#include "ui/ControlTable.h"
 
 bool PumpUntil(const std::function<bool()>& condition, DWORD limitMs) {
     const DWORD start = GetTickCount();
@@ -311,31 +311,34 @@ void BoxAnswerer::Run() {
 
 namespace {
 
-const std::pair<ControlId, const char*> kFixedControls[] = {
-    {ControlId::lblLoad, "lblLoad"}, {ControlId::txtLoad, "txtLoad"},       {ControlId::cmdLoad, "cmdLoad"},
-    {ControlId::lblSave, "lblSave"}, {ControlId::txtSave, "txtSave"},       {ControlId::cmdSave, "cmdSave"},
-    {ControlId::cmdConvert, "cmdConvert"}, {ControlId::cmdLog, "cmdLog"}, {ControlId::fraHeader, "fraHeader"},
-    {ControlId::txtData, "txtData"},
-};
+// The fixed controls that the state sets switch, from the control table.
+std::vector<const ControlRow*> SwitchedControls() {
+    std::vector<const ControlRow*> rows;
+    for (const ControlRow& row : ControlTable())
+        if (!IsEditorArray(row.id) && row.id != ControlId::picHeader) rows.push_back(&row);
+    return rows;
+}
 
 }  // namespace
 
 std::string EnabledStates(HWND window) {
     std::string states;
-    for (const auto& c : kFixedControls) {
+    for (const ControlRow* row : SwitchedControls()) {
         if (!states.empty()) states += ' ';
-        const bool on = IsWindowEnabled(GetDlgItem(window, int(c.first))) != FALSE;
-        states += std::string(c.second) + (on ? "=on" : "=off");
+        HWND control = GetDlgItem(window, int(row->id));
+        if (!control) control = GetDlgItem(GetDlgItem(window, int(row->container)), int(row->id));
+        const bool on = IsWindowEnabled(control) != FALSE;
+        states += std::string(row->name) + (on ? "=on" : "=off");
     }
     return states;
 }
 
 std::string StatesWhere(const std::vector<std::string>& on) {
     std::string states;
-    for (const auto& c : kFixedControls) {
+    for (const ControlRow* row : SwitchedControls()) {
         if (!states.empty()) states += ' ';
-        const bool enabled = std::find(on.begin(), on.end(), c.second) != on.end();
-        states += std::string(c.second) + (enabled ? "=on" : "=off");
+        const bool enabled = std::find(on.begin(), on.end(), row->name) != on.end();
+        states += std::string(row->name) + (enabled ? "=on" : "=off");
     }
     return states;
 }

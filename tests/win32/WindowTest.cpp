@@ -630,9 +630,9 @@ TEST(HaldrimExe, CarriesItsResourcesStartsAndCloses) {
     EXPECT_TRUE(FindResourceA(exe, MAKEINTRESOURCEA(IDI_HALDRIM), MAKEINTRESOURCEA(14)));  // RT_GROUP_ICON
     const ApplicationInfo info = ReadApplicationInfo(exe);
     EXPECT_EQ(info.strTitle, "Dronak HALDRIM");
-    EXPECT_EQ(info.intMajor, 1);
-    EXPECT_EQ(info.intMinor, 0);
-    EXPECT_EQ(info.intRevision, 0);
+    EXPECT_EQ(info.version.intMajor, 1);
+    EXPECT_EQ(info.version.intMinor, 0);
+    EXPECT_EQ(info.version.intRevision, 0);
     FreeLibrary(exe);
 
     STARTUPINFOA startup = {};

@@ -1,12 +1,11 @@
-#include "FileDialogs.h"
+#include "ui/win32/FileDialogs.h"
 
 #include <commdlg.h>
-#include <shellapi.h>
 
 #include <cstddef>
 
-#include "MainWindow.h"
-#include "ui/FileCommands.h"
+#include "ui/win32/AppInfoWin.h"
+#include "ui/win32/PathTests.h"
 
 namespace {
 
@@ -14,11 +13,8 @@ namespace {
 static_assert(offsetof(OPENFILENAMEA, lpTemplateName) + sizeof(LPCSTR) == kDialogRecordSize,
               "OPENFILENAMEA does not start with the 76-byte record");
 
-HWND g_mainWindow = nullptr;
-
 std::string ShowFileDialog(FileDialogKind kind, const std::string& title, const std::string& initialPath,
                            const std::string& filter, HWND owner, HINSTANCE instance) {
-    if (!owner) owner = g_mainWindow;
     if (!instance) instance = GetModuleHandleA(nullptr);
     FileDialogRecord record = PrepareFileDialog(kind, title, initialPath, filter,
                                                 ReadApplicationInfo(instance).strFolder, PathNamesFile,
@@ -42,8 +38,6 @@ std::string ShowFileDialog(FileDialogKind kind, const std::string& title, const 
 
 }  // namespace
 
-void SetDialogMainWindow(HWND mainWindow) { g_mainWindow = mainWindow; }
-
 std::string ShowOpenDialog(const std::string& title, const std::string& initialPath, const std::string& filter,
                            HWND owner, HINSTANCE instance) {
     return ShowFileDialog(FileDialogKind::Open, title, initialPath, filter, owner, instance);
@@ -54,24 +48,8 @@ std::string ShowSaveDialog(const std::string& title, const std::string& initialP
     return ShowFileDialog(FileDialogKind::Save, title, initialPath, filter, owner, instance);
 }
 
-int ShowAbout(const std::string& caption, const std::string& otherText, HWND owner) {
-    return ShellAboutA(owner ? owner : g_mainWindow, caption.c_str(), otherText.c_str(), nullptr);
-}
-
-bool PathNamesFile(const std::string& path) {
-    // Attributes of any kind count: a hidden or system file is still there to read
-    // or to be replaced.
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool PathNamesFolder(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-std::string ShowDialogFor(const FileDialogRequest& request) {
+std::string ShowDialogFor(const FileDialogRequest& request, HWND owner) {
     return request.kind == FileDialogKind::Open
-               ? ShowOpenDialog(request.strTitle, request.strInitialPath, request.strFilter, nullptr, nullptr)
-               : ShowSaveDialog(request.strTitle, request.strInitialPath, request.strFilter, nullptr, nullptr);
+               ? ShowOpenDialog(request.strTitle, request.strInitialPath, request.strFilter, owner, nullptr)
+               : ShowSaveDialog(request.strTitle, request.strInitialPath, request.strFilter, owner, nullptr);
 }

@@ -1,33 +1,21 @@
-#include "HeaderEditor.h"
+#include "ui/win32/HeaderEditor.h"
 
-#include "ControlIds.h"
 #include "ui/RoundHalfEven.h"
+#include "ui/win32/WindowHelpers.h"
 
 namespace {
 
-// Each array's template as designed, in pixels of picHeader; its members are made
-// from the same record. (A list takes the scroll bar style off itself for its
-// dropped part, so the style cannot be read back from the template.)
-struct TemplateDesign {
-    ControlId base;
-    const char* className;
-    const char* text;
-    DWORD style;
-    DWORD exStyle;
-    int width, height;
-};
-const TemplateDesign kLabel = {ControlId::lblBase, "STATIC", "lbl", SS_LEFT, 0, 10, 13};
-const TemplateDesign kText = {ControlId::txtBase, "EDIT", "", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, 11, 16};
-// Picking only: nothing can be typed into the list. Its own height follows its
-// font; the height it is sized with also holds its dropped items.
-const TemplateDesign kList = {ControlId::lstBase, "COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, 26, 23};
 // Items a dropped list shows at once.
 constexpr int kDroppedItems = 10;
 
-HWND MakeControl(const TemplateDesign& design, HWND parent, int index, int width, int height, HFONT font) {
-    HWND control = CreateWindowExA(design.exStyle, design.className, index == 0 ? design.text : "",
-                                   WS_CHILD | design.style, 0, 0, width, height, parent,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(static_cast<int>(design.base) + index)),
+// A member of the array the row stands for, made from the row itself: a list takes
+// the scroll bar style off itself for its dropped part, so a template's style
+// cannot be read back.
+HWND MakeControl(const ControlRow& row, HWND parent, int index, int width, int height, HFONT font) {
+    const ControlClass made = ClassOf(row, "");
+    HWND control = CreateWindowExA(made.exStyle, made.className, index == 0 ? row.text : "", WS_CHILD | made.style, 0,
+                                   0, width, height, parent,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(static_cast<int>(row.id) + index)),
                                    reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)), nullptr);
     if (control) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return control;
@@ -52,20 +40,9 @@ int ClientHeight(HWND control) {
     return r.bottom - r.top;
 }
 
-// One line of the control's font.
-int LineHeight(HWND control) {
-    HDC dc = GetDC(control);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
-    TEXTMETRICA metrics = {};
-    GetTextMetricsA(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(control, dc);
-    return metrics.tmHeight;
-}
-
 // Loads the next member of an array: the template's kind, style, font and size,
 // hidden until it is placed.
-HWND CopyTemplate(std::vector<HWND>& array, const TemplateDesign& design) {
+HWND CopyTemplate(std::vector<HWND>& array, const ControlRow& design) {
     HWND model = array.front();
     RECT r;
     GetWindowRect(model, &r);
@@ -76,23 +53,14 @@ HWND CopyTemplate(std::vector<HWND>& array, const TemplateDesign& design) {
 }
 
 // The label font's caption widths and the members' heights, as the controls have them.
-HeaderEditorMetrics MeasureTemplates(const HeaderEditorArrays& arrays) {
+HeaderEditorMetrics MeasureTemplates(const HeaderEditorControls& editor) {
     HeaderEditorMetrics metrics;
-    HWND label = arrays.lbl.front();
-    auto font = reinterpret_cast<HGDIOBJ>(SendMessageA(label, WM_GETFONT, 0, 0));
-    metrics.measureCaption = [label, font](const std::string& caption) {
-        HDC dc = GetDC(label);
-        HGDIOBJ old = SelectObject(dc, font);
-        SIZE extent = {};
-        GetTextExtentPoint32A(dc, caption.c_str(), int(caption.size()), &extent);
-        SelectObject(dc, old);
-        ReleaseDC(label, dc);
-        return double(extent.cx);
-    };
+    HWND label = editor.lbl.front();
+    metrics.measureCaption = [label](const std::string& caption) { return double(TextExtent(label, caption).cx); };
     // A label sizing itself to its caption is one line of its font high.
     metrics.dblLabelHeight = LineHeight(label);
-    metrics.dblTextHeight = Height(arrays.txt.front());
-    metrics.dblListHeight = Height(arrays.lst.front());
+    metrics.dblTextHeight = Height(editor.txt.front());
+    metrics.dblListHeight = Height(editor.lst.front());
     return metrics;
 }
 
@@ -120,14 +88,6 @@ void FillMember(HWND control, const EditorMember& member) {
     }
 }
 
-std::string TextOf(HWND control) {
-    const int length = GetWindowTextLengthA(control);
-    std::string text(std::size_t(length) + 1, '\0');
-    const int got = GetWindowTextA(control, &text[0], length + 1);
-    text.resize(std::size_t(got > 0 ? got : 0));
-    return text;
-}
-
 std::string SelectedItemOf(HWND list) {
     const LRESULT selected = SendMessageA(list, CB_GETCURSEL, 0, 0);
     if (selected == CB_ERR) return std::string();
@@ -141,38 +101,45 @@ std::string SelectedItemOf(HWND list) {
 
 }  // namespace
 
-bool CreateHeaderEditorTemplates(HWND picHeader, HFONT labelFont, HFONT fieldFont, HeaderEditorArrays arrays) {
-    HWND label = MakeControl(kLabel, picHeader, 0, kLabel.width, kLabel.height, labelFont);
-    HWND text = MakeControl(kText, picHeader, 0, kText.width, kText.height, fieldFont);
-    HWND list = MakeControl(kList, picHeader, 0, kList.width, kList.height, fieldFont);
+const std::vector<HWND>& HeaderEditorControls::Array(ControlId id) const {
+    return id == ControlId::lblBase ? lbl : id == ControlId::txtBase ? txt : lst;
+}
+
+bool CreateHeaderEditorTemplates(HWND picHeader, HFONT labelFont, HFONT fieldFont, HeaderEditorControls& editor) {
+    const ControlRow& lblRow = RowOf(ControlId::lblBase);
+    const ControlRow& txtRow = RowOf(ControlId::txtBase);
+    const ControlRow& lstRow = RowOf(ControlId::lstBase);
+    HWND label = MakeControl(lblRow, picHeader, 0, lblRow.design.lngWidth, lblRow.design.lngHeight, labelFont);
+    HWND text = MakeControl(txtRow, picHeader, 0, txtRow.design.lngWidth, txtRow.design.lngHeight, fieldFont);
+    HWND list = MakeControl(lstRow, picHeader, 0, lstRow.design.lngWidth, lstRow.design.lngHeight, fieldFont);
     if (!label || !text || !list) return false;
     // At the designed 16 pixels a 3-D box shows only 12 of the font's 15: descenders
     // and underscores would vanish. The box grows to its font, as the list does.
     const int textHeight = LineHeight(text) + Height(text) - ClientHeight(text);
-    if (textHeight > kText.height)
-        SetWindowPos(text, nullptr, 0, 0, kText.width, textHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    SetWindowPos(list, nullptr, 0, 0, kList.width, HeightWithDroppedItems(list),
+    if (textHeight > txtRow.design.lngHeight)
+        SetWindowPos(text, nullptr, 0, 0, txtRow.design.lngWidth, textHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(list, nullptr, 0, 0, lstRow.design.lngWidth, HeightWithDroppedItems(list),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    arrays.lbl.assign(1, label);
-    arrays.txt.assign(1, text);
-    arrays.lst.assign(1, list);
+    editor.lbl.assign(1, label);
+    editor.txt.assign(1, text);
+    editor.lst.assign(1, list);
     return true;
 }
 
-std::vector<EditorMember> BuildHeaderEditorControls(ConversionState& state, HeaderEditorArrays arrays) {
-    const HeaderEditorMetrics metrics = MeasureTemplates(arrays);
-    std::vector<EditorMember> members = BuildHeaderEditor(state, metrics);
-    for (const EditorMember& member : members) {
+void BuildHeaderEditorControls(ConversionState& state, HeaderEditorControls& editor) {
+    const HeaderEditorMetrics metrics = MeasureTemplates(editor);
+    editor.members = BuildHeaderEditor(state, metrics);
+    for (const EditorMember& member : editor.members) {
         HWND control = nullptr;
         switch (member.kind) {
             case EditorMemberKind::Label:
-                control = CopyTemplate(arrays.lbl, kLabel);
+                control = CopyTemplate(editor.lbl, RowOf(ControlId::lblBase));
                 break;
             case EditorMemberKind::TextField:
-                control = CopyTemplate(arrays.txt, kText);
+                control = CopyTemplate(editor.txt, RowOf(ControlId::txtBase));
                 break;
             case EditorMemberKind::ListField:
-                control = CopyTemplate(arrays.lst, kList);
+                control = CopyTemplate(editor.lst, RowOf(ControlId::lstBase));
                 break;
         }
         // A member Windows refused leaves its array short; HeaderEditorComplete tells.
@@ -182,22 +149,21 @@ std::vector<EditorMember> BuildHeaderEditorControls(ConversionState& state, Head
         FillMember(control, member);
         if (member.blnVisible) ShowWindow(control, SW_SHOWNA);
     }
-    return members;
 }
 
-bool HeaderEditorComplete(const ConversionState& state, HeaderEditorArrays arrays) {
-    return arrays.lbl.size() == std::size_t(state.intLabelCount) + 1 &&
-           arrays.txt.size() == std::size_t(state.intTextCount) + 1 &&
-           arrays.lst.size() == std::size_t(state.intListCount) + 1;
+bool HeaderEditorComplete(const ConversionState& state, const HeaderEditorControls& editor) {
+    return editor.lbl.size() == std::size_t(state.intLabelCount) + 1 &&
+           editor.txt.size() == std::size_t(state.intTextCount) + 1 &&
+           editor.lst.size() == std::size_t(state.intListCount) + 1;
 }
 
-std::vector<HeaderField> ReadHeaderEditorFields(const std::vector<EditorMember>& members, HeaderEditorArrays arrays) {
-    return GatherHeaderFields(members, [&arrays](const EditorMember& member) {
+std::vector<HeaderField> ReadHeaderEditorFields(const HeaderEditorControls& editor) {
+    return GatherHeaderFields(editor.members, [&editor](const EditorMember& member) {
         const std::size_t index = std::size_t(member.intIndex);
         if (member.kind == EditorMemberKind::TextField) {
-            HWND text = arrays.txt.at(index);
-            return EditorFieldValue{TextOf(text), int32_t(SendMessageA(text, EM_GETLIMITTEXT, 0, 0))};
+            HWND text = editor.txt.at(index);
+            return EditorFieldValue{WindowText(text), int32_t(SendMessageA(text, EM_GETLIMITTEXT, 0, 0))};
         }
-        return EditorFieldValue{SelectedItemOf(arrays.lst.at(index))};
+        return EditorFieldValue{SelectedItemOf(editor.lst.at(index))};
     });
 }

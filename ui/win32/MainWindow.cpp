@@ -1,4 +1,4 @@
-#include "MainWindow.h"
+#include "ui/win32/MainWindow.h"
 
 #include <commctrl.h>
 
@@ -8,16 +8,17 @@
 #include <new>
 #include <utility>
 
-#include "HeaderEditor.h"
-#include "WindowSizing.h"
 #include "engine/Conversion.h"
 #include "engine/ConversionError.h"
-#include "FileDialogs.h"
-#include "resource.h"
 #include "ui/AboutBox.h"
-#include "ui/AppInfo.h"
 #include "ui/Banner.h"
 #include "ui/Captions.h"
+#include "ui/win32/AboutBoxWin.h"
+#include "ui/win32/FileDialogs.h"
+#include "ui/win32/PathTests.h"
+#include "ui/win32/WindowHelpers.h"
+#include "ui/win32/WindowSizing.h"
+#include "ui/win32/resource.h"
 
 namespace {
 
@@ -31,49 +32,7 @@ constexpr std::size_t kSmallestDisplayPiece = 4 * 1024;
 constexpr std::size_t kLargestDisplayPiece = 4 * 1024 * 1024;
 constexpr std::size_t kDisplayStepMs = 80;
 
-// Design places in pixels of the client area (picHeader: of the frame).
-struct ControlDesign {
-    ControlId id;
-    const char* className;
-    const char* text;
-    DWORD style;
-    DWORD exStyle;
-    int x, y, width, height;
-};
-
-// In tab order: Windows moves the focus in the order the controls were made.
-const ControlDesign kDesign[] = {
-    {ControlId::cmdLoad, "BUTTON", "Load ISX File...", BS_PUSHBUTTON | WS_TABSTOP, 0, 296, 8, 97, 17},
-    {ControlId::txtSave, "EDIT", "", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, 40, 32, 249, 19},
-    {ControlId::cmdSave, "BUTTON", "Save ROM As...", BS_PUSHBUTTON | WS_TABSTOP, 0, 296, 32, 97, 17},
-    {ControlId::cmdConvert, "BUTTON", "CONVERT ISX TO ROM", BS_PUSHBUTTON | WS_TABSTOP, 0, 8, 56, 281, 17},
-    {ControlId::cmdLog, "BUTTON", "Save Log As...", BS_PUSHBUTTON | WS_TABSTOP, 0, 296, 56, 97, 17},
-    {ControlId::txtLoad, "EDIT", "", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, 40, 8, 249, 19},
-    // The ISX label reports its mouse buttons (the About box comes on the right one).
-    {ControlId::lblLoad, "STATIC", "ISX:", SS_LEFT | SS_NOTIFY, 0, 8, 10, 20, 13},
-    {ControlId::lblSave, "STATIC", "ROM:", SS_LEFT, 0, 8, 34, 28, 13},
-    {ControlId::txtData, "EDIT", "",
-     ES_MULTILINE | ES_AUTOHSCROLL | ES_AUTOVSCROLL | ES_WANTRETURN | WS_HSCROLL | WS_VSCROLL | WS_TABSTOP,
-     WS_EX_CLIENTEDGE, 8, 176, 385, 121},
-    // The frame contains the editor: switching it off takes input from all inside.
-    {ControlId::fraHeader, "BUTTON", "Header Information:", BS_GROUPBOX | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT,
-     8, 80, 385, 89},
-};
-const ControlDesign kPictureDesign = {ControlId::picHeader, kPictureClass, "", 0, WS_EX_CONTROLPARENT, 8, 16, 41, 33};
-
-// The client area as designed.
-constexpr int kClientWidth = 399;
-constexpr int kClientHeight = 304;
-
 int IndexOf(ControlId id) { return static_cast<int>(id) - kFirstFixedControl; }
-
-std::string WindowText(HWND hwnd) {
-    const int length = GetWindowTextLengthA(hwnd);
-    std::string text(std::size_t(length) + 1, '\0');
-    const int got = GetWindowTextA(hwnd, &text[0], length + 1);
-    text.resize(std::size_t(got > 0 ? got : 0));
-    return text;
-}
 
 // Messages that controls send to their parent, which the containers pass on to
 // the main window: the editor's fields inside the frame are handled there.
@@ -159,51 +118,7 @@ bool RegisterClasses(HINSTANCE instance, WNDPROC mainProc) {
     return RegisterClassExA(&picture) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
-// A font of the given points at the screen's resolution.
-HFONT MakeFont(const char* face, int hundredthsOfPoint, int weight, BYTE pitchAndFamily) {
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    LOGFONTA font = {};
-    font.lfHeight = -MulDiv(hundredthsOfPoint, dpi, 7200);
-    font.lfWeight = weight;
-    font.lfCharSet = DEFAULT_CHARSET;
-    font.lfPitchAndFamily = pitchAndFamily;
-    lstrcpynA(font.lfFaceName, face, LF_FACESIZE);
-    return CreateFontIndirectA(&font);
-}
-
 }  // namespace
-
-ApplicationInfo ReadApplicationInfo(HINSTANCE instance) {
-    ApplicationInfo info;
-    std::string path(MAX_PATH, '\0');
-    for (;;) {
-        const DWORD got = GetModuleFileNameA(nullptr, &path[0], DWORD(path.size()));
-        if (got < path.size()) {
-            path.resize(got);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    info.strFolder = ProgramFolderOf(path);
-
-    char title[256] = {};
-    if (LoadStringA(instance, IDS_APP_TITLE, title, sizeof title) > 0) info.strTitle = title;
-
-    if (HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(VS_VERSION_INFO), RT_VERSION)) {
-        const DWORD size = SizeofResource(instance, found);
-        HGLOBAL loaded = LoadResource(instance, found);
-        const void* bytes = loaded ? LockResource(loaded) : nullptr;
-        ProgramVersion version;
-        if (bytes && ReadFixedVersion(static_cast<const unsigned char*>(bytes), size, version)) {
-            info.intMajor = version.intMajor;
-            info.intMinor = version.intMinor;
-            info.intRevision = version.intRevision;
-        }
-    }
-    return info;
-}
 
 MainWindow::MainWindow(HINSTANCE instance) : instance_(instance) {}
 
@@ -222,7 +137,7 @@ bool MainWindow::Create(int showCommand) {
     if (!RegisterClasses(instance_, WindowProc)) return false;
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     const DWORD exStyle = WS_EX_CONTROLPARENT;
-    RECT outer = {0, 0, kClientWidth, kClientHeight};
+    RECT outer = {0, 0, kDesignClientWidth, kDesignClientHeight};
     AdjustWindowRectEx(&outer, style, FALSE, exStyle);
     const int width = outer.right - outer.left;
     const int height = outer.bottom - outer.top;
@@ -239,9 +154,8 @@ bool MainWindow::Create(int showCommand) {
         DestroyWindow(hwnd_);
         return false;
     }
-    SetDialogMainWindow(hwnd_);
     Form_Load();
-    if (!HeaderEditorComplete(state_, {lbl_, txt_, lst_})) {
+    if (!HeaderEditorComplete(state_, editor_)) {
         DestroyWindow(hwnd_);
         return false;
     }
@@ -255,12 +169,13 @@ bool MainWindow::Create(int showCommand) {
     return true;
 }
 
-HWND MainWindow::MakeControl(ControlId id, HWND parent, const char* className, const char* text, DWORD style,
-                             DWORD exStyle, int x, int y, int width, int height) {
-    HWND control = CreateWindowExA(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height,
-                                   parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
-    if (control) controls_[IndexOf(id)] = control;
-    return control;
+HFONT MainWindow::FontOf(ControlFont font) const {
+    switch (font) {
+        case ControlFont::Bold: return convertFont_;
+        case ControlFont::FixedPitch: return dataFont_;
+        case ControlFont::Default: break;
+    }
+    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
 bool MainWindow::CreateControls() {
@@ -268,47 +183,39 @@ bool MainWindow::CreateControls() {
     // the display; the fixed pitch is asked for too, for a system without Fixedsys.
     convertFont_ = MakeFont("MS Sans Serif", 825, FW_BOLD, DEFAULT_PITCH | FF_SWISS);
     dataFont_ = MakeFont("Fixedsys", 900, FW_NORMAL, FIXED_PITCH | FF_MODERN);
-    HFONT guiFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 
-    for (const ControlDesign& d : kDesign) {
-        HWND control = MakeControl(d.id, hwnd_, d.className, d.text, d.style, d.exStyle, d.x, d.y, d.width, d.height);
+    for (const ControlRow& row : ControlTable()) {
+        if (IsEditorArray(row.id)) continue;
+        const ControlClass made = ClassOf(row, kPictureClass);
+        HWND parent = row.container == row.id ? hwnd_ : Control(row.container);
+        const ControlRect& at = row.design;
+        HWND control = CreateWindowExA(made.exStyle, made.className, row.text, WS_CHILD | WS_VISIBLE | made.style,
+                                       at.lngLeft, at.lngTop, at.lngWidth, at.lngHeight, parent,
+                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), instance_, nullptr);
         if (!control) return false;
-        HFONT font = d.id == ControlId::cmdConvert ? convertFont_ : d.id == ControlId::txtData ? dataFont_ : guiFont;
-        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        controls_[IndexOf(row.id)] = control;
+        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(row.font)), FALSE);
+        if (row.kind == ControlKind::Label) {
+            // A label sizes itself to its caption.
+            const SIZE extent = TextExtent(control, row.text);
+            SetWindowPos(control, nullptr, 0, 0, extent.cx, LineHeight(control),
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        if (row.kind == ControlKind::TextBox || row.kind == ControlKind::Display) {
+            // No text box cuts what it is given; a long log must show whole.
+            SendMessageA(control, EM_SETLIMITTEXT, 0, 0);
+            // The text boxes start in their design look: usable, in window colours.
+            looks_[control] = LookOf(Appearance::Active);
+        }
+        if (row.toolTip) AddToolTip(control, row.toolTip);
     }
-    HWND frame = Control(ControlId::fraHeader);
-    if (!SetWindowSubclass(frame, FrameSubclassProc, 0, 0)) return false;
-    const ControlDesign& p = kPictureDesign;
-    if (!MakeControl(p.id, frame, p.className, p.text, p.style, p.exStyle, p.x, p.y, p.width, p.height)) return false;
-    if (!CreateHeaderEditorTemplates(Control(ControlId::picHeader), guiFont, dataFont_, {lbl_, txt_, lst_}))
+    if (!SetWindowSubclass(Control(ControlId::fraHeader), FrameSubclassProc, 0, 0)) return false;
+    if (!CreateHeaderEditorTemplates(Control(ControlId::picHeader), FontOf(RowOf(ControlId::lblBase).font),
+                                     FontOf(RowOf(ControlId::txtBase).font), editor_))
         return false;
-
-    // No text box cuts what it is given; a long log must show whole.
-    for (ControlId id : {ControlId::txtLoad, ControlId::txtSave, ControlId::txtData})
-        SendMessageA(Control(id), EM_SETLIMITTEXT, 0, 0);
-    for (ControlId id : {ControlId::lblLoad, ControlId::lblSave}) SizeLabelToCaption(Control(id));
-    AddToolTip(Control(ControlId::lblLoad), "?");
     if (!SetWindowSubclass(Control(ControlId::lblLoad), LabelSubclassProc, 0, reinterpret_cast<DWORD_PTR>(this)))
         return false;
-    if (!SetWindowSubclass(Control(ControlId::txtData), DisplaySubclassProc, 0, 0)) return false;
-
-    // The text boxes start in their design look: usable, in window colours.
-    for (ControlId id : {ControlId::txtLoad, ControlId::txtSave, ControlId::txtData})
-        looks_[Control(id)] = LookOf(Appearance::Active);
-    return true;
-}
-
-void MainWindow::SizeLabelToCaption(HWND label) {
-    const std::string caption = WindowText(label);
-    HDC dc = GetDC(label);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(label, WM_GETFONT, 0, 0)));
-    SIZE extent = {};
-    GetTextExtentPoint32A(dc, caption.c_str(), int(caption.size()), &extent);
-    TEXTMETRICA metrics = {};
-    GetTextMetricsA(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(label, dc);
-    SetWindowPos(label, nullptr, 0, 0, extent.cx, metrics.tmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return SetWindowSubclass(Control(ControlId::txtData), DisplaySubclassProc, 0, 0) != FALSE;
 }
 
 void MainWindow::AddToolTip(HWND control, const char* text) {
@@ -337,7 +244,7 @@ void MainWindow::Form_Load() {
     state_.strRomFile.clear();
     state_.strLogFile.clear();
     // 3. and 4. The version text and the caption.
-    const std::string version = VersionText(app.intMajor, app.intMinor, app.intRevision);
+    const std::string version = VersionText(app.version.intMajor, app.version.intMinor, app.version.intRevision);
     caption_ = WindowCaption(app.strTitle, version);
     SetWindowTextA(hwnd_, caption_.c_str());
     // 5. The change handlers copy the texts back into the same fields.
@@ -351,7 +258,7 @@ void MainWindow::Form_Load() {
     SetWindowTextA(Control(ControlId::cmdConvert), ConvertButtonCaption(state_.strSystemName).c_str());
     SetWindowTextA(Control(ControlId::fraHeader), HeaderFrameCaption(state_.strSystemName).c_str());
     // 10. The header field editor: counters and cursor, the field table, the margin.
-    editorMembers_ = BuildHeaderEditorControls(state_, {lbl_, txt_, lst_});
+    BuildHeaderEditorControls(state_, editor_);
     // 11. Its members greyed like the rest.
     ApplyToEditorMembers(ControlStateSet::ApplyStartupState);
     // 12. picHeader sized to the editor.
@@ -391,31 +298,22 @@ void MainWindow::ApplyControlStateSet(ControlStateSet set) {
 }
 
 void MainWindow::ApplyToFixedControls(ControlStateSet set) {
-    const std::pair<StateControl, ControlId> fixed[] = {
-        {StateControl::lblLoad, ControlId::lblLoad},     {StateControl::txtLoad, ControlId::txtLoad},
-        {StateControl::cmdLoad, ControlId::cmdLoad},     {StateControl::lblSave, ControlId::lblSave},
-        {StateControl::txtSave, ControlId::txtSave},     {StateControl::cmdSave, ControlId::cmdSave},
-        {StateControl::cmdConvert, ControlId::cmdConvert}, {StateControl::cmdLog, ControlId::cmdLog},
-        {StateControl::fraHeader, ControlId::fraHeader}, {StateControl::txtData, ControlId::txtData},
-    };
-    for (const auto& entry : fixed) SetAppearance(Control(entry.second), AppearanceIn(set, entry.first));
+    for (const ControlRow& row : ControlTable())
+        if (!IsEditorArray(row.id)) SetAppearance(Control(row.id), AppearanceIn(set, row.id));
 }
 
 void MainWindow::ApplyToEditorMembers(ControlStateSet set) {
     // Members 1 to count, hidden ones included; element 0 is the template.
-    const struct {
-        const std::vector<HWND>& members;
-        int16_t count;
-        StateControl control;
-    } arrays[] = {
-        {lbl_, state_.intLabelCount, StateControl::EditorLabels},
-        {txt_, state_.intTextCount, StateControl::EditorTextFields},
-        {lst_, state_.intListCount, StateControl::EditorLists},
+    const std::pair<ControlId, int16_t> arrays[] = {
+        {ControlId::lblBase, state_.intLabelCount},
+        {ControlId::txtBase, state_.intTextCount},
+        {ControlId::lstBase, state_.intListCount},
     };
     for (const auto& array : arrays) {
-        const Appearance appearance = AppearanceIn(set, array.control);
-        for (int i = 1; i <= array.count && i < int(array.members.size()); ++i)
-            SetAppearance(array.members[std::size_t(i)], appearance);
+        const std::vector<HWND>& members = editor_.Array(array.first);
+        const Appearance appearance = AppearanceIn(set, array.first);
+        for (int i = 1; i <= array.second && i < int(members.size()); ++i)
+            SetAppearance(members[std::size_t(i)], appearance);
     }
 }
 
@@ -546,7 +444,7 @@ void MainWindow::RunWaitingEvents() {
 }
 
 std::vector<HeaderField> MainWindow::GetHeaderFields() {
-    return ReadHeaderEditorFields(editorMembers_, {lbl_, txt_, lst_});
+    return ReadHeaderEditorFields(editor_);
 }
 
 void MainWindow::cmdConvert_Click() {
@@ -617,18 +515,18 @@ void MainWindow::txtSave_Change() { state_.strRomFile = PathFromBox(WindowText(C
 
 void MainWindow::cmdLoad_Click() {
     const std::string chosen =
-        ShowDialogFor(IsxDialogRequest(PathFromBox(WindowText(Control(ControlId::txtLoad)))));
+        ShowDialogFor(IsxDialogRequest(PathFromBox(WindowText(Control(ControlId::txtLoad)))), hwnd_);
     ApplyFileCommandOutcome(ApplyIsxChoice(state_, chosen, PathNamesFile));
 }
 
 void MainWindow::cmdSave_Click() {
     const std::string chosen =
-        ShowDialogFor(RomDialogRequest(state_, PathFromBox(WindowText(Control(ControlId::txtSave)))));
+        ShowDialogFor(RomDialogRequest(state_, PathFromBox(WindowText(Control(ControlId::txtSave)))), hwnd_);
     ApplyFileCommandOutcome(ApplyRomChoice(state_, chosen, PathNamesFile, *this));
 }
 
 void MainWindow::cmdLog_Click() {
-    const std::string chosen = ShowDialogFor(LogDialogRequest(state_));
+    const std::string chosen = ShowDialogFor(LogDialogRequest(state_), hwnd_);
     ApplyFileCommandOutcome(SaveLogToChosenPath(state_, chosen, PathNamesFile, *this, spool_.get()));
 }
 

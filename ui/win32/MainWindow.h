@@ -9,23 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "ControlIds.h"
 #include "engine/ConversionState.h"
 #include "engine/ConversionView.h"
 #include "engine/LogSpool.h"
 #include "ui/ControlStates.h"
 #include "ui/FileCommands.h"
-#include "ui/HeaderEditorLayout.h"
+#include "ui/win32/AppInfoWin.h"
+#include "ui/win32/HeaderEditor.h"
 
-// What start-up reads from the running program rather than from constants.
-struct ApplicationInfo {
-    std::string strFolder;  // the folder that holds the program file
-    std::string strTitle;   // the application title, from the string table
-    int intMajor = 0;       // the file version of the version resource
-    int intMinor = 0;
-    int intRevision = 0;
-};
-ApplicationInfo ReadApplicationInfo(HINSTANCE instance);
+// The fixed controls have the ids lblLoad to txtData.
+inline constexpr int kFirstFixedControl = static_cast<int>(ControlId::lblLoad);
+inline constexpr int kFixedControlCount = static_cast<int>(ControlId::txtData) - kFirstFixedControl + 1;
 
 class MainWindow : public ConversionView {
 public:
@@ -82,9 +76,7 @@ private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnCommand(int id, int code);
     bool CreateControls();
-    HWND MakeControl(ControlId id, HWND parent, const char* className, const char* text, DWORD style,
-                     DWORD exStyle, int x, int y, int width, int height);
-    void SizeLabelToCaption(HWND label);
+    HFONT FontOf(ControlFont font) const;
     void AddToolTip(HWND control, const char* text);
 
     void ApplyControlStateSet(ControlStateSet set);
@@ -104,13 +96,8 @@ private:
     HINSTANCE instance_;
     HWND hwnd_ = nullptr;
     HWND controls_[kFixedControlCount] = {};
-    // The header editor's control arrays; element 0 of each is its hidden
-    // template. The editor fills them; members 1 to count take the state sets.
-    std::vector<HWND> lbl_;
-    std::vector<HWND> txt_;
-    std::vector<HWND> lst_;
-    // What the editor's members were built with: their kinds, order and tags.
-    std::vector<EditorMember> editorMembers_;
+    // The header editor's control arrays and members; members 1 to count take the state sets.
+    HeaderEditorControls editor_;
     HWND toolTip_ = nullptr;
     HWND focus_ = nullptr;
     HFONT convertFont_ = nullptr;

@@ -1,15 +1,8 @@
-#include "WindowSizing.h"
+#include "ui/win32/WindowSizing.h"
+
+#include "ui/win32/WindowHelpers.h"
 
 namespace {
-
-constexpr double kTwipsPerInch = 1440;
-
-double TwipsPerPixel(int dotsPerInchIndex) {
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, dotsPerInchIndex);
-    ReleaseDC(nullptr, screen);
-    return dpi > 0 ? kTwipsPerInch / dpi : 15;
-}
 
 // The control is drawn afresh at its new place: a moved control's old pixels may
 // hold what a growing neighbour painted over it.
@@ -23,8 +16,8 @@ void Move(HWND control, const ControlRect& r) {
 
 WindowMeasure MeasureWindow(HWND hwnd) {
     WindowMeasure window;
-    window.dblTwipsPerPixelX = TwipsPerPixel(LOGPIXELSX);
-    window.dblTwipsPerPixelY = TwipsPerPixel(LOGPIXELSY);
+    window.dblTwipsPerPixelX = TwipsPerPixel(true);
+    window.dblTwipsPerPixelY = TwipsPerPixel(false);
     RECT outer, client;
     GetWindowRect(hwnd, &outer);
     GetClientRect(hwnd, &client);
@@ -46,8 +39,8 @@ void SetOuterSize(HWND hwnd, const MinimumSizeSnap& snap, const WindowMeasure& w
 }
 
 void LimitTrackSize(MINMAXINFO& limits, const ConversionState& state) {
-    limits.ptMinTrackSize.x = TwipsToPixels(state.lngMinWidth, TwipsPerPixel(LOGPIXELSX));
-    limits.ptMinTrackSize.y = TwipsToPixels(state.lngMinHeight, TwipsPerPixel(LOGPIXELSY));
+    limits.ptMinTrackSize.x = TwipsToPixels(state.lngMinWidth, TwipsPerPixel(true));
+    limits.ptMinTrackSize.y = TwipsToPixels(state.lngMinHeight, TwipsPerPixel(false));
 }
 
 void ApplyMainWindowLayout(const MainWindow& window, const MainWindowLayout& layout) {
@@ -60,14 +53,4 @@ void ApplyMainWindowLayout(const MainWindow& window, const MainWindowLayout& lay
     Move(window.Control(ControlId::fraHeader), layout.fraHeader);
     Move(window.Control(ControlId::picHeader), layout.picHeader);
     Move(window.Control(ControlId::txtData), layout.txtData);
-}
-
-void CentreOnWorkArea(HWND hwnd) {
-    RECT work = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-    RECT outer;
-    GetWindowRect(hwnd, &outer);
-    const int x = work.left + (work.right - work.left - (outer.right - outer.left)) / 2;
-    const int y = work.top + (work.bottom - work.top - (outer.bottom - outer.top)) / 2;
-    SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -3,7 +3,7 @@
 #pragma once
 #include <windows.h>
 
-#include "MainWindow.h"
+#include "ui/win32/MainWindow.h"
 #include "ui/WindowLayout.h"
 
 // The window's outer size in twips and client size in pixels, with the screen's
@@ -18,6 +18,3 @@ void LimitTrackSize(MINMAXINFO& limits, const ConversionState& state);
 
 // Moves and sizes every control the layout places.
 void ApplyMainWindowLayout(const MainWindow& window, const MainWindowLayout& layout);
-
-// Puts the window in the middle of the desktop's work area at its present size.
-void CentreOnWorkArea(HWND hwnd);

@@ -1,0 +1,28 @@
+#include "ui/win32/AppInfoWin.h"
+
+#include "ui/win32/resource.h"
+
+ApplicationInfo ReadApplicationInfo(HINSTANCE instance) {
+    ApplicationInfo info;
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD got = GetModuleFileNameA(nullptr, &path[0], DWORD(path.size()));
+        if (got < path.size()) {
+            path.resize(got);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    info.strFolder = ProgramFolderOf(path);
+
+    char title[256] = {};
+    if (LoadStringA(instance, IDS_APP_TITLE, title, sizeof title) > 0) info.strTitle = title;
+
+    if (HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(VS_VERSION_INFO), RT_VERSION)) {
+        const DWORD size = SizeofResource(instance, found);
+        HGLOBAL loaded = LoadResource(instance, found);
+        const void* bytes = loaded ? LockResource(loaded) : nullptr;
+        if (bytes) ReadFixedVersion(static_cast<const unsigned char*>(bytes), size, info.version);
+    }
+    return info;
+}
