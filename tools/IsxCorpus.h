@@ -223,7 +223,7 @@ inline std::vector<Seed> Corpus() {
     IsxBuilder zero;
     for (uint32_t i = 0; i < 200; ++i) zero.Data(0x07000000 + i, {});
     add("many-empty-records", zero);
-
+    AddElfSeeds(seeds);
     return seeds;
 }
 

@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
     const std::string mode = argc == 3 ? argv[1] : "";
     if (mode == "corpus") {
         for (const isxcorpus::Seed& seed : isxcorpus::Corpus())
-            if (!WriteFile(std::string(argv[2]) + "/" + seed.first + ".isx", seed.second)) return 2;
+            if (!WriteFile(std::string(argv[2]) + "/" + seed.first + isxcorpus::Extension(seed.second), seed.second))
+                return 2;
         return 0;
     }
     if (mode != "example" && mode != "example-header" && mode != "large") {
