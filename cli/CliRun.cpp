@@ -178,6 +178,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         RunOptions run;
         run.romSink = &sink;
         run.log = logSink.get();
+        run.fillByte = uint8_t(options.intFill);
         outcome = RunConversion(state, view, run);
         // The display goes out before anything is put in place: output that cannot be
         // shown fails the run, and a build must not then find a fresh ROM.
