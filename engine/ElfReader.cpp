@@ -50,7 +50,8 @@ public:
         bool result = true;
         if (segments_.empty()) {
             out_.NewLine();
-            out_.Stop(logtext::kElfNothingLoaded, int64_t(phoff_));
+            // Where the loadable segments would have been declared.
+            out_.Stop(logtext::kElfNothingLoaded, phnum_ ? int64_t(phoff_) : 0);
             result = false;
         }
         uint64_t done = 0;

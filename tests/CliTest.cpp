@@ -295,7 +295,7 @@ TEST(HaldrimCli, BadElfFilesExitTwoAndWriteNothing) {
         } else {
             EXPECT_EQ(r.status, 1) << form.name;
             EXPECT_EQ(r.err, "haldrim-cli: \"" + elf +
-                                 "\", record at offset 0x34: ERR: No segment holds loadable bytes. ELF file scan "
+                                 "\": ERR: No segment holds loadable bytes. ELF file scan "
                                  "terminated.\nhaldrim-cli: the scan of \"" + elf +
                                  "\" did not end well; the ROM was not written (--force writes it anyway)\n")
                 << form.name;
@@ -307,4 +307,18 @@ TEST(HaldrimCli, BadElfFilesExitTwoAndWriteNothing) {
         EXPECT_EQ(FolderListing(dir.Path()), listing) << form.name;
         EXPECT_EQ(ReadBytes(dir / "g.VB"), "earlier ROM") << form.name;
     }
+}
+
+// An ELF whose header and vectors segment covers the header fields: the options it
+// makes useless are named, with the segment.
+TEST(HaldrimCli, HeaderOptionsThatAnElfSegmentReplacesAreWarnedOf) {
+    TempDir dir;
+    const std::vector<uint8_t> program = isxcorpus::ElfProgram(0x40, 0x10).Bytes();
+    WriteBytes(dir / "g.elf", std::string(program.begin(), program.end()));
+    Result r = RunCliProcess(dir, {"-q", "-t", "MY GAME", "-n", "3", dir / "g.elf"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+              "haldrim-cli: warning: --title has no effect: the segment at 0707FDE0 sets the title\n"
+              "haldrim-cli: warning: --rom-version has no effect: the segment at 0707FDE0 sets the version byte\n");
+    EXPECT_EQ(ReadBytes(dir / "g.VB").substr(0x80000 - 0x220, 20), "HALDRIM ELF         ");
 }

@@ -312,3 +312,25 @@ TEST(ElfReader, ReportsProgressWhileASlowInputIsRead) {
     }
     EXPECT_LE(view.reports.size(), std::size_t(slow.reads / 10 + 1));
 }
+
+// A file cut after its program headers were checked (it shrank while read) stops the
+// run; the missing bytes are never taken for zeros.
+TEST(ElfReader, AFileCutWhileItIsReadStopsTheRun) {
+    struct ShrunkSource : MemoryByteSource {
+        ShrunkSource(const uint8_t* data, std::size_t size, int64_t claimed)
+            : MemoryByteSource(data, size), claimed_(claimed) {}
+        int64_t Length() override { return claimed_; }
+        int64_t claimed_;
+    };
+    const std::vector<uint8_t> whole = isxcorpus::ElfProgram(0x40, 0x10).Bytes();
+    // Cut inside the last segment, the header and vectors (from file offset 0x104).
+    ShrunkSource source(whole.data(), 0x104 + 0x100, int64_t(whole.size()));
+    ConversionState state;
+    ScriptedView view;
+    try {
+        ScanElfSource(state, "in.elf", source, view, kHeaderPrefix, ScanOutputs());
+        ADD_FAILURE() << "no error";
+    } catch (const ConversionError& e) {
+        EXPECT_EQ(std::string(e.what()), "cannot read \"in.elf\": the file ended inside the segment at address 0707FDE0");
+    }
+}
