@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds what is missing and converts an ISX file (the example when none is given),
-# or opens the window.
-#   ./run.sh [FILE.isx] [haldrim-cli options]
+# Builds what is missing and converts an ISX or ELF file (the example when none is
+# given), or opens the window.
+#   ./run.sh [FILE] [haldrim-cli options]
 #   ./run.sh --window
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"

@@ -63,6 +63,11 @@ std::string ByteValue(int& field, bool& given, const CliOptionRow& row, const st
     return "";
 }
 
+std::string FillValue(int& field, const std::string& value) {
+    if (!ParseNumber(value, 255, field)) return "fill byte \"" + value + "\" is not a number from 0 to 255";
+    return "";
+}
+
 const std::vector<CliOptionRow> kTable = {
     {'o', "output", "FILE", "ROM path; default derived from INPUT (game.isx -> game.VB)", nullptr,
      [](CliOptions& o, const CliOptionRow& r, const std::string& v) { return PathValue(o.strOutput, r, v); }},
@@ -84,6 +89,8 @@ const std::vector<CliOptionRow> kTable = {
      [](CliOptions& o, const CliOptionRow& r, const std::string& v) {
          return ByteValue(o.intRomVersion, o.blnRomVersionGiven, r, v);
      }},
+    {'F', "fill", "BYTE", "byte the image is filled with, 0 to 255, decimal or 0x-hex (default 0xFF)", nullptr,
+     [](CliOptions& o, const CliOptionRow&, const std::string& v) { return FillValue(o.intFill, v); }},
     {'f', "force", nullptr, "write the ROM even when the scan did not end well", nullptr,
      [](CliOptions& o, const CliOptionRow&, const std::string&) { return (o.blnForce = true), std::string(); }},
     {'q', "quiet", nullptr, "print nothing but errors", nullptr,
@@ -132,8 +139,9 @@ const std::vector<CliOptionRow>& CliOptionTable() { return kTable; }
 const std::string& CliUsage() {
     static const std::string usage = [] {
         std::string text =
-            "Usage: haldrim-cli [options] INPUT.isx\n"
-            "Converts an ISX file into a Virtual Boy ROM image.\n"
+            "Usage: haldrim-cli [options] INPUT\n"
+            "Converts an ISX file, or the ELF32 file of a V810 toolchain (told apart by their\n"
+            "content), into a Virtual Boy ROM image.\n"
             "\n";
         for (const CliOptionRow& row : kTable) {
             std::string names = std::string("  -") + row.chrShort + ", --" + row.strLong;

@@ -15,6 +15,7 @@ struct CliOptions {
     std::string strMakerCode;
     std::string strGameCode;
     int intRomVersion = 0;
+    int intFill = 0xFF;  // the byte the image is filled with
     // The header options given on the command line (a data record may replace them).
     bool blnTitleGiven = false;
     bool blnMakerCodeGiven = false;

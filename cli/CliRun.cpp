@@ -97,9 +97,10 @@ std::string Hex(int64_t value) {
     return "0x" + text;
 }
 
-// A header option that a data record replaced does nothing, or not all it says.
+// A header option that a data record (an ELF's segment) replaced does nothing, or
+// not all it says.
 void WarnOfReplacedOptions(const CliOptions& options, const std::vector<HeaderFieldCover>& covers,
-                           std::ostream& err) {
+                           const char* record, std::ostream& err) {
     const struct {
         bool given;
         const char* tag;
@@ -115,12 +116,12 @@ void WarnOfReplacedOptions(const CliOptions& options, const std::vector<HeaderFi
         if (!h.given) continue;
         for (const HeaderFieldCover& cover : covers) {
             if (cover.strTag != h.tag) continue;
-            const std::string record = "the record at " + FormatAddress(cover.lngRecordAddress);
+            const std::string writer = std::string("the ") + record + " at " + FormatAddress(cover.lngRecordAddress);
             if (cover.blnWhole)
-                err << kProgram << ": warning: " << h.option << " has no effect: " << record << " sets " << h.field
+                err << kProgram << ": warning: " << h.option << " has no effect: " << writer << " sets " << h.field
                     << "\n";
             else
-                err << kProgram << ": warning: " << h.option << " is partly replaced: " << record
+                err << kProgram << ": warning: " << h.option << " is partly replaced: " << writer
                     << " sets part of " << h.field << "\n";
         }
     }
@@ -178,6 +179,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         RunOptions run;
         run.romSink = &sink;
         run.log = logSink.get();
+        run.fillByte = uint8_t(options.intFill);
         outcome = RunConversion(state, view, run);
         // The display goes out before anything is put in place: output that cannot be
         // shown fails the run, and a build must not then find a fresh ROM.
@@ -193,10 +195,15 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return kExitError;
     }
 
-    WarnOfReplacedOptions(options, outcome.covers, err);
+    const bool elf = outcome.kind == InputKind::Elf;
+    WarnOfReplacedOptions(options, outcome.covers, elf ? "segment" : "record", err);
     if (!outcome.blnScanEndedWell) {
-        err << kProgram << ": \"" << state.strIsxFile << "\", record at offset " << Hex(outcome.problem.lngOffset)
-            << ": " << outcome.problem.strLine << "\n";
+        // An ELF's scan fails only for the file as a whole: no record to point at.
+        if (elf)
+            err << kProgram << ": \"" << state.strIsxFile << "\": " << outcome.problem.strLine << "\n";
+        else
+            err << kProgram << ": \"" << state.strIsxFile << "\", record at offset " << Hex(outcome.problem.lngOffset)
+                << ": " << outcome.problem.strLine << "\n";
         if (options.blnForce)
             err << kProgram << ": the scan of \"" << state.strIsxFile
                 << "\" did not end well; the ROM was written but may not be correct\n";

@@ -1,6 +1,7 @@
 #include "engine/ByteSource.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -13,6 +14,11 @@ std::size_t MemoryByteSource::Read(uint8_t* buffer, std::size_t size) {
     if (take) std::memcpy(buffer, data_ + position_, take);
     position_ += take;
     return take;
+}
+
+void MemoryByteSource::Seek(int64_t offset) {
+    if (offset <= 0) position_ = 0;
+    else position_ = uint64_t(offset) >= size_ ? size_ : std::size_t(offset);
 }
 
 namespace {
@@ -55,6 +61,9 @@ public:
                     const std::size_t got = std::fread(out + done, 1, wanted, file_);
                     fetched_ += int64_t(got);
                     done += got;
+                    // The buffer no longer holds the bytes around the position.
+                    bufferStart_ = fetched_;
+                    filled_ = position_ = 0;
                     if (got < wanted) {
                         if (std::ferror(file_)) throw ReadError();
                         break;
@@ -71,10 +80,26 @@ public:
         return done;
     }
 
+    void Seek(int64_t offset) override {
+        if (offset < 0) offset = 0;
+        // Within the buffer (a peek at the start, program headers read in turn) no
+        // call reaches the file.
+        if (offset >= bufferStart_ && offset - bufferStart_ <= int64_t(filled_)) {
+            position_ = std::size_t(offset - bufferStart_);
+            return;
+        }
+        if (offset > LONG_MAX)
+            throw ConversionError("cannot read \"" + path_ + "\": the file is 2 GiB or larger");
+        if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) throw ReadError();
+        fetched_ = bufferStart_ = offset;
+        filled_ = position_ = 0;
+    }
+
 private:
     static constexpr std::size_t kBlock = std::size_t(256) * 1024;
 
     std::size_t Fill() {
+        bufferStart_ = fetched_;
         filled_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
         position_ = 0;
         fetched_ += int64_t(filled_);
@@ -87,6 +112,10 @@ private:
     std::string path_;
     std::FILE* file_ = nullptr;
     std::vector<uint8_t> buffer_;
+    // The buffer holds the file's bytes from bufferStart_ on, filled_ of them; the
+    // next byte read is the one at bufferStart_ + position_, and the file itself
+    // stands at fetched_.
+    int64_t bufferStart_ = 0;
     std::size_t position_ = 0;
     std::size_t filled_ = 0;
     int64_t fetched_ = 0;

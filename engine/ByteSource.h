@@ -12,6 +12,13 @@ public:
     virtual int64_t Length() = 0;
     // Reads up to size bytes at the current position; fewer only at the end.
     virtual std::size_t Read(uint8_t* buffer, std::size_t size) = 0;
+    // Moves the position the next Read starts at; past the end, Read gives nothing.
+    virtual void Seek(int64_t offset) = 0;
+    // Reads up to size bytes at offset; the next Read goes on after them.
+    std::size_t ReadAt(int64_t offset, uint8_t* buffer, std::size_t size) {
+        Seek(offset);
+        return Read(buffer, size);
+    }
 };
 
 class MemoryByteSource : public ByteSource {
@@ -19,6 +26,7 @@ public:
     MemoryByteSource(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     int64_t Length() override { return int64_t(size_); }
     std::size_t Read(uint8_t* buffer, std::size_t size) override;
+    void Seek(int64_t offset) override;
 
 private:
     const uint8_t* data_;

@@ -27,6 +27,23 @@ private:
     LogSink& log_;
 };
 
+// The run's own texts name the kind of input it read.
+struct KindTexts {
+    const char* question;
+    const char* note;
+    const char* complete;
+};
+
+const KindTexts& TextsFor(InputKind kind) {
+    static const KindTexts isx = {"An error occurred during ISX file scan.\r\n\r\n"
+                                  "Do you wish to continue saving the ROM?",
+                                  logtext::kNote, "ISX file scan complete."};
+    static const KindTexts elf = {"An error occurred during ELF file scan.\r\n\r\n"
+                                  "Do you wish to continue saving the ROM?",
+                                  logtext::kElfNote, "ELF file scan complete."};
+    return kind == InputKind::Elf ? elf : isx;
+}
+
 }  // namespace
 
 RunOutcome RunConversion(ConversionState& state, ConversionView& view, const RunOptions& options) {
@@ -40,20 +57,20 @@ RunOutcome RunConversion(ConversionState& state, ConversionView& view, const Run
     StringLogSink memoryLog(state.strLog);
     LogSink& log = options.log ? *options.log : static_cast<LogSink&>(memoryLog);
     RunTexts texts(view, log);
-    RomImageBuilder image;
+    RomImageBuilder image(options.fillByte);
     ScanOutputs outputs;
     outputs.log = &log;
     outputs.image = &image;
     outputs.problem = &outcome.problem;
 
     const bool scannedWell =
-        options.isxSource ? ScanIsxSource(state, state.strIsxFile, *options.isxSource, view, kHeaderPrefix, outputs)
-                          : ScanIsxFile(state, state.strIsxFile, view, kHeaderPrefix, outputs);
+        options.isxSource
+            ? ScanInputSource(state, state.strIsxFile, *options.isxSource, view, kHeaderPrefix, outputs, &outcome.kind)
+            : ScanInputFile(state, state.strIsxFile, view, kHeaderPrefix, outputs, &outcome.kind);
+    const KindTexts& kindTexts = TextsFor(outcome.kind);
     outcome.blnScanEndedWell = scannedWell;
     bool saveCancelled = false;
-    if (!scannedWell && !view.AskYesNo("An error occurred during ISX file scan.\r\n\r\n"
-                                       "Do you wish to continue saving the ROM?",
-                                       "Save ROM?")) {
+    if (!scannedWell && !view.AskYesNo(kindTexts.question, "Save ROM?")) {
         view.ShowInformation(logtext::kCancelled, "Operation Cancelled");
         texts.Both(logtext::kCancelled);
         saveCancelled = true;
@@ -88,13 +105,13 @@ RunOutcome RunConversion(ConversionState& state, ConversionView& view, const Run
         outcome.blnRomWritten = true;
     }
 
-    if (!scannedWell) texts.Both(logtext::kNote);
+    if (!scannedWell) texts.Both(kindTexts.note);
     texts.Log(logtext::kComplete);
     texts.Display(logtext::kComplete);
     log.Flush();
     view.PumpEvents();
 
     view.UnlockInputs();
-    view.ShowInformation("ISX file scan complete.", "Scan complete");
+    view.ShowInformation(kindTexts.complete, "Scan complete");
     return outcome;
 }

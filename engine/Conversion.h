@@ -7,7 +7,7 @@
 
 #include "engine/ConversionState.h"
 #include "engine/ConversionView.h"
-#include "engine/IsxScanner.h"
+#include "engine/InputReader.h"
 #include "engine/RomImage.h"
 
 // The ROM address window and the smallest image.
@@ -23,18 +23,21 @@ public:
     virtual void PutRomImage(const std::string& romPath, const uint8_t* image, std::size_t size) = 0;
 };
 
-// Either end of a run replaced, and where the log goes. A null pointer keeps the
-// file (strIsxFile, strRomFile) or, for the log, strLog.
+// Either end of a run replaced, where the log goes, and the image's fill. A null
+// pointer keeps the file (strIsxFile, strRomFile) or, for the log, strLog.
 struct RunOptions {
-    ByteSource* isxSource = nullptr;
+    ByteSource* isxSource = nullptr;  // the input, ISX or ELF
     RomImageSink* romSink = nullptr;
     LogSink* log = nullptr;
+    // The byte of the image that neither a header field nor a record writes.
+    uint8_t fillByte = 0xFF;
 };
 
 // How a run ended, for front ends that report more than the view shows.
 struct RunOutcome {
     bool blnScanEndedWell = false;
     bool blnRomWritten = false;            // written, or handed to the sink
+    InputKind kind = InputKind::Isx;       // the reader the input's content chose
     ScanProblem problem;                   // why the scan did not end well
     std::vector<HeaderFieldCover> covers;  // header fields that data records replaced
 };

@@ -23,6 +23,12 @@ inline constexpr const char* kEndOfFile = "EOF: End of file detected, ending ISX
 inline constexpr const char* kCutShort = "ERR: Unexpected end of file inside a record. ISX file scan terminated.";
 inline constexpr const char* kEmptyFile = "ERR: The file is empty. ISX file scan terminated.";
 
+// Lines of an ELF's scan: its own first line, one "BIN:" line per loaded segment as
+// for an ISX's data record, then its own last lines.
+inline constexpr const char* kScanningElf = "Scanning ELF File: ";
+inline constexpr const char* kElfEnd = "END: End of program headers detected, ending ELF file scan";
+inline constexpr const char* kElfNothingLoaded = "ERR: No segment holds loadable bytes. ELF file scan terminated.";
+
 // Columns (from 1) of a "BIN:" line: " ADDR:" and the address, " BYTS:" and the
 // count, then " DATA:" and two digits per byte.
 inline constexpr std::size_t kAddressColumn = 11;
@@ -38,6 +44,7 @@ inline constexpr const char* kRomSize = "Calculated ROM size: ";
 inline constexpr const char* kGenerating = "Generating ROM file: ";
 inline constexpr const char* kCancelled = "ROM save cancelled.";
 inline constexpr const char* kNote = "NOTE: An error occurred during ISX file scan. ROM contents may not be correct.";
+inline constexpr const char* kElfNote = "NOTE: An error occurred during ELF file scan. ROM contents may not be correct.";
 inline constexpr const char* kComplete = "Complete.";
 
 // "BIN: ADDR:07000000 BYTS:00000100": the line as far as the display shows it.

@@ -1,7 +1,8 @@
-// libFuzzer target: the whole conversion run of one ISX held in memory (scan,
-// report, size, image, log), checked against a model that reads the records
-// straight from the bytes, and against the image the log's "BIN:" lines describe,
-// so a record that the image or the log loses or garbles shows.
+// libFuzzer target: the whole conversion run of one input held in memory, ISX or
+// ELF (scan, report, size, image, log), checked against a model that reads the
+// records straight from the bytes (an ISX's data records, an ELF's loadable
+// segments at their load addresses), and against the image the log's "BIN:" lines
+// describe, so a record that the image or the log loses or garbles shows.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -132,6 +133,40 @@ Model ReadModel(const uint8_t* data, std::size_t size) {
     return model;
 }
 
+// An ELF read by the rules alone: the header's class, byte order and machine, the
+// program header table inside the file, and every PT_LOAD segment with file bytes
+// inside the file, within the limits of an ISX's record, in table order.
+Model ReadElfModel(const uint8_t* data, std::size_t size) {
+    Model model;
+    auto u16 = [&](std::size_t at) { return uint32_t(data[at] | data[at + 1] << 8); };
+    auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    if (size < 52 || data[4] != 1 || data[5] != 1 || (u16(18) != 0x9081 && u16(18) != 36)) {
+        model.runTimeError = true;
+        return model;
+    }
+    const uint64_t phoff = u32(28), entry = u16(42), count = u16(44);
+    if (count > 0 && (count == 0xFFFF || entry < 32 || phoff + count * entry > size)) {
+        model.runTimeError = true;
+        return model;
+    }
+    uint64_t total = 0;
+    for (uint64_t i = 0; i < count; ++i) {
+        const std::size_t ph = std::size_t(phoff + i * entry);
+        const uint32_t type = u32(ph), offset = u32(ph + 4), address = u32(ph + 12), length = u32(ph + 16);
+        if (type != 1 || length == 0) continue;
+        total += length;
+        if (length > kMaxRecordLength || (address < 0x80000000u && uint64_t(address) + length > 0x7FFFFFFFu) ||
+            uint64_t(offset) + length > size || total > 0x7FFFFFFF) {
+            model.runTimeError = true;
+            return model;
+        }
+        model.records.push_back({address, std::vector<uint8_t>(data + offset, data + offset + length)});
+    }
+    // Nothing to load: like an empty ISX.
+    if (model.records.empty()) model.endedWell = false;
+    return model;
+}
+
 // The image the fields and records must give, built here byte by byte. The
 // buffer is reused: a fresh half-megabyte per input costs more than the run.
 const std::vector<uint8_t>& ModelImage(int32_t romSize, const std::vector<HeaderField>& fields,
@@ -167,7 +202,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    const Model model = ReadModel(data, size);
+    const bool isElf = size >= 4 && data[0] == 0x7F && data[1] == 'E' && data[2] == 'L' && data[3] == 'F';
+    const Model model = isElf ? ReadElfModel(data, size) : ReadModel(data, size);
     if (model.tooSlow) return 0;
     ConversionState state;
     state.strIsxFile = "fuzz.isx";

@@ -3,7 +3,7 @@
 # package is present it asks apt nothing and returns at once.
 set -euo pipefail
 
-want_native=(cmake make g++ libgtest-dev libbenchmark-dev time)
+want_native=(cmake make g++ libgtest-dev libbenchmark-dev time binutils)
 want_win32=(g++-mingw-w64-i686-posix zip unzip)
 want_wine=(wine wine32:i386 fonts-wine xvfb imagemagick)
 want_hardening=(clang libclang-rt-14-dev clang-tidy cppcheck llvm)

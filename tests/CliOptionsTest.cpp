@@ -34,6 +34,14 @@ TEST(CliOptions, ArgumentListsFillTheRecordOrGiveTheirError) {
         {{"--", "-g.isx"}, "", [](const CliOptions& o) { return o.strInput == "-g.isx"; }},
         {{"-"}, "", [](const CliOptions& o) { return o.strInput == "-"; }},
         {{"--help"}, "", [](const CliOptions& o) { return o.blnHelp; }},
+        {{"g.isx"}, "", [](const CliOptions& o) { return o.intFill == 0xFF; }},
+        {{"--fill", "0x00", "g.isx"}, "", [](const CliOptions& o) { return o.intFill == 0; }},
+        {{"-F255", "--fill=0x5a", "g.isx"}, "", [](const CliOptions& o) { return o.intFill == 0x5A; }},
+        {{"--fill", "256", "g.isx"}, "fill byte \"256\" is not a number from 0 to 255", nullptr},
+        {{"-F", "-1", "g.isx"}, "fill byte \"-1\" is not a number from 0 to 255", nullptr},
+        {{"--fill=0x100", "g.isx"}, "fill byte \"0x100\" is not a number from 0 to 255", nullptr},
+        {{"--fill", "", "g.isx"}, "fill byte \"\" is not a number from 0 to 255", nullptr},
+        {{"g.isx", "--fill"}, "option '--fill' needs a value", nullptr},
         {{"-V", "--frobnicate"}, "unknown option '--frobnicate'", nullptr},
         {{}, "no input file given", nullptr},
         {{"a.isx", "b.isx"}, "more than one input file given: \"b.isx\"", nullptr},
@@ -66,8 +74,9 @@ TEST(CliOptions, ArgumentListsFillTheRecordOrGiveTheirError) {
 // options' limits and defaults come from the header field table.
 TEST(CliOptions, TheHelpIsMadeFromTheTable) {
     EXPECT_EQ(CliUsage(),
-              "Usage: haldrim-cli [options] INPUT.isx\n"
-              "Converts an ISX file into a Virtual Boy ROM image.\n"
+              "Usage: haldrim-cli [options] INPUT\n"
+              "Converts an ISX file, or the ELF32 file of a V810 toolchain (told apart by their\n"
+              "content), into a Virtual Boy ROM image.\n"
               "\n"
               "  -o, --output FILE       ROM path; default derived from INPUT (game.isx -> game.VB)\n"
               "  -l, --log FILE          also write the full log text, byte for byte as the window's log file\n"
@@ -75,6 +84,7 @@ TEST(CliOptions, TheHelpIsMadeFromTheTable) {
               "  -m, --maker CODE        maker code, at most 2 bytes (default \"VB\")\n"
               "  -g, --game-id CODE      game code, at most 4 bytes (default \"VISX\")\n"
               "  -n, --rom-version N     ROM version byte, 0 to 255, decimal or 0x-hex (default 0)\n"
+              "  -F, --fill BYTE         byte the image is filled with, 0 to 255, decimal or 0x-hex (default 0xFF)\n"
               "  -f, --force             write the ROM even when the scan did not end well\n"
               "  -q, --quiet             print nothing but errors\n"
               "  -h, --help              show this help and exit\n"

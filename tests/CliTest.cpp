@@ -3,6 +3,7 @@
 #include "tests/support/TestSupport.h"
 
 #include "cli/CliOptions.h"
+#include "tests/support/ElfForms.h"
 
 namespace {
 
@@ -274,4 +275,50 @@ TEST(HaldrimCli, TheBundledExamplesShowTheHeaderRule) {
     EXPECT_EQ(own.status, 0);
     EXPECT_EQ(own.err, "haldrim-cli: warning: --title has no effect: the record at FFFFFDE0 sets the title\n");
     EXPECT_EQ(ReadBytes(dir / "b.VB").substr(0x80000 - 0x220, 20), "HALDRIM EXAMPLE     ");
+}
+
+// Every bad form of an ELF is a run-time error: its reason on one line, exit 2, and
+// neither the ROM nor the log written (an earlier ROM stays). The two with nothing
+// to load end like an empty ISX: exit 1, the log written, the ROM not.
+TEST(HaldrimCli, BadElfFilesExitTwoAndWriteNothing) {
+    for (const ElfFormOutcome& form : ElfFormOutcomes()) {
+        TempDir dir;
+        const std::vector<uint8_t> bytes = ElfFormBytes(form.name);
+        const std::string elf = dir / "g.elf";
+        WriteBytes(elf, std::string(bytes.begin(), bytes.end()));
+        WriteBytes(dir / "g.VB", "earlier ROM");
+        Result r = RunCliProcess(dir, {"-q", "-l", dir / "g.LOG", elf});
+        if (form.why) {
+            EXPECT_EQ(r.status, 2) << form.name;
+            EXPECT_EQ(r.err, "haldrim-cli: cannot convert \"" + elf + "\": " + form.why(bytes.size()) + "\n")
+                << form.name;
+        } else {
+            EXPECT_EQ(r.status, 1) << form.name;
+            EXPECT_EQ(r.err, "haldrim-cli: \"" + elf +
+                                 "\": ERR: No segment holds loadable bytes. ELF file scan "
+                                 "terminated.\nhaldrim-cli: the scan of \"" + elf +
+                                 "\" did not end well; the ROM was not written (--force writes it anyway)\n")
+                << form.name;
+        }
+        EXPECT_EQ(r.out, "") << form.name;
+        // A scan that did not end well still leaves its log, as for an ISX.
+        const std::vector<std::string> listing =
+            form.why ? std::vector<std::string>{"g.VB", "g.elf"} : std::vector<std::string>{"g.LOG", "g.VB", "g.elf"};
+        EXPECT_EQ(FolderListing(dir.Path()), listing) << form.name;
+        EXPECT_EQ(ReadBytes(dir / "g.VB"), "earlier ROM") << form.name;
+    }
+}
+
+// An ELF whose header and vectors segment covers the header fields: the options it
+// makes useless are named, with the segment.
+TEST(HaldrimCli, HeaderOptionsThatAnElfSegmentReplacesAreWarnedOf) {
+    TempDir dir;
+    const std::vector<uint8_t> program = isxcorpus::ElfProgram(0x40, 0x10).Bytes();
+    WriteBytes(dir / "g.elf", std::string(program.begin(), program.end()));
+    Result r = RunCliProcess(dir, {"-q", "-t", "MY GAME", "-n", "3", dir / "g.elf"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+              "haldrim-cli: warning: --title has no effect: the segment at 0707FDE0 sets the title\n"
+              "haldrim-cli: warning: --rom-version has no effect: the segment at 0707FDE0 sets the version byte\n");
+    EXPECT_EQ(ReadBytes(dir / "g.VB").substr(0x80000 - 0x220, 20), "HALDRIM ELF         ");
 }

@@ -1,6 +1,7 @@
-// The ISX files of the project's own making, as bytes: the examples, the benchmark
-// input, and the seeds of the fuzzer (every record kind and every way to break
-// one). isxgen writes them out; tests read them directly.
+// The input files of the project's own making, as bytes: the ISX examples, the
+// benchmark input, the ELF program and its bad forms, and the seeds of the fuzzer
+// (every record kind and every way to break one). isxgen writes them out; tests
+// read them directly.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/ElfBuilder.h"
 #include "tools/IsxBuilder.h"
 
 namespace isxcorpus {
@@ -55,10 +57,113 @@ inline IsxBuilder Large() {
     return isx;
 }
 
+
+// The interrupt vectors at the top of the ROM, 16 bytes each: every one returns at
+// once (reti) but the last, the reset vector, which jumps to the code at 0x07000000
+// (movhi 0x0700, r0, r1; movea 0, r1, r1; jmp [r1]).
+inline std::vector<uint8_t> Vectors() {
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < 31; ++i) {
+        const std::vector<uint8_t> reti = {0x00, 0x64};
+        bytes.insert(bytes.end(), reti.begin(), reti.end());
+        bytes.resize(bytes.size() + 14, 0);
+    }
+    const std::vector<uint8_t> reset = {0x20, 0xBC, 0x00, 0x07, 0x21, 0xA0, 0x00, 0x00, 0x01, 0x18};
+    bytes.insert(bytes.end(), reset.begin(), reset.end());
+    bytes.resize(0x200, 0);
+    return bytes;
+}
+
+// A V810 program as its linker leaves it for a 512 KiB ROM: code at 0x07000000,
+// initialised data stored right after the code but run at 0x05000000 (work RAM),
+// bss with no file bytes, and the ROM header and vectors as a segment at the top of
+// the ROM (0x0707FDE0 to 0x07080000). codeSize sets how much code.
+inline elf::ElfBuilder ElfProgram(uint32_t codeSize = 0x1000, uint32_t dataSize = 0x100) {
+    std::vector<uint8_t> top = RomHeaderBytes("HALDRIM ELF", "HD", "HELF", 2);
+    const std::vector<uint8_t> vectors = Vectors();
+    top.insert(top.end(), vectors.begin(), vectors.end());
+    elf::ElfBuilder program;
+    program.Load(0x07000000, 0x07000000, Pattern(codeSize, 11), ".text")
+        .Load(0x07000000 + codeSize, 0x05000000, Pattern(dataSize, 12), ".data", 6)
+        .Bss(0x07000000 + codeSize + dataSize, 0x05000000 + dataSize, 0x400, ".bss")
+        .Load(0x0707FDE0, 0x0707FDE0, top, ".vbvectors");
+    return program;
+}
+
 using Seed = std::pair<std::string, std::vector<uint8_t>>;
+
+// Every way an ELF is refused, each made from the program by changing what its name
+// says; and the two that hold no loadable bytes.
+inline std::vector<Seed> ElfBadForms() {
+    using elf::Put16;
+    using elf::Put32;
+    const std::vector<uint8_t> good = ElfProgram(0x40, 0x10).Bytes();
+    const std::size_t firstPh = elf::kHeaderSize;
+    std::vector<Seed> forms;
+    auto changed = [&](const std::string& name, std::size_t at, uint32_t value, int width) {
+        std::vector<uint8_t> bytes = good;
+        if (width == 1) bytes.at(at) = uint8_t(value);
+        else if (width == 2) Put16(bytes, at, uint16_t(value));
+        else Put32(bytes, at, value);
+        forms.emplace_back(name, bytes);
+    };
+    forms.emplace_back("elf64", elf::Elf64Header());
+    forms.emplace_back("big-endian", ElfProgram(0x40, 0x10).BigEndian().Bytes());
+    forms.emplace_back("machine-62", ElfProgram(0x40, 0x10).Machine(62).Bytes());
+    changed("class-0", elf::kClassAt, 0, 1);
+    changed("data-encoding-3", elf::kDataAt, 3, 1);
+    forms.emplace_back("too-short", std::vector<uint8_t>(good.begin(), good.begin() + 51));
+    changed("table-past-end", elf::kPhoffAt, uint32_t(good.size() - 100), 4);
+    changed("table-offset-huge", elf::kPhoffAt, 0xFFFFFFF0u, 4);
+    changed("too-many-headers", elf::kPhnumAt, 1000, 2);
+    changed("phnum-xnum", elf::kPhnumAt, 0xFFFF, 2);
+    changed("phentsize-16", elf::kPhentsizeAt, 16, 2);
+    changed("segment-past-end", firstPh + elf::kOffsetAt, uint32_t(good.size() - 8), 4);
+    changed("segment-offset-huge", firstPh + elf::kOffsetAt, 0xFFFFFFF0u, 4);
+    changed("segment-too-long", firstPh + elf::kFileszAt, 0x01000001, 4);
+    changed("segment-past-7fffffff", firstPh + elf::kPaddrAt, 0x7FFFFFF0, 4);
+    // Not refused: converted like an empty ISX, the scan not ending well.
+    std::vector<uint8_t> bare(good.begin(), good.begin() + elf::kHeaderSize);
+    Put16(bare, elf::kPhnumAt, 0);
+    forms.emplace_back("header-only", bare);
+    forms.emplace_back("bss-only", elf::ElfBuilder()
+                                       .Bss(0x07000000, 0x05000000, 0x100, ".bss")
+                                       .Other(elf::kNote, 0, {1, 2, 3, 4})
+                                       .Bytes());
+    return forms;
+}
 
 // Seeds for the fuzzer: each names what it exercises. Kept small so that the
 // fuzzer runs fast; sizes that matter are reached through addresses, not bulk.
+// The name ending isxgen gives a seed: by its content, as the reader is chosen.
+inline std::string Extension(const std::vector<uint8_t>& bytes) {
+    const bool elf = bytes.size() >= 4 && bytes[0] == 0x7F && bytes[1] == 'E' && bytes[2] == 'L' && bytes[3] == 'F';
+    return elf ? ".elf" : ".isx";
+}
+
+// ELF seeds: the program and its bad forms, every cut of its headers, and segments
+// that fold, overlap, sit in the header area or are of another type.
+inline void AddElfSeeds(std::vector<Seed>& seeds) {
+    const std::vector<uint8_t> small = ElfProgram(0x40, 0x10).Bytes();
+    seeds.emplace_back("elf-program", small);
+    for (const Seed& form : ElfBadForms()) seeds.emplace_back("elf-" + form.first, form.second);
+    const std::size_t headers = elf::kHeaderSize + 4 * elf::kProgramHeaderSize;
+    for (std::size_t keep = 4; keep < small.size(); keep += keep <= headers ? 1 : 64)
+        seeds.emplace_back("elf-cut-" + std::to_string(keep), std::vector<uint8_t>(small.begin(), small.begin() + long(keep)));
+    seeds.emplace_back("elf-v800", ElfProgram(0x40, 0x10).Machine(elf::kMachineV800).Bytes());
+    seeds.emplace_back("elf-spaced-headers", ElfProgram(0x40, 0x10).ProgramHeaderSize(45).Bytes());
+    const std::vector<uint8_t> header = RomHeaderBytes("ELF SEED", "FZ", "FELF", 4);
+    seeds.emplace_back("elf-odd-segments", elf::ElfBuilder()
+                                               .Other(elf::kNote, 0x07000000, Pattern(12, 5))
+                                               .Load(0x07000010, 0x07000010, Pattern(40, 6), ".text")
+                                               .Load(0x07000020, 0x07000020, Pattern(8, 7), "")  // overlaps
+                                               .Load(0xFFFFFDE0, 0xFFFFFDE0, header, ".header")
+                                               .Load(0x0707FFF0, 0x0707FFF0, Pattern(32, 8), ".folds")
+                                               .Load(0x80000000, 0x80000000, Pattern(16, 9), ".high")
+                                               .Bss(0x07000100, 0x05000000, 0x10, ".bss")
+                                               .Bytes());
+}
+
 inline std::vector<Seed> Corpus() {
     std::vector<Seed> seeds;
     auto add = [&seeds](const std::string& name, const IsxBuilder& isx) { seeds.emplace_back(name, isx.Bytes()); };
@@ -118,6 +223,7 @@ inline std::vector<Seed> Corpus() {
     IsxBuilder zero;
     for (uint32_t i = 0; i < 200; ++i) zero.Data(0x07000000 + i, {});
     add("many-empty-records", zero);
+    AddElfSeeds(seeds);
     return seeds;
 }
 

@@ -6,6 +6,11 @@
 //   isxgen corpus DIR     small files of every record kind and every way to break one (fuzz seeds)
 //   isxgen stack N FILE   N records of a whole 16 MiB image each, all at 0x07000000 (later ones
 //                         win), and a header record: N * 16 MiB of input for one 16 MiB ROM
+//   isxgen elf FILE       an ELF32 V810 program as its linker leaves it: code at 0x07000000,
+//                         data stored after it but run at 0x05000000, bss, and the ROM header
+//                         and vectors as a segment at the top of a 512 KiB ROM
+//   isxgen elf-bad DIR    every bad form of that ELF (NAME.elf), and two with nothing to load
+// Every ELF the tests use comes from here; no ELF from elsewhere is in the repository.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,11 +71,19 @@ int main(int argc, char** argv) {
     const std::string mode = argc == 3 ? argv[1] : "";
     if (mode == "corpus") {
         for (const isxcorpus::Seed& seed : isxcorpus::Corpus())
-            if (!WriteFile(std::string(argv[2]) + "/" + seed.first + ".isx", seed.second)) return 2;
+            if (!WriteFile(std::string(argv[2]) + "/" + seed.first + isxcorpus::Extension(seed.second), seed.second))
+                return 2;
+        return 0;
+    }
+    if (mode == "elf") return WriteFile(argv[2], isxcorpus::ElfProgram().Bytes()) ? 0 : 2;
+    if (mode == "elf-bad") {
+        for (const isxcorpus::Seed& form : isxcorpus::ElfBadForms())
+            if (!WriteFile(std::string(argv[2]) + "/" + form.first + ".elf", form.second)) return 2;
         return 0;
     }
     if (mode != "example" && mode != "example-header" && mode != "large") {
-        (void)std::fprintf(stderr, "usage: isxgen example|example-header|large FILE\n       isxgen corpus DIR\n"
+        (void)std::fprintf(stderr, "usage: isxgen example|example-header|large|elf FILE\n"
+                                   "       isxgen corpus|elf-bad DIR\n"
                                    "       isxgen stack N FILE\n");
         return 2;
     }

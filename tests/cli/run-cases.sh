@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Golden cases of haldrim-cli, one set of sibling files each in this folder:
 #   NAME.args    the options, one argument a line (the input is added last)
-#   NAME.isx     the input
+#   NAME.isx     the input, or NAME.elf; or, made at test time by isxgen,
+#   NAME.EXT.gen isxgen's arguments (one a line) that write the input NAME.EXT
 #   NAME.vb      the ROM expected (absent: no ROM may be written)
 #   NAME.err     what standard error must say, the case's folder written {DIR}
 #                (absent: nothing)
 #   NAME.status  the exit status expected (absent: 0)
 # Every case runs twice: with -o naming the ROM, and with the ROM path derived
 # from the input's name.
-#   run-cases.sh HALDRIM_CLI CASE_FOLDER
+#   run-cases.sh HALDRIM_CLI CASE_FOLDER [ISXGEN]
 set -uo pipefail
 cli="$1"
 cases="$2"
+isxgen="${3:-}"
 passed=0
 failed=0
 
@@ -21,15 +23,34 @@ for argsfile in "$cases"/*.args; do
   while IFS= read -r line || [ -n "$line" ]; do args+=("$line"); done <"$argsfile"
   want_status=0
   [ -f "$cases/$name.status" ] && want_status="$(cat "$cases/$name.status")"
+  input=""
+  gen=()
+  for ext in isx elf; do
+    if [ -f "$cases/$name.$ext" ]; then
+      input="$name.$ext"
+    elif [ -f "$cases/$name.$ext.gen" ]; then
+      input="$name.$ext"
+      while IFS= read -r line || [ -n "$line" ]; do gen+=("$line"); done <"$cases/$name.$ext.gen"
+    fi
+  done
+  if [ -z "$input" ] || { [ ${#gen[@]} -gt 0 ] && [ -z "$isxgen" ]; }; then
+    echo "FAIL: $name: no input (NAME.isx, NAME.elf, or NAME.EXT.gen and the path of isxgen)"
+    failed=$((failed + 1))
+    continue
+  fi
   for way in output derived; do
     work="$(mktemp -d)"
-    cp "$cases/$name.isx" "$work/$name.isx"
+    if [ ${#gen[@]} -gt 0 ]; then
+      "$isxgen" "${gen[@]}" "$work/$input" || echo "isxgen ${gen[*]} failed" >&2
+    else
+      cp "$cases/$input" "$work/$input"
+    fi
     if [ $way = output ]; then
       rom="$work/out.vb"
-      "$cli" -o "$rom" "${args[@]}" "$work/$name.isx" >"$work/stdout" 2>"$work/stderr" </dev/null
+      "$cli" -o "$rom" "${args[@]}" "$work/$input" >"$work/stdout" 2>"$work/stderr" </dev/null
     else
       rom="$work/$name.VB"
-      "$cli" "${args[@]}" "$work/$name.isx" >"$work/stdout" 2>"$work/stderr" </dev/null
+      "$cli" "${args[@]}" "$work/$input" >"$work/stdout" 2>"$work/stderr" </dev/null
     fi
     status=$?
     problems=()

@@ -2,11 +2,12 @@
 # haldrim-cli.exe under Wine against the native haldrim-cli, case by case: the same
 # exit status, the same ROM byte for byte, and the same log file and display
 # except for the paths (Windows paths under Wine) on the lines that carry them.
-#   cli-under-wine.sh NATIVE_CLI WINDOWS_CLI_EXE EXAMPLE_ISX   (inside wine-env.sh run)
+#   cli-under-wine.sh NATIVE_CLI WINDOWS_CLI_EXE EXAMPLE_ISX ISXGEN   (inside wine-env.sh run)
 set -uo pipefail
 native="$1"
 exe="$2"
 example="$3"
+isxgen="$4"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -17,7 +18,7 @@ winpath() { local p="Z:$1"; printf '%s' "${p//\//\\}"; }
 
 # The lines that carry a path lose it, and the display loses its CRs.
 mask() {
-  sed -e 's/^\(Scanning ISX File: \).*$/\1<path>/' -e 's/^\(Generating ROM file: \).*$/\1<path>/' \
+  sed -e 's/^\(Scanning [IE][SL][XF] File: \).*$/\1<path>/' -e 's/^\(Generating ROM file: \).*$/\1<path>/' \
       -e 's/\r$//' "$1"
 }
 
@@ -29,6 +30,9 @@ mkdir -p "$work/folder.isx"
 printf '\x11\x00\x00\x00\x07\x03\x00\x00\x00\x01\x02\x03\x42' >"$work/bad.isx"
 { printf '\x49HDR\x00\x00with NULs'; head -c 17 /dev/zero
   printf '\x11\x00\x02\x00\x07\x02\x00\x00\x00\xAA\xBB\x14'; } >"$work/padded.isx"
+# The generator's ELF program and its bad forms: the 32-bit reader seeks in the file.
+"$isxgen" elf "$work/program.elf"
+"$isxgen" elf-bad "$work"
 
 passed=0
 failed=0
@@ -101,6 +105,11 @@ run_case "bad option value" 2 no -n 256 -o {rom} {in:example.isx}
 run_case "empty input" 1 no -l {log} -o {rom} {in:empty.isx}
 run_case "a folder as input" 2 no -o {rom} {in:folder.isx}
 run_case "the log naming the ROM" 2 no -o {rom} -l {rom-again} {in:example.isx}
+run_case "ELF program with its log" 0 yes -l {log} -o {rom} {in:program.elf}
+run_case "ELF program filled with 0x00" 0 yes --fill 0x00 -o {rom} {in:program.elf}
+run_case "ELF with nothing to load" 1 no -l {log} -o {rom} {in:bss-only.elf}
+run_case "ELF segment past the end of the file" 2 no -l {log} -o {rom} {in:segment-past-end.elf}
+run_case "ELF for another machine" 2 no -o {rom} {in:machine-62.elf}
 
 echo "$passed passed, $failed failed"
 [ "$failed" = 0 ]

@@ -1,0 +1,118 @@
+// What every input reader (ISX, ELF) makes of its data records, so that from the
+// record on every input takes one road: the log (every data byte in hex, for
+// whoever keeps it) and the shorter display text, the four address bounds with
+// their limits, each record's bytes placed in the image as they are read, why a
+// scan did not end well, and how far it has read.
+#pragma once
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/ConversionState.h"
+#include "engine/ConversionView.h"
+#include "engine/LogFormat.h"
+#include "engine/LogSink.h"
+#include "engine/RomImage.h"
+
+// Prefix of the address text that marks a header-area record.
+inline constexpr const char* kHeaderPrefix = "FFFFF";
+// A record longer than the whole ROM window cannot be real.
+inline constexpr uint32_t kMaxRecordLength = 0x01000000;
+
+// Why a scan did not end well: its "ERR:" line and the file offset of the record
+// it concerns.
+struct ScanProblem {
+    int64_t lngOffset = 0;
+    std::string strLine;
+};
+
+// Where a scan's results go besides the state record and the display.
+struct ScanOutputs {
+    LogSink* log = nullptr;            // the log; none: no log is made
+    RomImageBuilder* image = nullptr;  // the data records' bytes; none: not kept
+    ScanProblem* problem = nullptr;    // why the scan did not end well
+};
+
+// Throws ConversionError, naming the file, for a record longer than the ROM window
+// or one below 0x80000000 whose end passes 0x7FFFFFFF. noun says what the input
+// calls a record ("record", "segment").
+void CheckRecordLimits(const std::string& path, uint32_t address, uint32_t length, const char* noun);
+
+class ScanRecorder {
+public:
+    ScanRecorder(ConversionState& state, const std::string& path, const ScanOutputs& outputs);
+
+    // Empties strLog, restarts the bounds and shows the first line: the text and the
+    // path. Done before the input is opened, so that a run that fails to open it
+    // has a log of its own to add the failure to.
+    void Begin(const char* firstLine, ConversionView& view);
+
+    // Text for both the log and the display, for the log only, for the display only.
+    void Append(const std::string& text);
+    void Log(const char* text, std::size_t size) {
+        if (log_) log_->Write(text, size);
+    }
+    void Show(const std::string& text) { display_ += text; }
+    void NewLine() { Append(logtext::kNewLine); }
+
+    // The line that ends a scan that did not end well, and where its record starts.
+    void Stop(const std::string& line, int64_t offset);
+
+    // Tells the view how far the scan has read, at most every 50 ms, so that a
+    // window can answer while a large file is read.
+    void MaybeShowProgress(int64_t done, int64_t total);
+
+    // A data record's address and length: the low bound takes every record; the
+    // header test on the address text decides which ends it sets.
+    void KeepBounds(uint32_t address, uint32_t length, const std::string& headerPrefix);
+
+    // A data record's bytes, in input order: read(out, size) fills size bytes at out,
+    // a piece at a time. They go into the image and, as digits, into the log after
+    // " DATA:".
+    template <typename ReadBytes>
+    void PlaceData(uint32_t address, uint32_t length, ReadBytes read) {
+        Log(logtext::kDataPart, std::char_traits<char>::length(logtext::kDataPart));
+        if (image_) image_->BeginRecord(address);
+        std::size_t left = length;
+        while (left > 0) {
+            std::size_t room = std::min(left, kDataChunk);
+            uint8_t* at = nullptr;
+            if (image_) {
+                at = image_->Room(room, room);
+            } else {
+                chunk_.resize(kDataChunk);
+                at = chunk_.data();
+            }
+            read(at, room);
+            if (keepsData_) LogDigits(at, room);
+            if (image_) image_->Advance(room);
+            left -= room;
+        }
+    }
+
+    // Shows the display text as the scan leaves it, and lets events run.
+    void Finish(ConversionView& view);
+
+    const std::string& Path() const { return path_; }
+
+private:
+    // Record bytes are read, placed and encoded this many at a time.
+    static constexpr std::size_t kDataChunk = std::size_t(1) << 20;
+    void LogDigits(const uint8_t* bytes, std::size_t size);
+
+    ConversionState& state_;
+    const std::string& path_;
+    LogSink* log_;
+    RomImageBuilder* image_;
+    ScanProblem* problem_;
+    const bool keepsData_;
+    ConversionView* view_ = nullptr;
+    std::string display_;
+    std::vector<uint8_t> chunk_;
+    std::vector<char> hex_;
+    std::chrono::steady_clock::time_point nextProgress_ =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+};
