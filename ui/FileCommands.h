@@ -13,7 +13,10 @@
 inline constexpr const char* kIsxDialogTitle = "Load ISX File...";
 inline constexpr const char* kRomDialogTitle = "Save ROM File As...";
 inline constexpr const char* kLogDialogTitle = "Save Log File As...";
-inline constexpr const char* kIsxFilter = "Intelligent Systems ISX Files (*.ISX)|*.ISX|All Files (*.*)|*.*";
+// The dialog offers the V810 toolchains' ELF files too: the reader is chosen by
+// the file's content, not by its name.
+inline constexpr const char* kIsxFilter =
+    "Intelligent Systems ISX Files (*.ISX)|*.ISX|V810 ELF Files (*.ELF)|*.ELF|All Files (*.*)|*.*";
 inline constexpr const char* kLogFilter = "Log Files (*.LOG)|*.LOG|All Files (*.*)|*.*";
 inline constexpr const char* kNotFoundTitle = "File not found";
 inline constexpr const char* kOverwriteTitle = "File exists";

@@ -44,7 +44,7 @@ TEST(FileCommands, DialogRequestsCarryTitlesPathsAndFilters) {
     struct Case { FileDialogRequest request; FileDialogKind kind; const char* title; const char* path; const char* filter; };
     const Case cases[] = {
         {IsxDialogRequest("C:\\dev\\game.isx"), FileDialogKind::Open, "Load ISX File...", "C:\\dev\\game.isx",
-         "Intelligent Systems ISX Files (*.ISX)|*.ISX|All Files (*.*)|*.*"},
+         "Intelligent Systems ISX Files (*.ISX)|*.ISX|V810 ELF Files (*.ELF)|*.ELF|All Files (*.*)|*.*"},
         {RomDialogRequest(state, "C:\\dev\\game.VB"), FileDialogKind::Save, "Save ROM File As...",
          "C:\\dev\\game.VB", "Virtual Boy ROM Files (*.VB)|*.VB|All Files (*.*)|*.*"},
         {LogDialogRequest(state), FileDialogKind::Save, "Save Log File As...", "C:\\dev\\game.LOG",

@@ -14,7 +14,7 @@
 #include "FileDialogDriver.h"
 #include "HaldrimVersion.h"
 #include "WinTestSupport.h"
-#include "tools/IsxBuilder.h"
+#include "tools/IsxCorpus.h"
 #include "ui/AboutBox.h"
 #include "ui/win32/MainWindow.h"
 
@@ -116,7 +116,8 @@ const ExpectedBox kScanComplete = {"Scan complete", "ISX file scan complete.", {
 const char kIsxTitle[] = "Load ISX File...";
 const char kRomTitle[] = "Save ROM File As...";
 const char kLogTitle[] = "Save Log File As...";
-const std::vector<std::string> kIsxTypes = {"Intelligent Systems ISX Files (*.ISX)", "All Files (*.*)"};
+const std::vector<std::string> kIsxTypes = {"Intelligent Systems ISX Files (*.ISX)", "V810 ELF Files (*.ELF)",
+                                            "All Files (*.*)"};
 const std::vector<std::string> kRomTypes = {"Virtual Boy ROM Files (*.VB)", "All Files (*.*)"};
 const std::vector<std::string> kLogTypes = {"Log Files (*.LOG)", "All Files (*.*)"};
 
@@ -456,6 +457,35 @@ TEST_F(FileChoiceTest, ATypedRomPathIsUsedAsTyped) {
     const auto problems = Click(ControlId::cmdLog, {Dialog({kLogTitle, FolderOf(isx), "game.LOG", {}, IDCANCEL})});
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
     EXPECT_EQ(State().strRomFile, typed);
+}
+
+// An ELF of a V810 toolchain is chosen and converted as an ISX is: its loadable
+// segments at their load addresses, its own header and vectors at the top.
+TEST_F(FileChoiceTest, AnElfConvertsLikeAnIsx) {
+    TempFolder dir;
+    const std::string path = dir / "game.elf";
+    const std::vector<uint8_t> code = isxcorpus::Pattern(0x200, 11);
+    const std::vector<uint8_t> data = isxcorpus::Pattern(0x40, 12);
+    std::vector<uint8_t> top = RomHeaderBytes("HALDRIM ELF", "HD", "HELF", 2);
+    const std::vector<uint8_t> vectors = isxcorpus::Vectors();
+    top.insert(top.end(), vectors.begin(), vectors.end());
+    const std::vector<uint8_t> elfBytes = isxcorpus::ElfProgram(0x200, 0x40).Bytes();
+    WriteBytes(path, std::string(elfBytes.begin(), elfBytes.end()));
+    ChooseIsx(path);
+    EXPECT_EQ(State().strRomFile, dir / "game.VB");
+
+    const ExpectedBox complete = {"Scan complete", "ELF file scan complete.", {}, IDI_INFORMATION, {IDOK}, IDOK, IDOK};
+    const auto problems = Click(ControlId::cmdConvert, {Box(complete)});
+    ASSERT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    EXPECT_EQ(Lines(window_->GetDisplayText()).front(), "Scanning ELF File: " + path);
+
+    // The data is stored after the code (it runs at 0x05000000); the top segment
+    // carries the header, so the editor's fields give way to it.
+    std::string expected(0x80000, '\xFF');
+    expected.replace(0, code.size(), std::string(code.begin(), code.end()));
+    expected.replace(0x200, data.size(), std::string(data.begin(), data.end()));
+    expected.replace(0x7FDE0, top.size(), std::string(top.begin(), top.end()));
+    EXPECT_TRUE(ReadBytes(dir / "game.VB") == expected);
 }
 
 TEST_F(FileChoiceTest, TheLogFileHoldsExactlyTheLog) {
