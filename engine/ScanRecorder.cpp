@@ -47,6 +47,7 @@ void ScanRecorder::MaybeShowProgress(int64_t done, int64_t total) {
     if (now < nextProgress_ || !view_) return;
     nextProgress_ = now + std::chrono::milliseconds(50);
     view_->ShowProgress(done, total);
+    reportedTotal_ = total;
 }
 
 void ScanRecorder::KeepBounds(uint32_t address, uint32_t length, const std::string& headerPrefix) {
@@ -75,6 +76,9 @@ void ScanRecorder::LogDigits(const uint8_t* bytes, std::size_t size) {
 }
 
 void ScanRecorder::Finish(ConversionView& view) {
+    // A scan that told its progress tells that it has read everything, before the
+    // display takes the whole text, which may take a while itself.
+    if (reportedTotal_ >= 0) view.ShowProgress(reportedTotal_, reportedTotal_);
     view.SetDisplayText(display_);
     view.PumpEvents();
 }

@@ -115,4 +115,5 @@ private:
     std::vector<char> hex_;
     std::chrono::steady_clock::time_point nextProgress_ =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+    int64_t reportedTotal_ = -1;  // the total of the last progress told, if any
 };

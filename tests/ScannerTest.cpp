@@ -236,6 +236,8 @@ TEST(ScanIsxFile, ReportsProgressWhileASlowInputIsRead) {
         EXPECT_LE(report.first, report.second);
         last = report.first;
     }
-    // Four reads in each record: at most one report per slow read.
-    EXPECT_LE(view.reports.size(), std::size_t(slow.reads / 10 + 1));
+    // Four reads in each record: at most one report per slow read, and at the end
+    // the whole, so a window does not show a share it has long passed.
+    EXPECT_LE(view.reports.size(), std::size_t(slow.reads / 10 + 2));
+    EXPECT_EQ(view.reports.back(), std::make_pair(int64_t(bytes.size()), int64_t(bytes.size())));
 }
