@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "WinTestSupport.h"
+#include "tests/win32/WindowFixture.h"
 #include "tools/IsxBuilder.h"
 #include "ui/HeaderEditorLayout.h"
 #include "ui/RoundHalfEven.h"
@@ -19,30 +19,6 @@
 #include "ui/win32/MainWindow.h"
 
 namespace {
-
-// The program's --shots folder: where the screenshots, and the ROM that the command
-// line is compared with, go. Empty: none is written.
-const std::string& OutputFolder() {
-    static const std::string folder = [] {
-        for (int i = 1; i + 1 < __argc; ++i)
-            if (std::strcmp(__argv[i], "--shots") == 0) return std::string(__argv[i + 1]);
-        return std::string();
-    }();
-    return folder;
-}
-
-std::string TextOf(HWND hwnd) {
-    const int length = GetWindowTextLengthA(hwnd);
-    std::string text(std::size_t(length) + 1, '\0');
-    text.resize(std::size_t(GetWindowTextA(hwnd, &text[0], length + 1)));
-    return text;
-}
-
-std::string ClassOf(HWND hwnd) {
-    char name[64] = {};
-    GetClassNameA(hwnd, name, sizeof name);
-    return name;
-}
 
 // A control's place in its parent's client area.
 RECT RectInParent(HWND control) {
@@ -94,17 +70,6 @@ std::vector<std::string> ItemsOf(HWND list) {
     return items;
 }
 
-// The background a text box or list is given by its parent's colour message.
-COLORREF AskedBackground(HWND control) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    SetBkColor(dc, RGB(4, 5, 6));
-    const UINT message = IsWindowEnabled(control) ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC;
-    SendMessageA(GetParent(control), message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
-    const COLORREF back = GetBkColor(dc);
-    DeleteDC(dc);
-    return back;
-}
-
 // Keys as the user types them into the focused control, replacing what it holds.
 void TypeInto(HWND control, const std::string& keys) {
     SetFocus(control);
@@ -116,27 +81,16 @@ struct Members {
     std::vector<HWND> lbl, txt, lst;  // element 0: the template
 };
 
-class EditorTest : public ::testing::Test {
+class EditorTest : public WindowFixture<> {
 protected:
     void SetUp() override {
-        window_ = std::make_unique<MainWindow>(GetModuleHandleA(nullptr));
-        ASSERT_TRUE(window_->Create(SW_SHOWNORMAL));
-        PumpWaiting();
+        WindowFixture::SetUp();
         const ConversionState& state = window_->State();
         HWND pic = Ctl(ControlId::picHeader);
         for (int i = 0; i <= state.intLabelCount; ++i) m_.lbl.push_back(GetDlgItem(pic, int(ControlId::lblBase) + i));
         for (int i = 0; i <= state.intTextCount; ++i) m_.txt.push_back(GetDlgItem(pic, int(ControlId::txtBase) + i));
         for (int i = 0; i <= state.intListCount; ++i) m_.lst.push_back(GetDlgItem(pic, int(ControlId::lstBase) + i));
     }
-    void TearDown() override {
-        if (window_->Handle()) DestroyWindow(window_->Handle());
-        window_.reset();
-        PumpWaiting();
-    }
-
-    HWND Ctl(ControlId id) const { return window_->Control(id); }
-    HWND Main() const { return window_->Handle(); }
-
     // Every member 1 to count of the three arrays, hidden ones included.
     std::vector<HWND> AllMembers() const {
         std::vector<HWND> all;
@@ -185,10 +139,10 @@ protected:
 
     // What a user sees: waits until the title field is drawn, then saves the window.
     void Screenshot(const char* name) {
-        const COLORREF back = AskedBackground(m_.txt[1]);
+        const COLORREF back = AskColours(m_.txt[1]).back;
         PumpUntil([&] { return CaptureClient(m_.txt[1]).Dominant() == back; });
-        if (OutputFolder().empty()) return;
-        EXPECT_TRUE(WritePng(CaptureScreen(Outer()), OutputFolder() + "\\" + name)) << name;
+        if (Options().strShots.empty()) return;
+        EXPECT_TRUE(WritePng(CaptureScreen(Outer()), Options().strShots + "\\" + name)) << name;
     }
 
     // The controls that a resize moves without changing their size, as drawn now.
@@ -204,12 +158,11 @@ protected:
     // button under the pointer is drawn lit).
     std::vector<Capture> DrawnAtStartUp() {
         SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
-        const COLORREF back = AskedBackground(m_.txt[1]);
+        const COLORREF back = AskColours(m_.txt[1]).back;
         PumpUntil([&] { return CaptureClient(m_.txt[1]).Dominant() == back; });
         return MovedButNotResized();
     }
 
-    std::unique_ptr<MainWindow> window_;
     Members m_;
 };
 
@@ -430,7 +383,7 @@ TEST_F(EditorTest, EditorGreyedAtStartUpAndUsableAfterAnIsxChoice) {
             EXPECT_EQ(IsWindowEnabled(member) != FALSE, enabled) << when << " " << ClassOf(member) << " "
                                                                   << GetDlgCtrlID(member);
             if (ClassOf(member) != "Static") {
-                EXPECT_EQ(AskedBackground(member), enabled ? window : face) << when << " " << GetDlgCtrlID(member);
+                EXPECT_EQ(AskColours(member).back, enabled ? window : face) << when << " " << GetDlgCtrlID(member);
             }
         }
         // The title field as it shows on the screen.
@@ -460,7 +413,7 @@ TEST_F(EditorTest, EditorGreyedAtStartUpAndUsableAfterAnIsxChoice) {
 TEST_F(EditorTest, TypedHeaderReachesTheRom) {
     const std::string title = "HELLO", maker = "01", game = "ABCD";
     const int version = 5;
-    const std::string folder = OutputFolder().empty() ? std::string() : OutputFolder() + "\\editor-rom";
+    const std::string folder = Options().strShots.empty() ? std::string() : Options().strShots + "\\editor-rom";
     TempFolder temp;
     const std::string isx = folder.empty() ? temp / "game.isx" : folder + "\\game.isx";
     const std::string rom = folder.empty() ? temp / "game.VB" : folder + "\\window.VB";
@@ -622,9 +575,9 @@ TEST_F(EditorTest, EveryControlIsDrawnAfterAResize) {
     SetOuterSize(Width(start), Height(start), start.left, start.top);
     Capture whole;
     EXPECT_TRUE(PumpUntil([&] { return (whole = CaptureClient(Main())).pixels == wholeAtStartUp.pixels; }));
-    if (!OutputFolder().empty() && whole.pixels != wholeAtStartUp.pixels) {
-        WritePng(wholeAtStartUp, OutputFolder() + "\\resize-before.png");
-        WritePng(whole, OutputFolder() + "\\resize-after.png");
+    if (!Options().strShots.empty() && whole.pixels != wholeAtStartUp.pixels) {
+        WritePng(wholeAtStartUp, Options().strShots + "\\resize-before.png");
+        WritePng(whole, Options().strShots + "\\resize-after.png");
     }
 }
 

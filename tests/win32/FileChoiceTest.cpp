@@ -11,42 +11,14 @@
 #include <cstring>
 #include <memory>
 
-#include "FileDialogDriver.h"
+#include "tests/win32/FileDialogDriver.h"
 #include "HaldrimVersion.h"
-#include "WinTestSupport.h"
+#include "tests/win32/WindowFixture.h"
 #include "tools/IsxCorpus.h"
 #include "ui/AboutBox.h"
 #include "ui/win32/MainWindow.h"
 
 namespace {
-
-std::string g_shots;    // where the screenshots go; none when empty
-std::string g_haldrim;  // the real Haldrim.exe
-std::string g_cli;      // the real haldrim-cli.exe
-
-const std::vector<std::string> kStartUp = {"lblLoad", "txtLoad", "cmdLoad"};
-// After an ISX choice: the ROM row, convert and the header frame join the ISX row.
-const std::vector<std::string> kConversionInputs = {"lblLoad", "txtLoad",    "cmdLoad",  "lblSave",
-                                                    "txtSave", "cmdSave", "cmdConvert", "fraHeader"};
-const std::vector<std::string> kEverything = {"lblLoad", "txtLoad", "cmdLoad",   "lblSave", "txtSave",
-                                              "cmdSave", "cmdConvert", "cmdLog", "fraHeader", "txtData"};
-
-std::string ProgramFolder() {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder = path;
-    return folder.substr(0, folder.find_last_of('\\'));
-}
-
-// The background colour a text box gets from its parent, asked as the box asks.
-COLORREF BackColour(HWND control) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    const UINT message = IsWindowEnabled(control) ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC;
-    SendMessageA(GetParent(control), message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
-    const COLORREF back = GetBkColor(dc);
-    DeleteDC(dc);
-    return back;
-}
 
 std::string GoodIsx() {
     std::vector<uint8_t> code(0x40);
@@ -57,17 +29,6 @@ std::string GoodIsx() {
         .Data(0x07000100, {0xDE, 0xAD})
         .Byte(0x14)
         .Text();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find("\r\n", start);
-        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) return lines;
-        start = end + 2;
-    }
 }
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of('\\')); }
@@ -92,15 +53,6 @@ std::function<void(HWND, std::vector<std::string>&)> ExpectFileTypes(std::vector
         const std::vector<std::string> got = FileTypes(dialog);
         if (got != expected) problems.push_back("file types " + ::testing::PrintToString(got));
     };
-}
-
-void SaveShot(HWND window, const std::string& name) {
-    if (g_shots.empty()) return;
-    // Painted in full first: a dialog just found may not have drawn all its controls.
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    RECT r;
-    GetWindowRect(window, &r);
-    WritePng(CaptureScreen(r), g_shots + "\\" + name);
 }
 
 std::string OverwriteText(const std::string& path) {
@@ -141,7 +93,7 @@ public:
 
 private:
     static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
-        if (code == HCBT_DESTROYWND && WindowTextOf(reinterpret_cast<HWND>(wParam)) == kIsxTitle)
+        if (code == HCBT_DESTROYWND && TextOf(reinterpret_cast<HWND>(wParam)) == kIsxTitle)
             DeleteFileA(path_.c_str());
         return CallNextHookEx(nullptr, code, wParam, lParam);
     }
@@ -198,24 +150,8 @@ private:
     std::vector<std::string> made_;
 };
 
-class FileChoiceTest : public ::testing::Test {
+class FileChoiceTest : public WindowFixture<> {
 protected:
-    void SetUp() override {
-        window_ = std::make_unique<MainWindow>(GetModuleHandleA(nullptr));
-        ASSERT_TRUE(window_->Create(SW_SHOWNORMAL));
-        PumpWaiting();
-    }
-    void TearDown() override {
-        if (window_->Handle()) DestroyWindow(window_->Handle());
-        window_.reset();
-        PumpWaiting();  // takes the WM_QUIT the window posts
-    }
-
-    HWND Main() const { return window_->Handle(); }
-    HWND Ctl(ControlId id) const { return window_->Control(id); }
-    std::string Text(ControlId id) const { return WindowTextOf(Ctl(id)); }
-    const ConversionState& State() const { return window_->State(); }
-
     // Clicks a button and acts the user's part in the dialogs it opens; returns
     // what did not go as expected. The click's handler has returned by then.
     std::vector<std::string> Click(ControlId button, std::vector<UserStep> steps) {
@@ -225,11 +161,6 @@ protected:
         EXPECT_TRUE(PumpUntil([&] { return driver.Done(); }, limit)) << "the user's steps took too long";
         PumpWaiting();
         return driver.Finish();
-    }
-
-    // Types a path as a user would: the box's change handler copies it.
-    void Type(ControlId id, const std::string& text) {
-        SendMessageA(Ctl(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
 
     // Chooses the ISX file in the open dialog, whatever it proposes.
@@ -244,7 +175,6 @@ protected:
         ASSERT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
     }
 
-    std::unique_ptr<MainWindow> window_;
 };
 
 }  // namespace
@@ -269,8 +199,8 @@ TEST_F(FileChoiceTest, ChoosingAnIsxFileDerivesTheRomPathAndUnlocksTheRomRow) {
     EXPECT_EQ(State().strRomFile, dir / "game.VB");
     EXPECT_EQ(State().strLogFile, dir / "game.LOG");
     EXPECT_EQ(EnabledStates(Main()), StatesWhere(kConversionInputs));
-    EXPECT_EQ(BackColour(Ctl(ControlId::txtSave)), GetSysColor(COLOR_WINDOW));
-    EXPECT_EQ(BackColour(Ctl(ControlId::txtData)), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(AskColours(Ctl(ControlId::txtSave)).back, GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(AskColours(Ctl(ControlId::txtData)).back, GetSysColor(COLOR_BTNFACE));
 
     // The next dialog proposes the chosen file in its folder, the name alone in the
     // name box; cancelling it changes no path and keeps the inputs usable.
@@ -286,7 +216,7 @@ TEST_F(FileChoiceTest, CancelBeforeAnyChoiceLeavesTheStartUpState) {
     const auto problems = Click(ControlId::cmdLoad, {Dialog({kIsxTitle, ProgramFolder(), "", {}, IDCANCEL})});
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
     EXPECT_EQ(EnabledStates(Main()), StatesWhere(kStartUp));
-    EXPECT_EQ(BackColour(Ctl(ControlId::txtSave)), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(AskColours(Ctl(ControlId::txtSave)).back, GetSysColor(COLOR_BTNFACE));
     EXPECT_EQ(Text(ControlId::txtLoad), ProgramFolder());
     EXPECT_EQ(State().strIsxFile, ProgramFolder());
     EXPECT_EQ(Text(ControlId::txtSave), "");
@@ -770,7 +700,7 @@ TEST_F(FileChoiceTest, TheRightButtonOverTheIsxLabelOpensTheAboutBoxOnce) {
         ASSERT_EQ(SendInput(2, input, sizeof(INPUT)), 2u);
     };
 
-    const std::string caption = "About " + WindowTextOf(Main());
+    const std::string caption = "About " + TextOf(Main());
     ASSERT_EQ(caption, "About Dronak HALDRIM v1.00");
     struct Case { const char* button; DWORD down, up; bool opens; };
     const Case cases[] = {
@@ -811,11 +741,11 @@ TEST_F(FileChoiceTest, TheRightButtonOverTheIsxLabelOpensTheAboutBoxOnce) {
 // The About box names the maker that the banner and the version resource name, and
 // no address but those Haldrim was built with.
 TEST_F(FileChoiceTest, TheAboutBoxNamesTheMakerOfTheBannerAndTheVersionResource) {
-    ASSERT_FALSE(g_haldrim.empty()) << "give --haldrim PATH";
+    ASSERT_FALSE(Options().strHaldrim.empty()) << "give --haldrim PATH";
     DWORD ignored = 0;
-    std::vector<char> version(GetFileVersionInfoSizeA(g_haldrim.c_str(), &ignored));
+    std::vector<char> version(GetFileVersionInfoSizeA(Options().strHaldrim.c_str(), &ignored));
     ASSERT_FALSE(version.empty());
-    ASSERT_TRUE(GetFileVersionInfoA(g_haldrim.c_str(), 0, DWORD(version.size()), version.data()));
+    ASSERT_TRUE(GetFileVersionInfoA(Options().strHaldrim.c_str(), 0, DWORD(version.size()), version.data()));
     char* company = nullptr;
     UINT length = 0;
     ASSERT_TRUE(VerQueryValueA(version.data(), "\\StringFileInfo\\040904B0\\CompanyName",
@@ -829,7 +759,7 @@ TEST_F(FileChoiceTest, TheAboutBoxNamesTheMakerOfTheBannerAndTheVersionResource)
 
     std::vector<std::string> texts;
     auto look = [&](HWND dialog, std::vector<std::string>&) { texts = StaticTexts(dialog); };
-    DialogDriver driver(Main(), {Dialog({"About " + WindowTextOf(Main()), {}, {}, {}, IDOK, look})});
+    DialogDriver driver(Main(), {Dialog({"About " + TextOf(Main()), {}, {}, {}, IDOK, look})});
     PostMessageA(Ctl(ControlId::lblLoad), WM_RBUTTONUP, 0, 0);
     EXPECT_TRUE(PumpUntil([&] { return driver.Done(); }));
     const auto problems = driver.Finish();
@@ -847,8 +777,8 @@ TEST_F(FileChoiceTest, TheAboutBoxNamesTheMakerOfTheBannerAndTheVersionResource)
 // change the ROM path, convert, save the log, close; then haldrim-cli.exe on the
 // same input and paths, with the default header, writes the same two files.
 TEST(WholeRoad, TheWindowWritesWhatTheCommandLineWrites) {
-    ASSERT_FALSE(g_haldrim.empty()) << "give --haldrim PATH";
-    ASSERT_FALSE(g_cli.empty()) << "give --cli PATH";
+    ASSERT_FALSE(Options().strHaldrim.empty()) << "give --haldrim PATH";
+    ASSERT_FALSE(Options().strCli.empty()) << "give --cli PATH";
     TempFolder dir;
     const std::string isx = dir / "road.isx";
     std::vector<uint8_t> big(0x3000);
@@ -866,8 +796,8 @@ TEST(WholeRoad, TheWindowWritesWhatTheCommandLineWrites) {
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    std::string command = "\"" + g_haldrim + "\"";
-    ASSERT_TRUE(CreateProcessA(g_haldrim.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+    std::string command = "\"" + Options().strHaldrim + "\"";
+    ASSERT_TRUE(CreateProcessA(Options().strHaldrim.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                                &startup, &process));
     HWND window = nullptr;
     EXPECT_TRUE(PumpUntil([&] {
@@ -884,15 +814,15 @@ TEST(WholeRoad, TheWindowWritesWhatTheCommandLineWrites) {
     if (window) {
         // From another process the dialog's folder cannot be asked; its name box can.
         act(ControlId::cmdLoad, {Dialog({kIsxTitle, {}, "", isx})},
-            [&] { return WindowTextOf(ctl(ControlId::txtSave)) == dir / "road.VB"; });
+            [&] { return TextOf(ctl(ControlId::txtSave)) == dir / "road.VB"; });
         EXPECT_TRUE(IsWindowEnabled(ctl(ControlId::cmdConvert)));
         act(ControlId::cmdSave, {Dialog({kRomTitle, {}, "road.VB", dir / "road-out"})},
-            [&] { return WindowTextOf(ctl(ControlId::txtSave)) == rom; });
+            [&] { return TextOf(ctl(ControlId::txtSave)) == rom; });
         act(ControlId::cmdConvert, {Dialog({"Scan complete", {}, {}, {}, IDOK})},
             [&] { return IsWindowEnabled(ctl(ControlId::cmdLog)) != FALSE; });
         // The log dialog proposes the path that follows from the chosen ROM: taken as it is.
         act(ControlId::cmdLog, {Dialog({kLogTitle, {}, "road-out.VB.LOG", {}, IDOK})}, [&] {
-            return Lines(WindowTextOf(ctl(ControlId::txtData))).back() == "Log file saved: " + log;
+            return Lines(TextOf(ctl(ControlId::txtData))).back() == "Log file saved: " + log;
         });
         SaveShot(window, "whole-road.png");
         PostMessageA(window, WM_CLOSE, 0, 0);
@@ -911,9 +841,9 @@ TEST(WholeRoad, TheWindowWritesWhatTheCommandLineWrites) {
     ASSERT_TRUE(DeleteFileA(rom.c_str()) && DeleteFileA(log.c_str()));
 
     // The command line, with its default header, on the same input and output paths.
-    command = "\"" + g_cli + "\" -q -o \"" + rom + "\" -l \"" + log + "\" \"" + isx + "\"";
+    command = "\"" + Options().strCli + "\" -q -o \"" + rom + "\" -l \"" + log + "\" \"" + isx + "\"";
     PROCESS_INFORMATION cli = {};
-    ASSERT_TRUE(CreateProcessA(g_cli.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+    ASSERT_TRUE(CreateProcessA(Options().strCli.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                                &cli));
     ASSERT_EQ(WaitForSingleObject(cli.hProcess, kWaitLimitMs), WAIT_OBJECT_0);
     GetExitCodeProcess(cli.hProcess, &code);
@@ -924,14 +854,4 @@ TEST(WholeRoad, TheWindowWritesWhatTheCommandLineWrites) {
     EXPECT_EQ(ReadBytes(log), windowLog);
 }
 
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--shots") == 0) g_shots = argv[++i];
-        else if (std::strcmp(argv[i], "--haldrim") == 0) g_haldrim = argv[++i];
-        else if (std::strcmp(argv[i], "--cli") == 0) g_cli = argv[++i];
-    }
-    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return RunWindowTests(argc, argv); }

@@ -1,16 +1,10 @@
-#include "FileDialogDriver.h"
+#include "tests/win32/FileDialogDriver.h"
 
 #include <commdlg.h>
 
 #include <memory>
 
 namespace {
-
-std::string ClassNameOf(HWND hwnd) {
-    char name[256] = {};
-    GetClassNameA(hwnd, name, sizeof name);
-    return name;
-}
 
 // Waits on another thread's window; true when the condition held in time.
 bool WaitFor(const std::function<bool()>& condition, const std::atomic<bool>& stop) {
@@ -24,7 +18,7 @@ bool WaitFor(const std::function<bool()>& condition, const std::atomic<bool>& st
 }
 
 BOOL CALLBACK FindAnyDialog(HWND hwnd, LPARAM found) {
-    if (!IsWindowVisible(hwnd) || ClassNameOf(hwnd) != "#32770") return TRUE;
+    if (!IsWindowVisible(hwnd) || ClassOf(hwnd) != "#32770") return TRUE;
     *reinterpret_cast<HWND*>(found) = hwnd;
     return FALSE;
 }
@@ -34,23 +28,11 @@ BOOL CALLBACK FindAnyDialog(HWND hwnd, LPARAM found) {
 UserStep Dialog(DialogStep step) { return {std::move(step), std::nullopt}; }
 UserStep Box(ExpectedBox box) { return {std::nullopt, std::move(box)}; }
 
-std::string WindowTextOf(HWND hwnd) {
-    // WM_GETTEXT reaches edit boxes of other processes too, where GetWindowText
-    // reads only the caption the window was made with.
-    DWORD_PTR length = 0;
-    if (!SendMessageTimeoutA(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kWaitLimitMs, &length)) return {};
-    std::string text(length + 1, '\0');
-    DWORD_PTR got = 0;
-    SendMessageTimeoutA(hwnd, WM_GETTEXT, WPARAM(text.size()), reinterpret_cast<LPARAM>(&text[0]), SMTO_NORMAL,
-                        kWaitLimitMs, &got);
-    text.resize(got);
-    return text;
-}
 
 HWND FileNameEdit(HWND dialog) {
     // A ComboBoxEx32 holding a ComboBox holding the Edit, all three with the same id.
     HWND control = GetDlgItem(dialog, kFileNameBoxId);
-    while (control && ClassNameOf(control) != "Edit") {
+    while (control && ClassOf(control) != "Edit") {
         HWND inner = GetWindow(control, GW_CHILD);
         while (inner && GetDlgCtrlID(inner) != kFileNameBoxId) inner = GetWindow(inner, GW_HWNDNEXT);
         control = inner;
@@ -61,7 +43,7 @@ HWND FileNameEdit(HWND dialog) {
 std::vector<std::string> StaticTexts(HWND dialog) {
     std::vector<std::string> texts;
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (ClassNameOf(child) == "Static") texts.push_back(WindowTextOf(child));
+        if (ClassOf(child) == "Static") texts.push_back(TextOf(child));
     return texts;
 }
 
@@ -98,8 +80,8 @@ bool DialogDriver::RunDialog(const DialogStep& step) {
     if (GetWindow(dialog, GW_OWNER) != owner_) problems.push_back(name + "not owned by the window");
     HWND edit = FileNameEdit(dialog);
     if ((step.name || step.typed) && !edit) problems.push_back(name + "has no file name box");
-    if (step.name && edit && WindowTextOf(edit) != *step.name)
-        problems.push_back(name + "proposes the name [" + WindowTextOf(edit) + "], expected [" + *step.name + "]");
+    if (step.name && edit && TextOf(edit) != *step.name)
+        problems.push_back(name + "proposes the name [" + TextOf(edit) + "], expected [" + *step.name + "]");
     if (step.folder) {
         char folder[MAX_PATH * 2] = {};
         SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder));
@@ -132,7 +114,7 @@ void DialogDriver::CloseOpenDialogs(const char* why) {
         HWND dialog = nullptr;
         EnumThreadWindows(thread_, FindAnyDialog, reinterpret_cast<LPARAM>(&dialog));
         if (!dialog) return;
-        Problem(std::string(why) + " dialog \"" + WindowTextOf(dialog) + "\" was open");
+        Problem(std::string(why) + " dialog \"" + TextOf(dialog) + "\" was open");
         // Cancel closes a file dialog and the About box; a Yes/No box takes No.
         PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "WinTestSupport.h"
+#include "tests/win32/WinTestSupport.h"
 
 // Control ids of the common file dialogs' Explorer template.
 inline constexpr int kFileNameBoxId = 0x47C;  // cmb13
@@ -70,7 +70,5 @@ private:
 
 // The innermost Edit of a file dialog's name box.
 HWND FileNameEdit(HWND dialog);
-// The text of a window of any thread or process.
-std::string WindowTextOf(HWND hwnd);
 // The texts of the static controls of a dialog, in child order.
 std::vector<std::string> StaticTexts(HWND dialog);

@@ -12,14 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "FileDialogDriver.h"
-#include "WinTestSupport.h"
+#include "tests/win32/FileDialogDriver.h"
+#include "tests/win32/WinTestSupport.h"
 #include "tools/IsxBuilder.h"
 #include "ui/ControlTable.h"
 
 namespace {
-
-std::string g_haldrim;  // the real Haldrim.exe
 
 const char kCaption[] = "Dronak HALDRIM v1.00";
 
@@ -27,17 +25,6 @@ std::string GoodIsx() {
     std::vector<uint8_t> code(0x40);
     for (std::size_t i = 0; i < code.size(); ++i) code[i] = uint8_t(i * 7 + 3);
     return IsxBuilder().FileHeader("outside").Data(0x07000000, code).Data(0x07000100, {1, 2}).Byte(0x14).Text();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find("\r\n", start);
-        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) return lines;
-        start = end + 2;
-    }
 }
 
 // Keys as the keyboard gives them: down, then up, with Shift held when asked.
@@ -77,8 +64,8 @@ public:
     RunningHaldrim() {
         STARTUPINFOA startup = {};
         startup.cb = sizeof startup;
-        std::string command = "\"" + g_haldrim + "\"";
-        if (!CreateProcessA(g_haldrim.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+        std::string command = "\"" + Options().strHaldrim + "\"";
+        if (!CreateProcessA(Options().strHaldrim.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                             &process_))
             return;
         PumpUntil([&] {
@@ -145,7 +132,7 @@ private:
 class HaldrimExeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(g_haldrim.empty()) << "give --haldrim PATH";
+        ASSERT_FALSE(Options().strHaldrim.empty()) << "give --haldrim PATH";
         ASSERT_TRUE(haldrim_.Window()) << "no window captioned " << kCaption;
         WriteBytes(dir_ / "ok.isx", GoodIsx());
         haldrim_.Load(dir_ / "ok.isx");
@@ -209,7 +196,7 @@ TEST_F(HaldrimExeTest, EscapeNeverClosesTheWindow) {
         ASSERT_TRUE(IsWindowVisible(window));
         EXPECT_EQ(haldrim_.Focus(), c.next) << NameOf(window, haldrim_.Focus());
     }
-    EXPECT_EQ(Lines(WindowTextOf(haldrim_.Ctl(ControlId::txtData))).back(), "Complete.");
+    EXPECT_EQ(Lines(TextOf(haldrim_.Ctl(ControlId::txtData))).back(), "Complete.");
 }
 
 TEST_F(HaldrimExeTest, TabAndShiftTabMoveOnFromTheDisplayInTabOrder) {
@@ -249,7 +236,7 @@ TEST_F(HaldrimExeTest, TabAndShiftTabMoveOnFromTheDisplayInTabOrder) {
 // outside while the run works, shows how much of the ISX it has read in its
 // caption, and has its own caption back at the end.
 TEST(HaldrimExeLongRun, TheWindowAnswersAndShowsProgressWhileItWorks) {
-    ASSERT_FALSE(g_haldrim.empty()) << "give --haldrim PATH";
+    ASSERT_FALSE(Options().strHaldrim.empty()) << "give --haldrim PATH";
     TempFolder dir;
     IsxBuilder isx;
     isx.FileHeader("long run");
@@ -301,18 +288,13 @@ TEST(HaldrimExeLongRun, TheWindowAnswersAndShowsProgressWhileItWorks) {
         const int percent = std::atoi(share.c_str());
         EXPECT_TRUE(percent >= 0 && percent <= 100) << caption;
     }
-    EXPECT_TRUE(PumpUntil([&] { return WindowTextOf(window) == kCaption; })) << WindowTextOf(window);
+    EXPECT_TRUE(PumpUntil([&] { return TextOf(window) == kCaption; })) << TextOf(window);
     EXPECT_TRUE(PumpUntil([&] { return IsWindowEnabled(haldrim.Ctl(ControlId::cmdLog)) != FALSE; }));
-    const std::vector<std::string> shown = Lines(WindowTextOf(haldrim.Ctl(ControlId::txtData)));
+    const std::vector<std::string> shown = Lines(TextOf(haldrim.Ctl(ControlId::txtData)));
     ASSERT_EQ(shown.size(), 100000u + 11u);
     EXPECT_EQ(shown[1 + 1 + 99999], "BIN: ADDR:07061A7C BYTS:00000004");
     EXPECT_EQ(shown.back(), "Complete.");
     EXPECT_EQ(ReadBytes(dir / "long.VB").size(), 0x80000u);
 }
 
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--haldrim") == 0) g_haldrim = argv[++i];
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return RunWindowTests(argc, argv); }

@@ -1,4 +1,7 @@
-#include "WinTestSupport.h"
+#include "tests/win32/WinTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <fstream>
@@ -193,9 +196,36 @@ bool FileExists(const std::string& path) {
 
 namespace {
 
+TestOptions g_options;
+
+}  // namespace
+
+const TestOptions& Options() { return g_options; }
+
+int RunWindowTests(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i + 1 < argc; ++i) {
+        const std::string name = argv[i];
+        if (name == "--shots") g_options.strShots = argv[++i];
+        else if (name == "--haldrim") g_options.strHaldrim = argv[++i];
+        else if (name == "--cli") g_options.strCli = argv[++i];
+    }
+    // The tool tip of the ISX label is a common control.
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    return RUN_ALL_TESTS();
+}
+
 std::string TextOf(HWND hwnd) {
-    char text[4096] = {};
-    GetWindowTextA(hwnd, text, sizeof text);
+    // WM_GETTEXT reaches edit boxes of other processes too, where GetWindowText
+    // reads only the caption the window was made with.
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutA(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kWaitLimitMs, &length)) return {};
+    std::string text(length + 1, '\0');
+    DWORD_PTR got = 0;
+    SendMessageTimeoutA(hwnd, WM_GETTEXT, WPARAM(text.size()), reinterpret_cast<LPARAM>(&text[0]), SMTO_NORMAL,
+                        kWaitLimitMs, &got);
+    text.resize(std::min<std::size_t>(got, length));
     return text;
 }
 
@@ -205,7 +235,52 @@ std::string ClassOf(HWND hwnd) {
     return name;
 }
 
-}  // namespace
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find("\r\n", start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) return lines;
+        start = end + 2;
+    }
+}
+
+std::string ProgramFolder() {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    const std::string folder = path;
+    return folder.substr(0, folder.find_last_of('\\'));
+}
+
+Colours AskColours(HWND control) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    SetTextColor(dc, RGB(1, 2, 3));
+    SetBkColor(dc, RGB(4, 5, 6));
+    const UINT message = IsWindowEnabled(control) ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC;
+    auto brush = reinterpret_cast<HBRUSH>(SendMessageA(GetParent(control), message, reinterpret_cast<WPARAM>(dc),
+                                                       reinterpret_cast<LPARAM>(control)));
+    LOGBRUSH logBrush = {};
+    GetObjectA(brush, sizeof logBrush, &logBrush);
+    const Colours c = {GetTextColor(dc), GetBkColor(dc), logBrush.lbColor};
+    DeleteDC(dc);
+    return c;
+}
+
+bool SaveShot(HWND window, const std::string& name) {
+    if (Options().strShots.empty()) return true;
+    // Painted in full first: a window just found may not have drawn all its controls.
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT r;
+    GetWindowRect(window, &r);
+    return WritePng(CaptureScreen(r), Options().strShots + "\\" + name);
+}
+
+const std::vector<std::string> kStartUp = {"lblLoad", "txtLoad", "cmdLoad"};
+const std::vector<std::string> kConversionInputs = {"lblLoad", "txtLoad", "cmdLoad",    "lblSave",
+                                                    "txtSave", "cmdSave", "cmdConvert", "fraHeader"};
+const std::vector<std::string> kEverything = {"lblLoad", "txtLoad",    "cmdLoad", "lblSave",   "txtSave",
+                                              "cmdSave", "cmdConvert", "cmdLog",  "fraHeader", "txtData"};
 
 namespace {
 

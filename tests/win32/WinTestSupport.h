@@ -11,6 +11,38 @@
 #include <thread>
 #include <vector>
 
+// What a test program is told on its command line, after GoogleTest's own options:
+//   --shots FOLDER   where screenshots (and files compared afterwards) go; none when absent
+//   --haldrim PATH   the real Haldrim.exe
+//   --cli PATH       the real haldrim-cli.exe
+struct TestOptions {
+    std::string strShots;
+    std::string strHaldrim;
+    std::string strCli;
+};
+const TestOptions& Options();
+// A test program's main: GoogleTest's options, then ours, the common controls, the tests.
+int RunWindowTests(int argc, char** argv);
+
+// A window's text and class; the lines of a CR LF text; the folder of this program.
+std::string TextOf(HWND hwnd);
+std::string ClassOf(HWND hwnd);
+std::vector<std::string> Lines(const std::string& text);
+std::string ProgramFolder();
+
+// The colours a text box or list gets from its parent's colour message, asked the
+// way the control itself asks (disabled edits ask with WM_CTLCOLORSTATIC).
+struct Colours {
+    COLORREF text;
+    COLORREF back;
+    COLORREF brush;
+};
+Colours AskColours(HWND control);
+
+// The window as the screen shows it, saved as a PNG into the --shots folder when
+// one was given; painted in full first. False when it could not be written.
+bool SaveShot(HWND window, const std::string& name);
+
 // Every wait of the tests is for a condition, never a fixed time; this is how
 // long a condition may take before the test gives up.
 inline constexpr DWORD kWaitLimitMs = 60000;
@@ -90,6 +122,12 @@ private:
 
 // Top-level windows of a thread with the given class and caption.
 HWND FindThreadWindow(DWORD thread, const char* className, const std::string& title);
+
+// The controls usable at start-up, after an ISX choice (the ROM row, convert and
+// the header frame join the ISX row), and after a conversion.
+extern const std::vector<std::string> kStartUp;
+extern const std::vector<std::string> kConversionInputs;
+extern const std::vector<std::string> kEverything;
 
 // "lblLoad=on txtLoad=off ...": the enabled state of every control of the window
 // outside the header editor, in one text a failed comparison shows whole.

@@ -12,58 +12,17 @@
 #include <sstream>
 
 #include "HaldrimVersion.h"
-#include "WinTestSupport.h"
+#include "tests/win32/WindowFixture.h"
 #include "tools/IsxBuilder.h"
 #include "ui/win32/MainWindow.h"
 #include "ui/win32/resource.h"
 
 namespace {
 
-std::string g_shots;    // where the screenshots go; none when empty
-std::string g_haldrim;  // the real Haldrim.exe
-
-std::string TextOf(HWND hwnd) {
-    const int length = GetWindowTextLengthA(hwnd);
-    std::string text(std::size_t(length) + 1, '\0');
-    text.resize(std::size_t(GetWindowTextA(hwnd, &text[0], length + 1)));
-    return text;
-}
-
-std::string ProgramFolder() {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder = path;
-    return folder.substr(0, folder.find_last_of('\\'));
-}
-
-// The colours a text box gets from its parent's colour message, asked the way
-// the control itself asks (disabled edits ask with WM_CTLCOLORSTATIC).
-struct Colours {
-    COLORREF text;
-    COLORREF back;
-    COLORREF brush;
-};
-Colours AskColours(HWND control) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    SetTextColor(dc, RGB(1, 2, 3));
-    SetBkColor(dc, RGB(4, 5, 6));
-    const UINT message = IsWindowEnabled(control) ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC;
-    auto brush = reinterpret_cast<HBRUSH>(SendMessageA(GetParent(control), message, reinterpret_cast<WPARAM>(dc),
-                                                       reinterpret_cast<LPARAM>(control)));
-    LOGBRUSH logBrush = {};
-    GetObjectA(brush, sizeof logBrush, &logBrush);
-    Colours c = {GetTextColor(dc), GetBkColor(dc), logBrush.lbColor};
-    DeleteDC(dc);
-    return c;
-}
-
 // "txtLoad=on txtSave=off ...": the enabled state of every fixed control.
 std::string EnabledStates(const MainWindow& window) {
     return EnabledStates(window.Handle());
 }
-
-const std::vector<std::string> kEverything = {"lblLoad", "txtLoad", "cmdLoad",   "lblSave", "txtSave",
-                                              "cmdSave", "cmdConvert", "cmdLog", "fraHeader", "txtData"};
 
 COLORREF Sys(int index) { return GetSysColor(index); }
 
@@ -90,24 +49,8 @@ public:
     }
 };
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public WindowFixture<ObservedWindow> {
 protected:
-    void SetUp() override {
-        window_ = std::make_unique<ObservedWindow>(GetModuleHandleA(nullptr));
-        ASSERT_TRUE(window_->Create(SW_SHOWNORMAL));
-        PumpWaiting();
-    }
-    void TearDown() override {
-        if (window_->Handle()) DestroyWindow(window_->Handle());
-        window_.reset();
-        PumpWaiting();  // takes the WM_QUIT the window posts
-    }
-
-    HWND Ctl(ControlId id) const { return window_->Control(id); }
-
-    // Types a path as a user would: the box's change handler copies it.
-    void Type(ControlId id, const std::string& text) { SendMessageA(Ctl(id), WM_SETTEXT, 0, LPARAM(text.c_str())); }
-
     // Clicks convert and runs the window until every expected box was answered;
     // the click's handler has returned once the pump is back at this level.
     std::vector<std::string> Convert(const std::vector<ExpectedBox>& boxes, BoxAnswerer::Check check = nullptr) {
@@ -121,13 +64,8 @@ protected:
     // Waits until the display is drawn, then saves the window as the user sees it.
     void Screenshot(const char* name) {
         PumpUntil([&] { return CaptureClient(Ctl(ControlId::txtData)).Dominant() == AskColours(Ctl(ControlId::txtData)).back; });
-        if (g_shots.empty()) return;
-        RECT r;
-        GetWindowRect(window_->Handle(), &r);
-        EXPECT_TRUE(WritePng(CaptureScreen(r), g_shots + "\\" + name)) << name;
+        EXPECT_TRUE(SaveShot(window_->Handle(), name)) << name;
     }
-
-    std::unique_ptr<ObservedWindow> window_;
 };
 
 // The fixture ISX: a file header padded with NULs, three data records and a
@@ -146,17 +84,6 @@ std::string GoodIsx() {
 
 // Ends at a record type the scanner does not know.
 std::string FailingIsx() { return IsxBuilder().Data(0x07000000, {9, 8, 7}).Byte(0x42).Text(); }
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t end = text.find("\r\n", start);
-        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) return lines;
-        start = end + 2;
-    }
-}
 
 const ExpectedBox kScanComplete = {"Scan complete", "ISX file scan complete.", {}, IDI_INFORMATION, {IDOK}, IDOK, IDOK};
 
@@ -624,8 +551,8 @@ TEST_F(WindowTest, RunTimeErrorShowsTheCauseAndUnlocks) {
 // The real Haldrim.exe: it carries its icon, title and version, starts, shows its
 // window and ends with exit code 0 when the window is closed.
 TEST(HaldrimExe, CarriesItsResourcesStartsAndCloses) {
-    ASSERT_FALSE(g_haldrim.empty()) << "give --haldrim PATH";
-    HMODULE exe = LoadLibraryExA(g_haldrim.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_FALSE(Options().strHaldrim.empty()) << "give --haldrim PATH";
+    HMODULE exe = LoadLibraryExA(Options().strHaldrim.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_TRUE(exe);
     EXPECT_TRUE(FindResourceA(exe, MAKEINTRESOURCEA(IDI_HALDRIM), MAKEINTRESOURCEA(14)));  // RT_GROUP_ICON
     const ApplicationInfo info = ReadApplicationInfo(exe);
@@ -638,8 +565,8 @@ TEST(HaldrimExe, CarriesItsResourcesStartsAndCloses) {
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    std::string command = "\"" + g_haldrim + "\"";
-    ASSERT_TRUE(CreateProcessA(g_haldrim.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+    std::string command = "\"" + Options().strHaldrim + "\"";
+    ASSERT_TRUE(CreateProcessA(Options().strHaldrim.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                                &startup, &process));
     HWND window = nullptr;
     const DWORD start = GetTickCount();
@@ -660,13 +587,4 @@ TEST(HaldrimExe, CarriesItsResourcesStartsAndCloses) {
     CloseHandle(process.hProcess);
 }
 
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--shots") == 0) g_shots = argv[++i];
-        else if (std::strcmp(argv[i], "--haldrim") == 0) g_haldrim = argv[++i];
-    }
-    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return RunWindowTests(argc, argv); }
