@@ -1,4 +1,4 @@
-#include "AppInfo.h"
+#include "ui/AppInfo.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "Banner.h"
+#include "ui/Banner.h"
 
 #include "HaldrimVersion.h"
 
