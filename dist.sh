@@ -28,7 +28,7 @@ else
   cmake --build "$win32" -j"$jobs" --target Haldrim haldrim-cli
 fi
 
-version=$("$native/haldrim-cli" --version | awk '{print $2}')
+version=$("$native/haldrim-cli" --version | awk 'NR == 1 {print $2}')
 rm -rf dist/stage && mkdir -p dist/stage
 
 win=dist/stage/haldrim-$version-win32

@@ -142,7 +142,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return kExitConverted;
     }
     if (options.blnVersion) {
-        out << kProgram << " " << HALDRIM_VERSION_TEXT << "\n";
+        out << kProgram << " " << HALDRIM_VERSION_TEXT << "\nCopyright " << HALDRIM_COPYRIGHT << "\n";
         return kExitConverted;
     }
 

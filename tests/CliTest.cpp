@@ -160,7 +160,7 @@ TEST(HaldrimCli, HelpAndVersion) {
     EXPECT_EQ(help.out, CliUsage());
     Result version = RunCliProcess(dir, {"-V"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "haldrim-cli 1.00\n");
+    EXPECT_EQ(version.out, "haldrim-cli 1.00\nCopyright (C) 2026 Dronak Software\n");
 }
 
 TEST(HaldrimCli, DefaultRomPathFollowsTheIsxName) {

@@ -5,7 +5,7 @@
 set -uo pipefail
 dist="$1"
 native="$2"
-version=$("$native" --version | awk '{print $2}')
+version=$("$native" --version | awk 'NR == 1 {print $2}')
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 status=0

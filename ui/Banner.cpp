@@ -16,7 +16,7 @@ std::string BannerTemplate() {
            "         * D r o n a k   H A L D R I M *         " + newLine +
            stars + newLine +
            "             Dronak  HALDRIM  v XXXX             " + newLine +
-           CentreInBanner("(C) 2026 " HALDRIM_MAKER_NAME) + newLine +
+           CentreInBanner(HALDRIM_COPYRIGHT) + newLine +
            CentreInBanner("Written by " HALDRIM_AUTHOR_NAME) + newLine +
            CentreInBanner("All rights reserved.");
 }

@@ -6,11 +6,11 @@ set -uo pipefail
 native="$1" exe="$2" window="$3" windres="$4"
 status=0
 
-shown=$("$native" --version)
+shown=$("$native" --version | head -n 1)
 [[ "$shown" =~ ^haldrim-cli\ ([0-9]+)\.([0-9]+)([0-9]+)$ ]] || { echo "FAIL: native --version said '$shown'"; exit 1; }
 text="${BASH_REMATCH[1]}.${BASH_REMATCH[2]}${BASH_REMATCH[3]}"
 
-under_wine=$(wine "$exe" --version </dev/null | tr -d '\r')
+under_wine=$(wine "$exe" --version </dev/null | tr -d '\r' | head -n 1)
 [ "$under_wine" = "$shown" ] || { echo "FAIL: haldrim-cli.exe --version said '$under_wine', not '$shown'"; status=1; }
 
 resources=$("$windres" -i "$window" -O rc 2>/dev/null)

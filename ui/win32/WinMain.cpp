@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "ui/win32/MainWindow.h"
+#include "ui/win32/resource.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     // The tool tip of the ISX label is a common control.
@@ -11,7 +12,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
 
     MainWindow window(instance);
     if (!window.Create(showCommand)) {
-        MessageBoxA(nullptr, "The main window could not be created.", "Dronak HALDRIM", MB_OK | MB_ICONERROR);
+        MessageBoxA(nullptr, "The main window could not be created.", HALDRIM_APP_TITLE, MB_OK | MB_ICONERROR);
         return 1;
     }
     return window.RunMessageLoop();
