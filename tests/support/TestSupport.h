@@ -12,6 +12,7 @@
 
 #include "engine/ConversionView.h"
 #include "engine/HeaderField.h"
+#include "tests/support/Lines.h"
 #include "tools/IsxBuilder.h"
 
 // Records every call in order and answers AskYesNo from a script.
@@ -76,18 +77,6 @@ inline std::string ReadBytes(const std::string& path) {
 }
 
 inline bool FileExists(const std::string& path) { return std::ifstream(path).good(); }
-
-// The lines of a CR LF text.
-inline std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t end = text.find("\r\n", start);
-        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) return lines;
-        start = end + 2;
-    }
-}
 
 inline std::string Hex(const std::vector<uint8_t>& bytes) {
     static const char d[] = "0123456789ABCDEF";

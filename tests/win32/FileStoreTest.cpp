@@ -10,68 +10,9 @@
 
 #include "engine/ConversionError.h"
 #include "engine/FileStore.h"
+#include "tests/win32/WinTestSupport.h"
 
 namespace {
-
-class Folder {
-public:
-    Folder() {
-        char base[MAX_PATH + 1] = {};
-        GetTempPathA(sizeof base, base);
-        for (unsigned n = GetTickCount();; ++n) {
-            path_ = std::string(base) + "Haldrim File Layer " + std::to_string(n);
-            if (CreateDirectoryA(path_.c_str(), nullptr)) break;
-        }
-    }
-    ~Folder() { Remove(path_); }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    std::string operator/(const std::string& name) const { return path_ + "\\" + name; }
-    const std::string& Path() const { return path_; }
-
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((path_ + "\\*").c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE) return names;
-        do {
-            const std::string name = found.cFileName;
-            if (name != "." && name != "..") names.push_back(name);
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-        return names;
-    }
-
-private:
-    static void Remove(const std::string& folder) {
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do {
-                const std::string name = found.cFileName;
-                if (name == "." || name == "..") continue;
-                const std::string path = folder + "\\" + name;
-                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                    Remove(path);
-                } else {
-                    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                    DeleteFileA(path.c_str());
-                }
-            } while (FindNextFileA(search, &found));
-            FindClose(search);
-        }
-        RemoveDirectoryA(folder.c_str());
-    }
-    std::string path_;
-};
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
-    DWORD wrote = 0;
-    WriteFile(file, bytes.data(), DWORD(bytes.size()), &wrote, nullptr);
-    CloseHandle(file);
-}
 
 std::string ErrorOf(void (*call)(const std::string&), const std::string& path) {
     try {
@@ -85,7 +26,7 @@ std::string ErrorOf(void (*call)(const std::string&), const std::string& path) {
 }  // namespace
 
 TEST(WindowsFileLayer, PathsAreComparedAsFilesWhetherOrNotTheyExist) {
-    Folder dir;
+    TempFolder dir;
     ASSERT_TRUE(CreateDirectoryA((dir / "sub").c_str(), nullptr));
     WriteBytes(dir / "Existing Long Name.VB", "ROM");
     char shortName[MAX_PATH + 1] = {};
@@ -113,7 +54,7 @@ TEST(WindowsFileLayer, PathsAreComparedAsFilesWhetherOrNotTheyExist) {
 }
 
 TEST(WindowsFileLayer, OnlyAPlainFileIsAnInput) {
-    Folder dir;
+    TempFolder dir;
     ASSERT_TRUE(CreateDirectoryA((dir / "folder.isx").c_str(), nullptr));
     const auto open = [](const std::string& path) { (void)std::fclose(OpenInputFile(path)); };
     EXPECT_EQ(ErrorOf(open, dir / "folder.isx"), "cannot open \"" + (dir / "folder.isx") + "\": it is a folder");
@@ -125,17 +66,14 @@ TEST(WindowsFileLayer, OnlyAPlainFileIsAnInput) {
 }
 
 TEST(WindowsFileLayer, AnOutputThatCannotBePutInPlaceFailsBeforeAnythingIsWritten) {
-    Folder dir;
+    TempFolder dir;
     const std::string tooLong = dir / (std::string(MAX_PATH, 'n') + ".VB");
     const auto write = [](const std::string& path) { WriteFileReplacing(path, "x", 1); };
     const std::string message = ErrorOf(write, tooLong);
     EXPECT_EQ(message.rfind("cannot create \"" + tooLong + "\": ", 0), 0u) << message;
     EXPECT_EQ(ErrorOf(write, dir / "missing\\game.VB"),
               "cannot create \"" + (dir / "missing\\game.VB") + "\": the folder does not exist");
-    EXPECT_TRUE(dir.Names().empty());
+    EXPECT_TRUE(FilesIn(dir.Path()).empty());
 }
 
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return RunWindowTests(argc, argv); }

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/Lines.h"
+
 // What a test program is told on its command line, after GoogleTest's own options:
 //   --shots FOLDER   where screenshots (and files compared afterwards) go; none when absent
 //   --haldrim PATH   the real Haldrim.exe
@@ -24,10 +26,9 @@ const TestOptions& Options();
 // A test program's main: GoogleTest's options, then ours, the common controls, the tests.
 int RunWindowTests(int argc, char** argv);
 
-// A window's text and class; the lines of a CR LF text; the folder of this program.
+// A window's text and class; the folder of this program. (Lines: tests/support/Lines.h.)
 std::string TextOf(HWND hwnd);
 std::string ClassOf(HWND hwnd);
-std::vector<std::string> Lines(const std::string& text);
 std::string ProgramFolder();
 
 // The colours a text box or list gets from its parent's colour message, asked the
@@ -75,10 +76,14 @@ public:
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
     std::string operator/(const std::string& name) const { return path_ + "\\" + name; }
+    const std::string& Path() const { return path_; }
 
 private:
     std::string path_;
 };
+
+// The names in a folder, sorted.
+std::vector<std::string> FilesIn(const std::string& folder);
 
 void WriteBytes(const std::string& path, const std::string& bytes);
 std::string ReadBytes(const std::string& path);
