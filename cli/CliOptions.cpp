@@ -4,6 +4,7 @@
 
 #include "engine/ConversionState.h"
 #include "engine/PathRules.h"
+#include "engine/TextCodec.h"
 
 namespace {
 
@@ -46,6 +47,24 @@ std::string TextField(std::string& field, bool& given, const CliOptionRow& row, 
     return "";
 }
 
+// The header holds the title in Shift-JIS; the user types it in the terminal's
+// text. The limit counts the header's bytes.
+std::string TitleValue(CliOptions& o, const CliOptionRow& row, const std::string& value) {
+    o.blnTitleGiven = true;
+    std::string sjis;
+    std::string bad;
+    if (!EncodeShiftJis(value, sjis, bad)) {
+        o.strTitle = value;
+        return std::string(row.strHelp) + " \"" + value + "\" holds \"" + bad + "\", which has no Shift-JIS form";
+    }
+    o.strTitle = sjis;
+    const std::size_t limit = std::size_t(FieldOf(row).maxLength);
+    if (sjis.size() > limit)
+        return std::string(row.strHelp) + " \"" + value + "\" is longer than " + std::to_string(limit) +
+               " bytes" + (sjis == value ? "" : " in Shift-JIS (" + std::to_string(sjis.size()) + ")");
+    return "";
+}
+
 std::string PathValue(std::string& field, const CliOptionRow& row, const std::string& value) {
     field = value;
     if (value.empty()) return std::string("option --") + row.strLong + " needs a file name";
@@ -74,9 +93,7 @@ const std::vector<CliOptionRow> kTable = {
     {'l', "log", "FILE", "also write the full log text, byte for byte as the window's log file", nullptr,
      [](CliOptions& o, const CliOptionRow& r, const std::string& v) { return PathValue(o.strLog, r, v); }},
     {'t', "title", "TEXT", "game title", kTagTitle,
-     [](CliOptions& o, const CliOptionRow& r, const std::string& v) {
-         return TextField(o.strTitle, o.blnTitleGiven, r, v);
-     }},
+     [](CliOptions& o, const CliOptionRow& r, const std::string& v) { return TitleValue(o, r, v); }},
     {'m', "maker", "CODE", "maker code", kTagMakerCode,
      [](CliOptions& o, const CliOptionRow& r, const std::string& v) {
          return TextField(o.strMakerCode, o.blnMakerCodeGiven, r, v);
@@ -118,8 +135,9 @@ std::string HelpOf(const CliOptionRow& row) {
     if (!row.strHeaderTag) return row.strHelp;
     const HeaderEditorStep& step = FieldOf(row);
     if (step.kind == EditorStepKind::TextField) {
-        return std::string(row.strHelp) + ", at most " + std::to_string(step.maxLength) + " bytes (default \"" +
-               step.text + "\")";
+        const bool shiftJis = std::string(row.strHeaderTag) == kTagTitle;
+        return std::string(row.strHelp) + ", at most " + std::to_string(step.maxLength) + " bytes" +
+               (shiftJis ? " in Shift-JIS" : "") + " (default \"" + step.text + "\")";
     }
     const std::vector<std::string> items = ItemsOf(step);
     return std::string(row.strHelp) + ", " + items.front() + " to " + items.back() +

@@ -6,6 +6,7 @@
 #include "engine/Conversion.h"
 #include "engine/ConversionError.h"
 #include "engine/FileStore.h"
+#include "engine/TextCodec.h"
 #include "engine/AddressMath.h"
 #include "HaldrimVersion.h"
 
@@ -136,7 +137,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             << "Try '" << kProgram << " --help' for more information.\n";
         return kExitError;
     }
-    const CliOptions& options = parsed.options;
+    CliOptions options = parsed.options;
+    for (std::string* path : {&options.strInput, &options.strOutput, &options.strLog}) *path = NativePath(*path);
     if (options.blnHelp) {
         out << CliUsage();
         return kExitConverted;

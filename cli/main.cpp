@@ -3,6 +3,7 @@
 
 #include "cli/CliRun.h"
 #include "engine/FileStore.h"
+#include "engine/TextCodec.h"
 
 int main(int argc, char** argv) {
 #ifdef SIGPIPE
@@ -13,7 +14,7 @@ int main(int argc, char** argv) {
     // A closed standard output cannot show the display: the run fails as on a full disk.
     if (OccupyClosedStandardStreams() & 2) std::cout.setstate(std::ios::badbit);
     RemoveTemporariesOnInterrupt();
-    std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = CommandLineArguments(argc, argv);
     int status = RunCli(args, std::cout, std::cerr);
     std::cout.flush();
     // A full disk or a closed pipe behind stdout is a failure like any other write

@@ -22,14 +22,22 @@ TEST(Bounds, OptionValuesAtTheirLimitsAreTakenAndPastThemRefused) {
         std::string header;  // the 32 header bytes written, or the message when refused
     };
     const std::string e = "\xC3\xA9";  // one character, two bytes
-    const std::string defaults = std::string("CONVERTED BY HALDRIM") + std::string(5, '\0') + "VBVISX";
+    const std::string kanji = "\xE6\xBC\xA2";  // three bytes here, two in Shift-JIS
+    std::string tenKanji;
+    for (int i = 0; i < 10; ++i) tenKanji += kanji;
+    const std::string fields = std::string(5, '\0') + "VBVISX";
+    const std::string defaults = std::string("CONVERTED BY HALDRIM") + fields;
     const std::vector<Case> cases = {
-        {{"-t", "ABCDEFGHIJKLMNOPQRST"}, 0, "ABCDEFGHIJKLMNOPQRST" + std::string(5, '\0') + "VBVISX" + '\0'},
-        {{"-t", ""}, 0, std::string(20, ' ') + std::string(5, '\0') + "VBVISX" + '\0'},
-        // Limits count bytes, not characters.
-        {{"-t", e + e + e + e + e + e + e + e + e + e}, 0,
-         e + e + e + e + e + e + e + e + e + e + std::string(5, '\0') + "VBVISX" + '\0'},
-        {{"-t", e + e + e + e + e + e + e + e + e + e + "x"}, 2, "longer than 20 bytes"},
+        {{"-t", "ABCDEFGHIJKLMNOPQRST"}, 0, "ABCDEFGHIJKLMNOPQRST" + fields + '\0'},
+        {{"-t", ""}, 0, std::string(20, ' ') + fields + '\0'},
+        // The title is written in Shift-JIS, and its limit counts those bytes.
+        {{"-t", tenKanji}, 0, [&] {
+             std::string sjis;
+             for (int i = 0; i < 10; ++i) sjis += "\x8A\xBF";
+             return sjis + fields + '\0';
+         }()},
+        {{"-t", tenKanji + "x"}, 2, "is longer than 20 bytes in Shift-JIS (21)"},
+        {{"-t", e}, 2, "holds \"" + e + "\", which has no Shift-JIS form"},
         {{"-m", e}, 0, defaults.substr(0, 25) + e + "VISX" + '\0'},
         {{"-m", "A"}, 0, defaults.substr(0, 25) + "A VISX" + '\0'},
         {{"-g", "WXYZ"}, 0, defaults.substr(0, 27) + "WXYZ" + '\0'},

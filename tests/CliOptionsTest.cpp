@@ -80,7 +80,7 @@ TEST(CliOptions, TheHelpIsMadeFromTheTable) {
               "\n"
               "  -o, --output FILE       ROM path; default derived from INPUT (game.isx -> game.VB)\n"
               "  -l, --log FILE          also write the full log text, byte for byte as the window's log file\n"
-              "  -t, --title TEXT        game title, at most 20 bytes (default \"CONVERTED BY HALDRIM\")\n"
+              "  -t, --title TEXT        game title, at most 20 bytes in Shift-JIS (default \"CONVERTED BY HALDRIM\")\n"
               "  -m, --maker CODE        maker code, at most 2 bytes (default \"VB\")\n"
               "  -g, --game-id CODE      game code, at most 4 bytes (default \"VISX\")\n"
               "  -n, --rom-version N     ROM version byte, 0 to 255, decimal or 0x-hex (default 0)\n"

@@ -322,3 +322,33 @@ TEST(HaldrimCli, HeaderOptionsThatAnElfSegmentReplacesAreWarnedOf) {
               "haldrim-cli: warning: --rom-version has no effect: the segment at 0707FDE0 sets the version byte\n");
     EXPECT_EQ(ReadBytes(dir / "g.VB").substr(0x80000 - 0x220, 20), "HALDRIM ELF         ");
 }
+
+// The title is typed in the terminal's UTF-8 and written in Shift-JIS: ASCII as it
+// is, half-width katakana in one byte, full-width kana and kanji in two.
+TEST(HaldrimCli, TitlesAreWrittenInShiftJis) {
+    TempDir dir;
+    WriteBytes(dir / "g.isx", IsxBuilder().Data(0x07000000, {1}).Text());
+    struct Case {
+        const char* what;
+        std::string title;
+        std::string bytes;  // the header's 20 title bytes
+    };
+    const std::vector<Case> cases = {
+        {"ASCII, backslash and tilde included", "MY GAME \\~", "MY GAME \\~          "},
+        {"half-width katakana", "\xEF\xBD\xB6\xEF\xBE\x80\xEF\xBD\xB6\xEF\xBE\x85",
+         "\xB6\xC0\xB6\xC5" + std::string(16, ' ')},
+        {"full-width kana", "\xE3\x82\xAB\xE3\x82\xBF\xE3\x82\xAB\xE3\x83\x8A",
+         "\x83\x4A\x83\x5E\x83\x4A\x83\x69" + std::string(12, ' ')},
+        {"kanji", "\xE6\xBC\xA2\xE5\xAD\x97", "\x8A\xBF\x8E\x9A" + std::string(16, ' ')},
+    };
+    for (const Case& c : cases) {
+        Result r = RunCliProcess(dir, {"-q", "-t", c.title, "-o", dir / "g.VB", dir / "g.isx"});
+        EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
+        EXPECT_EQ(ReadBytes(dir / "g.VB").substr(0x80000 - 0x220, 20), c.bytes) << c.what;
+    }
+    // A character with no Shift-JIS form is named, and nothing is written.
+    Result euro = RunCliProcess(dir, {"-t", "COST \xE2\x82\xAC", "-o", dir / "e.VB", dir / "g.isx"});
+    EXPECT_EQ(euro.status, 2);
+    EXPECT_NE(euro.err.find("holds \"\xE2\x82\xAC\", which has no Shift-JIS form"), std::string::npos) << euro.err;
+    EXPECT_FALSE(FileExists(dir / "e.VB"));
+}
