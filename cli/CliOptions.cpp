@@ -87,6 +87,22 @@ std::string FillValue(int& field, const std::string& value) {
     return "";
 }
 
+// 512K, 1M, 2M ... 16M, or bytes: a power of two no larger than the ROM window.
+std::string PadValue(uint32_t& field, const std::string& value) {
+    const std::string bad = "pad size \"" + value + "\" is not a power of two from 512K to 16M";
+    std::size_t digits = 0;
+    while (digits < value.size() && value[digits] >= '0' && value[digits] <= '9') ++digits;
+    if (digits == 0 || digits > 8) return bad;
+    uint64_t size = std::strtoull(value.substr(0, digits).c_str(), nullptr, 10);
+    const std::string unit = value.substr(digits);
+    if (unit == "K" || unit == "k" || unit == "KiB") size *= 0x400;
+    else if (unit == "M" || unit == "m" || unit == "MiB") size *= 0x100000;
+    else if (!unit.empty()) return bad;
+    if (size < 0x80000 || size > 0x1000000 || (size & (size - 1)) != 0) return bad;
+    field = uint32_t(size);
+    return "";
+}
+
 const std::vector<CliOptionRow> kTable = {
     {'o', "output", "FILE", "ROM path; default derived from INPUT (game.isx -> game.VB)", nullptr,
      [](CliOptions& o, const CliOptionRow& r, const std::string& v) { return PathValue(o.strOutput, r, v); }},
@@ -108,6 +124,10 @@ const std::vector<CliOptionRow> kTable = {
      }},
     {'F', "fill", "BYTE", "byte the image is filled with, 0 to 255, decimal or 0x-hex (default 0xFF)", nullptr,
      [](CliOptions& o, const CliOptionRow&, const std::string& v) { return FillValue(o.intFill, v); }},
+    {'p', "pad-to", "SIZE", "repeat the image up to SIZE (512K, 1M, 2M ... 16M), as the hardware mirrors it",
+     nullptr, [](CliOptions& o, const CliOptionRow&, const std::string& v) { return PadValue(o.lngPadTo, v); }},
+    {'c', "check", nullptr, "check the ROM files named (size, header, reset vector) instead of converting",
+     nullptr, [](CliOptions& o, const CliOptionRow&, const std::string&) { return (o.blnCheck = true), std::string(); }},
     {'f', "force", nullptr, "write the ROM even when the scan did not end well", nullptr,
      [](CliOptions& o, const CliOptionRow&, const std::string&) { return (o.blnForce = true), std::string(); }},
     {'q', "quiet", nullptr, "print nothing but errors", nullptr,
@@ -158,8 +178,10 @@ const std::string& CliUsage() {
     static const std::string usage = [] {
         std::string text =
             "Usage: haldrim-cli [options] INPUT\n"
+            "       haldrim-cli --check ROM...\n"
             "Converts an ISX file, or the ELF32 file of a V810 toolchain (told apart by their\n"
-            "content), into a Virtual Boy ROM image.\n"
+            "content), into a Virtual Boy ROM image, or checks ROM images. INPUT - reads\n"
+            "standard input; -o - and -l - write the ROM or the log to standard output.\n"
             "\n";
         for (const CliOptionRow& row : kTable) {
             std::string names = std::string("  -") + row.chrShort + ", --" + row.strLong;
@@ -170,7 +192,8 @@ const std::string& CliUsage() {
         text +=
             "\n"
             "Exit status: 0 converted; 1 the scan did not end well (ROM written only with\n"
-            "--force); 2 usage error, bad option value or a file that cannot be read or written.\n";
+            "--force); 2 usage error, bad option value or a file that cannot be read or written.\n"
+            "With --check: 0 no finding; 1 warnings; 2 an error (the worst of all files).\n";
         return text;
     }();
     return usage;
@@ -240,6 +263,19 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& args) {
         result.blnOk = true;
         return result;
     }
+    if (o.blnCheck) {
+        if (operands.empty()) {
+            result.strError = "--check needs a ROM file";
+            return result;
+        }
+        if (!o.strOutput.empty() || !o.strLog.empty() || o.lngPadTo != 0) {
+            result.strError = "--check takes ROM files, not -o, -l or --pad-to";
+            return result;
+        }
+        o.checkFiles = operands;
+        result.blnOk = true;
+        return result;
+    }
     if (operands.empty()) {
         result.strError = "no input file given";
         return result;
@@ -249,6 +285,16 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& args) {
         return result;
     }
     o.strInput = operands[0];
+    // Standard output takes one stream of bytes: the ROM or the log, not both.
+    if (o.strOutput == "-" && o.strLog == "-") {
+        result.strError = "-o - and -l - would both write to standard output";
+        return result;
+    }
+    // A ROM path derived from no file name would name a file "-.VB".
+    if (o.strInput == "-" && o.strOutput.empty()) {
+        result.strError = "reading standard input needs -o FILE (or -o - for standard output)";
+        return result;
+    }
     for (const std::string& error :
          {CheckPath("input", o.strInput), CheckPath("output", o.strOutput), CheckPath("log", o.strLog)}) {
         if (!error.empty()) {

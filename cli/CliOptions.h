@@ -2,6 +2,7 @@
 // parsed into one plain record. The header options take their defaults and limits
 // from the header field table that the window's editor is built from.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ struct CliOptions {
     bool blnQuiet = false;
     bool blnHelp = false;
     bool blnVersion = false;
+    // --check: the ROM files to check instead of a conversion.
+    bool blnCheck = false;
+    std::vector<std::string> checkFiles;
+    // --pad-to: the size the image is repeated up to; 0 for none.
+    uint32_t lngPadTo = 0;
 };
 
 // One option: its names, the name of its value (none for a flag), its help, and

@@ -1,9 +1,13 @@
 #include "cli/CliRun.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "cli/CliOptions.h"
 #include "engine/Conversion.h"
+#include "engine/LogSpool.h"
+#include "engine/RomCheck.h"
 #include "engine/ConversionError.h"
 #include "engine/FileStore.h"
 #include "engine/TextCodec.h"
@@ -47,33 +51,64 @@ std::string HostLines(const std::string& text) {
     return out;
 }
 
-// Holds the ROM back until the log is written too: a failure in either leaves
-// both earlier files as they were. The ROM's file is made before the log's, so a
-// folder that refuses both names the ROM; its failure counts only when the ROM is
-// to be written.
-class StagingSink : public RomImageSink {
+// Where the ROM goes: a staged file put in place at the end, or standard output,
+// written at the end. The image may be repeated up to the size asked for, and is
+// checked as it will be written. A file's failure to be made counts only when the
+// ROM is to be written; it is made before the log's, so a folder that refuses both
+// names the ROM.
+class RomOutput : public RomImageSink {
 public:
-    explicit StagingSink(const std::string& romPath) {
+    RomOutput(const std::string& romPath, uint32_t padTo) : padTo_(padTo) {
+        if (romPath == "-") return;
         try {
-            rom = std::make_unique<StagedFile>(romPath);
+            file_ = std::make_unique<StagedFile>(romPath);
         } catch (const ConversionError& e) {
             failure_ = e.what();
         }
     }
     void PutRomImage(const std::string&, const uint8_t* image, std::size_t size) override {
         Check();
-        rom->Write(reinterpret_cast<const char*>(image), size);
+        if (padTo_ != 0 && padTo_ < size)
+            throw ConversionError("the ROM's calculated size, " + SizeText(size) + ", is larger than --pad-to " +
+                                  SizeText(padTo_));
+        // Repeated: every address reads what it read before, as the hardware mirrors it.
+        const std::size_t total = std::max<std::size_t>(size, padTo_);
+        bytes_.resize(total);
+        for (std::size_t at = 0; at < total; at += size) std::memcpy(bytes_.data() + at, image, size);
+        report = CheckRomImage(bytes_.data(), bytes_.size());
+        if (file_) {
+            file_->Write(reinterpret_cast<const char*>(bytes_.data()), bytes_.size());
+            // The file holds it now; only standard output needs the bytes kept.
+            std::vector<uint8_t>().swap(bytes_);
+        }
         written = true;
     }
-    // Throws the ROM's own failure, if it had one.
+    // Throws the ROM file's own failure, if it had one.
     void Check() const {
-        if (!rom) throw ConversionError(failure_);
+        if (!file_ && !failure_.empty()) throw ConversionError(failure_);
     }
-    std::unique_ptr<StagedFile> rom;
+    void Commit(std::ostream& out) {
+        if (!written) return;
+        if (file_) {
+            file_->Commit();
+            return;
+        }
+        out.write(reinterpret_cast<const char*>(bytes_.data()), std::streamsize(bytes_.size()));
+        out.flush();
+        if (!out) throw ConversionError("cannot write the ROM to standard output");
+    }
     bool written = false;
+    RomReport report;
+
+    static std::string SizeText(std::size_t size) {
+        return size % 0x100000 == 0 ? std::to_string(size / 0x100000) + "M" : std::to_string(size / 0x400) + "K";
+    }
 
 private:
+    uint32_t padTo_;
+    std::unique_ptr<StagedFile> file_;
     std::string failure_;
+    std::vector<uint8_t> bytes_;
 };
 
 // The log goes to its staged file as the scan makes it; nothing holds it whole.
@@ -128,6 +163,101 @@ void WarnOfReplacedOptions(const CliOptions& options, const std::vector<HeaderFi
     }
 }
 
+// What a conversion's image and its records show that a build may not have meant:
+// the checks of --check, records written over others' different bytes, records
+// outside the ROM window. The exit status stays the run's.
+void WarnOfImage(const RomReport& report, const RunOutcome& outcome, const char* record, std::ostream& err) {
+    for (const RomFinding& finding : report.findings) err << kProgram << ": warning: " << finding.strText << "\n";
+    constexpr std::size_t kMostShown = 10;
+    std::size_t shown = 0;
+    for (const RecordOverlap& o : outcome.overlaps) {
+        if (++shown > kMostShown) break;
+        err << kProgram << ": warning: " << record << "s overlap with different bytes at " << FormatAddress(o.lngAddress)
+            << "-" << FormatAddress(o.lngAddress + o.lngLength - 1) << ": the " << record << " at "
+            << FormatAddress(o.lngLaterRecord) << " replaces what the one at " << FormatAddress(o.lngEarlierRecord)
+            << " put there\n";
+    }
+    const std::size_t moreOverlaps = outcome.overlaps.size() + outcome.lngOverlapsLeftOut;
+    if (moreOverlaps > kMostShown)
+        err << kProgram << ": warning: and " << moreOverlaps - kMostShown << " more such overlaps\n";
+    shown = 0;
+    for (const RecordSpan& span : outcome.outside.listed) {
+        if (++shown > kMostShown) break;
+        err << kProgram << ": warning: the " << record << " at " << FormatAddress(span.lngAddress) << " (length "
+            << FormatAddress(span.lngLength) << ") lies outside the ROM window 07000000-07FFFFFF and the header area; "
+            << "it is folded into the image\n";
+    }
+    const std::size_t moreOutside = outcome.outside.listed.size() + outcome.outside.lngMore;
+    if (moreOutside > kMostShown)
+        err << kProgram << ": warning: and " << moreOutside - kMostShown << " more " << record << "s outside\n";
+}
+
+// How the title is padded, in words.
+std::string PaddingWords(const std::string& title) {
+    const std::string padding = TitlePadding(title);
+    if (padding == "none") return "not padded";
+    if (padding == "both") return "padded with spaces and NUL bytes";
+    return "padded with " + padding;
+}
+
+// --check: a report of each file, the exit status the worst.
+int CheckRoms(const CliOptions& options, std::ostream& out, std::ostream& err) {
+    int worst = kExitConverted;
+    for (const std::string& path : options.checkFiles) {
+        RomReport report;
+        std::string unreadable;
+        try {
+            const std::unique_ptr<ByteSource> source = OpenFileSource(path);
+            const int64_t length = source->Length();
+            // Too large to be a ROM: its size is all there is to say.
+            std::vector<uint8_t> bytes(std::size_t(std::min<int64_t>(length, int64_t(kLargestRom) + 1)));
+            if (length > int64_t(kLargestRom)) {
+                report = CheckRomImage(nullptr, uint64_t(length));
+            } else {
+                if (source->Read(bytes.data(), bytes.size()) != bytes.size())
+                    throw ConversionError("cannot read \"" + path + "\": it ended while it was read");
+                report = CheckRomImage(bytes.data(), bytes.size());
+            }
+        } catch (const ConversionError& e) {
+            unreadable = e.what();
+        }
+        int status = kExitConverted;
+        if (!unreadable.empty() || report.HasErrors()) status = kExitError;
+        else if (report.HasWarnings()) status = kExitScanFailed;
+        worst = std::max(worst, status);
+
+        if (!unreadable.empty()) {
+            err << kProgram << ": " << unreadable << "\n";
+            continue;
+        }
+        if (!options.blnQuiet) {
+            out << path << "\n";
+            out << "  size:       " << report.lngSize << " bytes";
+            if (report.lngSize >= 0x400 && report.lngSize % 0x400 == 0)
+                out << " (" << (report.lngSize % 0x100000 == 0 ? std::to_string(report.lngSize / 0x100000) + " MiB"
+                                                              : std::to_string(report.lngSize / 0x400) + " KiB")
+                    << ")";
+            out << "\n";
+            if (report.blnHeaderRead) {
+                out << "  title:      \"" << ShownTitle(report.strTitle) << "\" (" << PaddingWords(report.strTitle)
+                    << ")\n";
+                out << "  reserved:   " << HexBytes(report.strReserved) << "\n";
+                out << "  maker code: \"" << report.strMakerCode << "\"\n";
+                out << "  game code:  \"" << report.strGameCode << "\"\n";
+                out << "  version:    " << int(report.bytVersion) << " (1." << (report.bytVersion < 10 ? "0" : "")
+                    << int(report.bytVersion) << ")\n";
+                out << "  reset:      " << HexBytes(report.strResetVector) << " (at FFFFFFF0)\n";
+            }
+        }
+        for (const RomFinding& finding : report.findings)
+            (options.blnQuiet ? err : out) << (options.blnQuiet ? path + ": " : std::string("  "))
+                                           << (finding.level == FindingLevel::Error ? "error: " : "warning: ")
+                                           << finding.strText << "\n";
+    }
+    out.flush();
+    return worst;
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -148,6 +278,16 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return kExitConverted;
     }
 
+    if (options.blnCheck) return CheckRoms(options, out, err);
+
+    // Standard output carries the ROM or the log when asked; the display then goes to
+    // standard error.
+    const bool romToStdout = options.strOutput == "-";
+    const bool logToStdout = options.strLog == "-";
+    const bool fromStdin = options.strInput == "-";
+    UseBinaryStandardStreams(fromStdin, romToStdout || logToStdout);
+    std::ostream& display = romToStdout || logToStdout ? err : out;
+
     ConversionState state;
     state.strSystemName = kSystemName;
     state.strRomExtension = kRomExtension;
@@ -156,49 +296,66 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     CliView view(options.blnForce, HeaderFieldsFromOptions(options));
 
     RunOutcome outcome;
+    RomReport report;
     try {
         // Compared as files, not as texts: another spelling or a link to the same file
-        // would have one output replace the other.
-        if (!options.strLog.empty()) {
-            if (PathsNameOneFile(options.strLog, state.strIsxFile))
+        // would have one output replace the other. Standard input and output are no files.
+        if (!options.strLog.empty() && !logToStdout) {
+            if (!fromStdin && PathsNameOneFile(options.strLog, state.strIsxFile))
                 throw ConversionError("cannot create \"" + options.strLog + "\": it is the ISX file being converted");
-            if (PathsNameOneFile(options.strLog, state.strRomFile))
+            if (!romToStdout && PathsNameOneFile(options.strLog, state.strRomFile))
                 throw ConversionError("cannot create \"" + options.strLog + "\": it is the same file as the ROM \"" +
                                       state.strRomFile + "\"");
         }
-        StagingSink sink(state.strRomFile);
+        RomOutput rom(state.strRomFile, options.lngPadTo);
         std::unique_ptr<StagedFile> log;
+        std::unique_ptr<LogSpool> spool;
         std::unique_ptr<LogSink> logSink = std::make_unique<NoLogSink>();
-        if (!options.strLog.empty()) {
+        if (logToStdout) {
+            // Kept aside until the run has ended well enough to be written out.
+            spool = std::make_unique<LogSpool>();
+        } else if (!options.strLog.empty()) {
             try {
                 log = std::make_unique<StagedFile>(options.strLog);
             } catch (const ConversionError&) {
-                sink.Check();
+                rom.Check();
                 throw;
             }
             logSink = std::make_unique<StagedLogSink>(*log);
         }
+        std::unique_ptr<ByteSource> input;
+        if (fromStdin) input = ReadStandardInput();
         RunOptions run;
-        run.romSink = &sink;
-        run.log = logSink.get();
+        run.isxSource = input.get();
+        // A ROM path that names the input is refused by the run only for a named input.
+        run.romSink = &rom;
+        run.log = spool ? static_cast<LogSink*>(spool.get()) : logSink.get();
         run.fillByte = uint8_t(options.intFill);
         outcome = RunConversion(state, view, run);
         // The display goes out before anything is put in place: output that cannot be
         // shown fails the run, and a build must not then find a fresh ROM.
         if (!options.blnQuiet) {
-            out << HostLines(view.Display()) << "\n";
-            out.flush();
-            if (!out) throw ConversionError("cannot write to standard output");
+            display << HostLines(view.Display()) << "\n";
+            display.flush();
+            if (!display) throw ConversionError(std::string("cannot write to standard ") +
+                                                (&display == &out ? "output" : "error"));
         }
-        if (sink.written) sink.rom->Commit();
+        rom.Commit(out);
         if (log) log->Commit();
+        if (spool) {
+            spool->CopyTo([&out](const char* data, std::size_t size) { out.write(data, std::streamsize(size)); });
+            out.flush();
+            if (!out) throw ConversionError("cannot write the log to standard output");
+        }
+        report = rom.report;
     } catch (const ConversionError& e) {
         err << kProgram << ": " << e.what() << "\n";
         return kExitError;
     }
 
     const bool elf = outcome.kind == InputKind::Elf;
-    WarnOfReplacedOptions(options, outcome.covers, elf ? "segment" : "record", err);
+    const char* record = elf ? "segment" : "record";
+    // The run's verdict first; then what the options and the image deserve a word on.
     if (!outcome.blnScanEndedWell) {
         // An ELF's scan fails only for the file as a whole: no record to point at.
         if (elf)
@@ -212,7 +369,9 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         else
             err << kProgram << ": the scan of \"" << state.strIsxFile
                 << "\" did not end well; the ROM was not written (--force writes it anyway)\n";
-        return kExitScanFailed;
     }
+    WarnOfReplacedOptions(options, outcome.covers, record, err);
+    if (outcome.blnRomWritten) WarnOfImage(report, outcome, record, err);
+    if (!outcome.blnScanEndedWell) return kExitScanFailed;
     return kExitConverted;
 }

@@ -124,3 +124,52 @@ private:
 }  // namespace
 
 std::unique_ptr<ByteSource> OpenFileSource(const std::string& path) { return std::make_unique<FileByteSource>(path); }
+
+namespace {
+
+class ScratchByteSource : public ByteSource {
+public:
+    ScratchByteSource(TemporaryFile file, int64_t length) : file_(file), length_(length) {}
+    ~ScratchByteSource() override { RemoveTemporary(file_); }
+    ScratchByteSource(const ScratchByteSource&) = delete;
+    ScratchByteSource& operator=(const ScratchByteSource&) = delete;
+
+    int64_t Length() override { return length_; }
+    std::size_t Read(uint8_t* buffer, std::size_t size) override {
+        if (position_ >= length_) return 0;
+        const std::size_t got =
+            ReadTemporary(file_, uint64_t(position_), reinterpret_cast<char*>(buffer),
+                          std::size_t(std::min<int64_t>(int64_t(size), length_ - position_)));
+        position_ += int64_t(got);
+        return got;
+    }
+    void Seek(int64_t offset) override { position_ = offset; }
+
+private:
+    TemporaryFile file_;
+    int64_t length_;
+    int64_t position_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<ByteSource> ReadStandardInput() {
+    TemporaryFile file = CreateScratchFile();
+    int64_t length = 0;
+    try {
+        std::vector<char> block(std::size_t(1) << 20);
+        for (;;) {
+            const std::size_t got = std::fread(block.data(), 1, block.size(), stdin);
+            if (got > 0) WriteTemporary("standard input", file, block.data(), got);
+            length += int64_t(got);
+            if (got < block.size()) {
+                if (std::ferror(stdin)) throw ConversionError(DescribeFileError("cannot read", "standard input"));
+                break;
+            }
+        }
+    } catch (...) {
+        RemoveTemporary(file);
+        throw;
+    }
+    return std::make_unique<ScratchByteSource>(file, length);
+}

@@ -37,3 +37,8 @@ private:
 // The file at path, read in large blocks. Throws ConversionError naming the path
 // when it cannot be opened or read, or is no plain file.
 std::unique_ptr<ByteSource> OpenFileSource(const std::string& path);
+
+// Standard input, read to its end into a scratch file of its own first: an input
+// may be read at offsets (an ELF's segments), and a pipe cannot go back. Throws
+// ConversionError when it cannot be read or kept.
+std::unique_ptr<ByteSource> ReadStandardInput();

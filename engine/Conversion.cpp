@@ -62,6 +62,7 @@ RunOutcome RunConversion(ConversionState& state, ConversionView& view, const Run
     outputs.log = &log;
     outputs.image = &image;
     outputs.problem = &outcome.problem;
+    outputs.outside = &outcome.outside;
 
     const bool scannedWell =
         options.isxSource
@@ -98,6 +99,8 @@ RunOutcome RunConversion(ConversionState& state, ConversionView& view, const Run
     if (!saveCancelled) {
         const std::vector<HeaderField> fields = view.GetHeaderFields();
         const uint8_t* bytes = image.Finish(romSize, fields, &outcome.covers);
+        outcome.overlaps = image.Overlaps();
+        outcome.lngOverlapsLeftOut = image.OverlapsLeftOut();
         if (options.romSink)
             options.romSink->PutRomImage(state.strRomFile, bytes, std::size_t(romSize));
         else

@@ -40,6 +40,9 @@ struct RunOutcome {
     InputKind kind = InputKind::Isx;       // the reader the input's content chose
     ScanProblem problem;                   // why the scan did not end well
     std::vector<HeaderFieldCover> covers;  // header fields that data records replaced
+    std::vector<RecordOverlap> overlaps;   // records written over earlier ones' different bytes
+    std::size_t lngOverlapsLeftOut = 0;
+    OutsideRecords outside;                // records outside the ROM window and the header area
 };
 
 // Throws ConversionError for a run-time failure; the inputs are then still locked

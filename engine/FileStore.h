@@ -76,6 +76,10 @@ std::size_t ReadTemporary(const TemporaryFile& temp, uint64_t offset, char* data
 // would land in a ROM). Returns the closed ones: 1 input, 2 output, 4 errors.
 int OccupyClosedStandardStreams();
 
+// Standard input, or output, carries bytes as they are from now on (Windows would
+// turn LF into CR LF, and stop reading at Ctrl+Z).
+void UseBinaryStandardStreams(bool input, bool output);
+
 // From now on an interrupt (SIGINT, SIGTERM, SIGHUP; on Windows Ctrl+C, Ctrl+Break
 // and closing the console) removes the temporary files being written before the
 // program ends. Earlier files stay as they were.

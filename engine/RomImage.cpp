@@ -1,6 +1,7 @@
 #include "engine/RomImage.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -64,6 +65,90 @@ RomImageBuilder::RomImageBuilder(uint8_t fill) : fill_(fill), touched_(kSpace / 
 
 RomImageBuilder::~RomImageBuilder() = default;
 
+void RomImageBuilder::FreeBits::operator()(uint64_t* bits) const { std::free(bits); }
+
+bool RomImageBuilder::AnyWritten(uint32_t from, std::size_t count) const {
+    if (!written_ || count == 0) return false;
+    // Pieces never touched hold nothing written: no need to look at their bits.
+    bool touched = false;
+    for (uint32_t piece = from / kPiece; piece <= uint32_t((from + count - 1) / kPiece); ++piece)
+        touched = touched || touched_[piece];
+    if (!touched) return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const uint32_t at = uint32_t(from + i);
+        if ((at & 63) == 0 && i + 64 <= count) {
+            if (written_.get()[at >> 6] != 0) return true;
+            i += 63;
+            continue;
+        }
+        if (written_.get()[at >> 6] & (uint64_t(1) << (at & 63))) return true;
+    }
+    return false;
+}
+
+void RomImageBuilder::MarkWritten(uint32_t from, std::size_t count) {
+    if (!written_) {
+        // Zeroed by the system: pages never set are never touched.
+        written_.reset(static_cast<uint64_t*>(std::calloc(kSpace / 64, sizeof(uint64_t))));
+        if (!written_) throw ConversionError("cannot build the ROM image: not enough memory");
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const uint32_t at = uint32_t(from + i);
+        if ((at & 63) == 0 && i + 64 <= count) {
+            written_.get()[at >> 6] = ~uint64_t(0);
+            i += 63;
+            continue;
+        }
+        written_.get()[at >> 6] |= uint64_t(1) << (at & 63);
+    }
+}
+
+void RomImageBuilder::NoteOverlaps(uint32_t from, const uint8_t* incoming, std::size_t count) {
+    const uint8_t* earlier = space_.get() + from;
+    if (std::memcmp(earlier, incoming, count) == 0) return;
+    const uint64_t* bits = written_.get();
+    const auto differs = [&](std::size_t i) {
+        const uint32_t at = uint32_t(from + i);
+        return earlier[i] != incoming[i] && (bits[at >> 6] & (uint64_t(1) << (at & 63))) != 0;
+    };
+    // A few equal bytes inside an overlap do not end it.
+    constexpr std::size_t kGap = 64;
+    for (std::size_t i = 0; i < count;) {
+        if (!differs(i)) {
+            ++i;
+            continue;
+        }
+        const uint32_t at = uint32_t(from + i);
+        // The earlier record: the last run that wrote this position; the range ends
+        // where that run ends.
+        const Run* writer = nullptr;
+        for (auto run = runs_.rbegin(); run != runs_.rend(); ++run) {
+            if (at >= run->position && at - run->position < run->length) {
+                writer = &*run;
+                break;
+            }
+        }
+        const std::size_t runEnd = writer ? std::min<std::size_t>(count, writer->position + writer->length - from)
+                                          : i + 1;
+        std::size_t last = i;
+        for (std::size_t j = i + 1; j < runEnd && j - last <= kGap; ++j)
+            if (differs(j)) last = j;
+        const uint32_t address = record_ + uint32_t(recordDone_ + i);
+        const uint32_t length = uint32_t(last - i + 1);
+        const uint32_t earlierRecord = writer ? writer->record : 0;
+        RecordOverlap* previous = overlaps_.empty() ? nullptr : &overlaps_.back();
+        if (previous && previous->lngLaterRecord == record_ && previous->lngEarlierRecord == earlierRecord &&
+            address - (previous->lngAddress + previous->lngLength) <= kGap) {
+            previous->lngLength = address + length - previous->lngAddress;
+        } else if (overlaps_.size() < kMostOverlaps) {
+            overlaps_.push_back({address, length, earlierRecord, record_});
+        } else {
+            ++overlapsLeftOut_;
+        }
+        i = last + 1;
+    }
+}
+
 void RomImageBuilder::Touch(uint32_t from, std::size_t count) {
     if (!space_) {
         try {
@@ -84,17 +169,29 @@ void RomImageBuilder::Touch(uint32_t from, std::size_t count) {
 void RomImageBuilder::BeginRecord(uint32_t address) {
     next_ = address % kSpace;
     record_ = address;
+    recordDone_ = 0;
     newRun_ = true;
 }
 
 uint8_t* RomImageBuilder::Room(std::size_t wanted, std::size_t& room) {
     room = std::min<std::size_t>(wanted, kSpace - next_);
     Touch(next_, room);
-    return space_.get() + next_;
+    // Bytes that land on an earlier record's are held back until they can be compared.
+    pending_ = AnyWritten(next_, room);
+    if (!pending_) return space_.get() + next_;
+    incoming_.resize(room);
+    return incoming_.data();
 }
 
 void RomImageBuilder::Advance(std::size_t filled) {
     if (filled == 0) return;
+    if (pending_) {
+        NoteOverlaps(next_, incoming_.data(), filled);
+        std::memcpy(space_.get() + next_, incoming_.data(), filled);
+        pending_ = false;
+    }
+    MarkWritten(next_, filled);
+    recordDone_ += filled;
     if (newRun_) {
         runs_.push_back({next_, uint32_t(filled), record_});
         newRun_ = false;

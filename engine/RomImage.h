@@ -23,6 +23,15 @@ struct HeaderFieldCover {
     bool blnWhole = false;
 };
 
+// Bytes a record wrote over an earlier record's different bytes at the same
+// address: from lngAddress, lngLength of them; the later record wins.
+struct RecordOverlap {
+    uint32_t lngAddress = 0;
+    uint32_t lngLength = 0;
+    uint32_t lngEarlierRecord = 0;
+    uint32_t lngLaterRecord = 0;
+};
+
 class RomImageBuilder {
 public:
     explicit RomImageBuilder(uint8_t fill = 0xFF);
@@ -38,6 +47,12 @@ public:
     void Advance(std::size_t filled);
     // A whole record at once.
     void PlaceRecord(uint32_t address, const uint8_t* data, std::size_t size);
+
+    // Where records wrote over earlier ones' different bytes, in the order met; the
+    // first kMostOverlaps of them, and how many more there were.
+    static constexpr std::size_t kMostOverlaps = 1000;
+    const std::vector<RecordOverlap>& Overlaps() const { return overlaps_; }
+    std::size_t OverlapsLeftOut() const { return overlapsLeftOut_; }
 
     // The image of romSize bytes (a power of two up to kLargestRomSize): the fill,
     // the header fields (text fields tagged "A:", then list fields tagged "B:", in
@@ -55,13 +70,27 @@ private:
         uint32_t record;    // the record's address
     };
     void Touch(uint32_t from, std::size_t count);
+    bool AnyWritten(uint32_t from, std::size_t count) const;
+    void MarkWritten(uint32_t from, std::size_t count);
+    void NoteOverlaps(uint32_t from, const uint8_t* incoming, std::size_t count);
 
     uint8_t fill_;
     std::unique_ptr<uint8_t[]> space_;
+    // One bit a byte of the space: written by a record. Only the pages of it that
+    // are set take memory, as for the space.
+    struct FreeBits {
+        void operator()(uint64_t* bits) const;
+    };
+    std::unique_ptr<uint64_t, FreeBits> written_;
+    std::vector<uint8_t> incoming_;  // a piece that may land on written bytes, before it does
+    bool pending_ = false;
+    std::vector<RecordOverlap> overlaps_;
+    std::size_t overlapsLeftOut_ = 0;
     std::vector<bool> touched_;
     std::vector<Run> runs_;
     uint32_t next_ = 0;
     uint32_t record_ = 0;
+    std::size_t recordDone_ = 0;  // bytes of the record placed so far
     bool newRun_ = true;
     std::vector<uint8_t> folded_;
 };

@@ -15,7 +15,7 @@ void CheckRecordLimits(const std::string& path, uint32_t address, uint32_t lengt
 
 ScanRecorder::ScanRecorder(ConversionState& state, const std::string& path, const ScanOutputs& outputs)
     : state_(state), path_(path), log_(outputs.log), image_(outputs.image), problem_(outputs.problem),
-      keepsData_(outputs.log && outputs.log->Keeps()) {}
+      outside_(outputs.outside), keepsData_(outputs.log && outputs.log->Keeps()) {}
 
 void ScanRecorder::Begin(const char* firstLine, ConversionView& view) {
     view_ = &view;
@@ -57,6 +57,14 @@ void ScanRecorder::KeepBounds(uint32_t address, uint32_t length, const std::stri
                           addressText.compare(0, headerPrefix.size(), headerPrefix) == 0;
     uint32_t dataEnd = address;
     uint32_t headerEnd = 0;
+    // The ROM window is 0x07000000 to 0x07FFFFFF; anything else but the header area
+    // only lands in the image folded.
+    if (outside_ && !isHeader && length > 0 && (address < 0x07000000u || address > 0x07FFFFFFu)) {
+        if (outside_->listed.size() < OutsideRecords::kMostListed)
+            outside_->listed.push_back({address, length});
+        else
+            ++outside_->lngMore;
+    }
     if (isHeader) {
         if (CompareUnsigned(address, uint32_t(state_.lngHeaderLow), 1)) state_.lngHeaderLow = int32_t(address);
         dataEnd = 0;

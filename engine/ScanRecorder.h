@@ -29,11 +29,26 @@ struct ScanProblem {
     std::string strLine;
 };
 
+// A data record's place: its address and length.
+struct RecordSpan {
+    uint32_t lngAddress = 0;
+    uint32_t lngLength = 0;
+};
+
+// Records outside the ROM window and the header area: they fold into the image
+// wherever their low bits say. The first kMostListed, and how many more.
+struct OutsideRecords {
+    static constexpr std::size_t kMostListed = 100;
+    std::vector<RecordSpan> listed;
+    std::size_t lngMore = 0;
+};
+
 // Where a scan's results go besides the state record and the display.
 struct ScanOutputs {
     LogSink* log = nullptr;            // the log; none: no log is made
     RomImageBuilder* image = nullptr;  // the data records' bytes; none: not kept
     ScanProblem* problem = nullptr;    // why the scan did not end well
+    OutsideRecords* outside = nullptr;  // records outside the ROM window and the header area
 };
 
 // Throws ConversionError, naming the file, for a record longer than the ROM window
@@ -108,6 +123,7 @@ private:
     LogSink* log_;
     RomImageBuilder* image_;
     ScanProblem* problem_;
+    OutsideRecords* outside_;
     const bool keepsData_;
     ConversionView* view_ = nullptr;
     std::string display_;

@@ -32,7 +32,22 @@ TEST(CliOptions, ArgumentListsFillTheRecordOrGiveTheirError) {
          }},
         {{"-t", "", "g.isx"}, "", [](const CliOptions& o) { return o.strTitle.empty() && o.blnTitleGiven; }},
         {{"--", "-g.isx"}, "", [](const CliOptions& o) { return o.strInput == "-g.isx"; }},
-        {{"-"}, "", [](const CliOptions& o) { return o.strInput == "-"; }},
+        {{"-o", "a.VB", "-"}, "", [](const CliOptions& o) { return o.strInput == "-"; }},
+        {{"-"}, "reading standard input needs -o FILE (or -o - for standard output)", nullptr},
+        {{"-o", "-", "-l", "-", "g.isx"}, "-o - and -l - would both write to standard output", nullptr},
+        {{"-o", "-", "-l", "g.LOG", "-"}, "",
+         [](const CliOptions& o) { return o.strOutput == "-" && o.strLog == "g.LOG" && o.strInput == "-"; }},
+        {{"--pad-to", "2M", "g.isx"}, "", [](const CliOptions& o) { return o.lngPadTo == 0x200000u; }},
+        {{"-p", "512K", "g.isx"}, "", [](const CliOptions& o) { return o.lngPadTo == 0x80000u; }},
+        {{"-p", "16777216", "g.isx"}, "", [](const CliOptions& o) { return o.lngPadTo == 0x1000000u; }},
+        {{"-p", "3M", "g.isx"}, "pad size \"3M\" is not a power of two from 512K to 16M", nullptr},
+        {{"-p", "32M", "g.isx"}, "pad size \"32M\" is not a power of two from 512K to 16M", nullptr},
+        {{"-p", "256K", "g.isx"}, "pad size \"256K\" is not a power of two from 512K to 16M", nullptr},
+        {{"-p", "1G", "g.isx"}, "pad size \"1G\" is not a power of two from 512K to 16M", nullptr},
+        {{"--check", "a.VB", "b.VB"}, "",
+         [](const CliOptions& o) { return o.blnCheck && o.checkFiles == std::vector<std::string>{"a.VB", "b.VB"}; }},
+        {{"--check"}, "--check needs a ROM file", nullptr},
+        {{"--check", "-o", "x.VB", "a.VB"}, "--check takes ROM files, not -o, -l or --pad-to", nullptr},
         {{"--help"}, "", [](const CliOptions& o) { return o.blnHelp; }},
         {{"g.isx"}, "", [](const CliOptions& o) { return o.intFill == 0xFF; }},
         {{"--fill", "0x00", "g.isx"}, "", [](const CliOptions& o) { return o.intFill == 0; }},
@@ -75,8 +90,10 @@ TEST(CliOptions, ArgumentListsFillTheRecordOrGiveTheirError) {
 TEST(CliOptions, TheHelpIsMadeFromTheTable) {
     EXPECT_EQ(CliUsage(),
               "Usage: haldrim-cli [options] INPUT\n"
+              "       haldrim-cli --check ROM...\n"
               "Converts an ISX file, or the ELF32 file of a V810 toolchain (told apart by their\n"
-              "content), into a Virtual Boy ROM image.\n"
+              "content), into a Virtual Boy ROM image, or checks ROM images. INPUT - reads\n"
+              "standard input; -o - and -l - write the ROM or the log to standard output.\n"
               "\n"
               "  -o, --output FILE       ROM path; default derived from INPUT (game.isx -> game.VB)\n"
               "  -l, --log FILE          also write the full log text, byte for byte as the window's log file\n"
@@ -85,13 +102,16 @@ TEST(CliOptions, TheHelpIsMadeFromTheTable) {
               "  -g, --game-id CODE      game code, at most 4 bytes (default \"VISX\")\n"
               "  -n, --rom-version N     ROM version byte, 0 to 255, decimal or 0x-hex (default 0)\n"
               "  -F, --fill BYTE         byte the image is filled with, 0 to 255, decimal or 0x-hex (default 0xFF)\n"
+              "  -p, --pad-to SIZE       repeat the image up to SIZE (512K, 1M, 2M ... 16M), as the hardware mirrors it\n"
+              "  -c, --check             check the ROM files named (size, header, reset vector) instead of converting\n"
               "  -f, --force             write the ROM even when the scan did not end well\n"
               "  -q, --quiet             print nothing but errors\n"
               "  -h, --help              show this help and exit\n"
               "  -V, --version           show the version and exit\n"
               "\n"
               "Exit status: 0 converted; 1 the scan did not end well (ROM written only with\n"
-              "--force); 2 usage error, bad option value or a file that cannot be read or written.\n");
+              "--force); 2 usage error, bad option value or a file that cannot be read or written.\n"
+              "With --check: 0 no finding; 1 warnings; 2 an error (the worst of all files).\n");
     for (const CliOptionRow& row : CliOptionTable())
         if (row.strHeaderTag) {
             EXPECT_NE(FindEditorStep(row.strHeaderTag), nullptr) << row.strLong;

@@ -7,6 +7,16 @@
 
 namespace {
 
+// The checks that follow every conversion; these fixtures carry no reset vector.
+const std::string kNoResetVector =
+    "haldrim-cli: warning: the reset vector at FFFFFFF0 is erased (all FF): the ROM cannot boot\n";
+const std::string kPlaceholderMaker = "haldrim-cli: warning: the maker code \"VB\" is a placeholder (Haldrim's default)\n";
+const std::string kPlaceholderGameCode =
+    "haldrim-cli: warning: the game code \"VISX\" is a placeholder (Haldrim's default)\n";
+const std::string kPlaceholders =
+    "haldrim-cli: warning: the title \"CONVERTED BY HALDRIM\" is a placeholder (Haldrim's default)\n" +
+    kPlaceholderMaker + kPlaceholderGameCode;
+
 using Result = CliResult;
 
 Result RunCliProcess(const TempDir& dir, const std::vector<std::string>& args) { return RunCliIn(dir, args); }
@@ -48,7 +58,7 @@ TEST(HaldrimCli, ConvertsByteForByteAndWritesTheFullLog) {
     Result r = RunCliProcess(dir, {"-l", dir / "game.log", "-t", "HELLO", "-m", "AB", "-g", "CDEF", "-n", "0x10",
                                    dir / "game.isx"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, kNoResetVector);
     EXPECT_EQ(ReadBytes(dir / "game.VB"),
               ExpectedRom(0x80000, "HELLO", "AB", "CDEF", 0x10, {{0, code}, {0x40000, more}}));
 
@@ -90,7 +100,8 @@ TEST(HaldrimCli, ExitStatusTellsHowTheRunEnded) {
 
     Result quiet = RunCliProcess(dir, {"-qo", dir / "out.rom", "--", dir / "good.isx"});
     EXPECT_EQ(quiet.status, 0);
-    EXPECT_EQ(quiet.out + quiet.err, "");
+    EXPECT_EQ(quiet.out, "");
+    EXPECT_EQ(quiet.err, kPlaceholders + kNoResetVector);
     EXPECT_EQ(ReadBytes(dir / "out.rom").size(), 0x80000u);
 }
 
@@ -224,14 +235,17 @@ TEST(HaldrimCli, HeaderOptionsThatARecordReplacesAreWarnedOf) {
     const std::vector<Case> cases = {
         {"full.isx", {"-t", "MY GAME", "-n", "2"},
          "haldrim-cli: warning: --title has no effect: the record at FFFFFDE0 sets the title\n"
-         "haldrim-cli: warning: --rom-version has no effect: the record at FFFFFDE0 sets the version byte\n"},
+         "haldrim-cli: warning: --rom-version has no effect: the record at FFFFFDE0 sets the version byte\n" +
+             kNoResetVector},
         {"full.isx", {"-m", "MK", "-g", "GAME"},
          "haldrim-cli: warning: --maker has no effect: the record at FFFFFDE0 sets the maker code\n"
-         "haldrim-cli: warning: --game-id has no effect: the record at FFFFFDE0 sets the game code\n"},
-        {"full.isx", {}, ""},
+         "haldrim-cli: warning: --game-id has no effect: the record at FFFFFDE0 sets the game code\n" +
+             kNoResetVector},
+        {"full.isx", {}, kNoResetVector},
         {"part.isx", {"-t", "MY GAME", "-m", "MK"},
-         "haldrim-cli: warning: --title is partly replaced: the record at FFFFFDF0 sets part of the title\n"},
-        {"none.isx", {"-t", "MY GAME"}, ""},
+         "haldrim-cli: warning: --title is partly replaced: the record at FFFFFDF0 sets part of the title\n" +
+             kPlaceholderGameCode + kNoResetVector},
+        {"none.isx", {"-t", "MY GAME"}, kPlaceholderMaker + kPlaceholderGameCode + kNoResetVector},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.options;
@@ -267,13 +281,15 @@ TEST(HaldrimCli, TheBundledExamplesShowTheHeaderRule) {
     Result plain = RunCliProcess(dir, {"-q", "-t", "MY GAME", "-o", dir / "a.VB",
                                        std::string(HALDRIM_SOURCE_DIR) + "/examples/example.isx"});
     EXPECT_EQ(plain.status, 0);
-    EXPECT_EQ(plain.err, "");
+    // The example's bytes are filler, not a program: the checks say so.
+    EXPECT_EQ(plain.err, kPlaceholderMaker + kPlaceholderGameCode + kNoResetVector);
     EXPECT_EQ(ReadBytes(dir / "a.VB").substr(0x80000 - 0x220, 20), "MY GAME             ");
 
     Result own = RunCliProcess(dir, {"-q", "-t", "MY GAME", "-o", dir / "b.VB",
                                      std::string(HALDRIM_SOURCE_DIR) + "/examples/example-header.isx"});
     EXPECT_EQ(own.status, 0);
-    EXPECT_EQ(own.err, "haldrim-cli: warning: --title has no effect: the record at FFFFFDE0 sets the title\n");
+    EXPECT_EQ(own.err, "haldrim-cli: warning: --title has no effect: the record at FFFFFDE0 sets the title\n" +
+                           kNoResetVector);
     EXPECT_EQ(ReadBytes(dir / "b.VB").substr(0x80000 - 0x220, 20), "HALDRIM EXAMPLE     ");
 }
 

@@ -237,6 +237,8 @@ std::size_t ReadTemporary(const TemporaryFile& temp, uint64_t offset, char* data
     return done;
 }
 
+void UseBinaryStandardStreams(bool, bool) {}
+
 int OccupyClosedStandardStreams() {
     int closed = 0;
     for (int fd = 0; fd <= 2; ++fd) {

@@ -1,6 +1,7 @@
 #include "engine/FileStore.h"
 
 #include <windows.h>
+#include <fcntl.h>
 #include <io.h>
 
 #include <algorithm>
@@ -184,6 +185,11 @@ std::size_t ReadTemporary(const TemporaryFile& temp, uint64_t offset, char* data
         done += got;
     }
     return done;
+}
+
+void UseBinaryStandardStreams(bool input, bool output) {
+    if (input) (void)_setmode(_fileno(stdin), _O_BINARY);
+    if (output) (void)_setmode(_fileno(stdout), _O_BINARY);
 }
 
 // Outputs are written through handles of their own, never through a stream number.

@@ -1,0 +1,163 @@
+#include "engine/RomCheck.h"
+
+#include <cctype>
+
+#include "engine/TextCodec.h"
+
+namespace {
+
+constexpr uint64_t kHeaderFromTop = 0x220;  // 0xFFFFFDE0 folds this far below the top
+constexpr uint64_t kVectorFromTop = 0x10;   // 0xFFFFFFF0
+
+// Placeholders that ROMs are known to carry: a project template's and Haldrim's own.
+struct Placeholder {
+    const char* field;
+    const char* value;
+    const char* origin;
+};
+const Placeholder kPlaceholders[] = {
+    {"title", "change this title", "a project template's"},
+    {"maker code", "MF", "a project template's"},
+    {"game code", "GMID", "a project template's"},
+    {"title", "CONVERTED BY HALDRIM", "Haldrim's default"},
+    {"maker code", "VB", "Haldrim's default"},
+    {"game code", "VISX", "Haldrim's default"},
+};
+
+std::string Trimmed(const std::string& field) {
+    std::size_t end = field.size();
+    while (end > 0 && (field[end - 1] == ' ' || field[end - 1] == '\0')) --end;
+    return field.substr(0, end);
+}
+
+bool SameLetters(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// Code texts as they stand, with bytes outside printable ASCII as \xNN.
+std::string Printable(const std::string& bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (unsigned char c : bytes) {
+        if (c >= 0x20 && c < 0x7F) {
+            text += char(c);
+        } else {
+            text += "\\x";
+            text += digits[c >> 4];
+            text += digits[c & 15];
+        }
+    }
+    return text;
+}
+
+std::string SizeText(uint64_t size) {
+    if (size >= 0x100000 && size % 0x100000 == 0) return std::to_string(size / 0x100000) + " MiB";
+    if (size >= 0x400 && size % 0x400 == 0) return std::to_string(size / 0x400) + " KiB";
+    return std::to_string(size) + " bytes";
+}
+
+bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+}  // namespace
+
+bool RomReport::HasErrors() const {
+    for (const RomFinding& f : findings)
+        if (f.level == FindingLevel::Error) return true;
+    return false;
+}
+
+bool RomReport::HasWarnings() const {
+    for (const RomFinding& f : findings)
+        if (f.level == FindingLevel::Warning) return true;
+    return false;
+}
+
+std::string TitlePadding(const std::string& title) {
+    bool spaces = false;
+    bool nuls = false;
+    for (std::size_t end = title.size(); end > 0 && (title[end - 1] == ' ' || title[end - 1] == '\0'); --end)
+        (title[end - 1] == ' ' ? spaces : nuls) = true;
+    return spaces && nuls ? "both" : spaces ? "spaces" : nuls ? "NUL bytes" : "none";
+}
+
+std::string ShownTitle(const std::string& title) {
+    std::string text;
+    const std::string trimmed = Trimmed(title);
+    return DecodeShiftJis(trimmed, text) ? text : Printable(trimmed);
+}
+
+std::string HexBytes(const std::string& bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (unsigned char c : bytes) {
+        if (!text.empty()) text += ' ';
+        text += digits[c >> 4];
+        text += digits[c & 15];
+    }
+    return text;
+}
+
+RomReport CheckRomImage(const uint8_t* image, uint64_t size) {
+    RomReport report;
+    report.lngSize = size;
+    auto error = [&](const std::string& text) { report.findings.push_back({FindingLevel::Error, text}); };
+    auto warn = [&](const std::string& text) { report.findings.push_back({FindingLevel::Warning, text}); };
+
+    const std::string sizeText = "its size, " + SizeText(size) + ",";
+    if (size < kSmallestRom) error(sizeText + " is below 1 KiB: no Virtual Boy ROM is that small");
+    else if (size > kLargestRom) error(sizeText + " is above 16 MiB: more than the ROM window holds");
+    else if ((size & (size - 1)) != 0) error(sizeText + " is not a power of two: emulators refuse it");
+    if (report.HasErrors()) return report;
+    if (size < kSmallestUsualRom) warn(sizeText + " is under 512 KiB: smaller than carts and retail ROMs use");
+    if (size > kLargestUsualRom) warn(sizeText + " is above 2 MiB: larger than carts and retail ROMs use");
+
+    const uint8_t* header = image + (size - kHeaderFromTop);
+    report.blnHeaderRead = true;
+    report.strTitle.assign(reinterpret_cast<const char*>(header), 20);
+    report.strReserved.assign(reinterpret_cast<const char*>(header + 20), 5);
+    report.strMakerCode.assign(reinterpret_cast<const char*>(header + 25), 2);
+    report.strGameCode.assign(reinterpret_cast<const char*>(header + 27), 4);
+    report.bytVersion = header[31];
+    report.strResetVector.assign(reinterpret_cast<const char*>(image + (size - kVectorFromTop)), 16);
+
+    std::string decoded;
+    if (!DecodeShiftJis(report.strTitle, decoded)) {
+        warn("the title is not valid Shift-JIS");
+    } else {
+        for (unsigned char c : report.strTitle) {
+            if (!IsLeadByte(c)) continue;
+            warn("the title holds two-byte characters, which some readers do not take (they take JIS X 0201 only)");
+            break;
+        }
+    }
+    const std::string padding = TitlePadding(report.strTitle);
+    if (padding == "NUL bytes" || padding == "both") warn("the title is padded with NUL bytes, not spaces");
+    if (report.strReserved != std::string(5, '\0'))
+        warn("the reserved bytes are not all zero (" + HexBytes(report.strReserved) + ")");
+    for (char c : report.strMakerCode) {
+        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) continue;
+        warn("the maker code \"" + Printable(report.strMakerCode) + "\" holds characters other than A-Z and 0-9");
+        break;
+    }
+    for (char c : report.strGameCode) {
+        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '-') continue;
+        warn("the game code \"" + Printable(report.strGameCode) +
+             "\" holds characters other than A-Z, 0-9, space and '-'");
+        break;
+    }
+    for (const Placeholder& p : kPlaceholders) {
+        const std::string& field = std::string(p.field) == "title" ? report.strTitle
+                                   : std::string(p.field) == "maker code" ? report.strMakerCode
+                                                                           : report.strGameCode;
+        if (SameLetters(Trimmed(field), p.value))
+            warn(std::string("the ") + p.field + " \"" + Trimmed(field) + "\" is a placeholder (" + p.origin + ")");
+    }
+    if (report.strResetVector == std::string(16, '\xFF') || report.strResetVector == std::string(16, '\0'))
+        warn("the reset vector at FFFFFFF0 is erased (all " + std::string(report.strResetVector[0] ? "FF" : "00") +
+             "): the ROM cannot boot");
+    return report;
+}

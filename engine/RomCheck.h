@@ -1,0 +1,49 @@
+// A Virtual Boy ROM read back: its header fields and reset vector, and what is
+// wrong or doubtful about them. haldrim-cli --check reports it for a file, and
+// every conversion checks the image it made the same way.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class FindingLevel { Error, Warning };
+
+struct RomFinding {
+    FindingLevel level;
+    std::string strText;
+};
+
+struct RomReport {
+    uint64_t lngSize = 0;
+    bool blnHeaderRead = false;  // false when the size leaves no header to read
+    std::string strTitle;        // the 20 raw bytes
+    std::string strReserved;     // the 5 bytes between the title and the maker code
+    std::string strMakerCode;    // 2 bytes
+    std::string strGameCode;     // 4 bytes
+    uint8_t bytVersion = 0;
+    std::string strResetVector;  // the 16 bytes at 0xFFFFFFF0
+    std::vector<RomFinding> findings;
+
+    bool HasErrors() const;
+    bool HasWarnings() const;
+};
+
+// The smallest and largest ROM the hardware and emulators take, and what carts
+// and retail ROMs use.
+inline constexpr uint64_t kSmallestRom = 1024;
+inline constexpr uint64_t kLargestRom = 0x1000000;
+inline constexpr uint64_t kSmallestUsualRom = 0x80000;
+inline constexpr uint64_t kLargestUsualRom = 0x200000;
+
+// Checks the image of size bytes; header and vector are read at the top, where the
+// addresses 0xFFFFFDE0 and 0xFFFFFFF0 fold. The texts of the findings are the
+// report's lines, without a "warning:" or "error:" of their own.
+RomReport CheckRomImage(const uint8_t* image, uint64_t size);
+
+// How the title is padded: "spaces", "NUL bytes", "both" or "none".
+std::string TitlePadding(const std::string& title);
+// The title without its padding, as the terminal shows it (from Shift-JIS).
+std::string ShownTitle(const std::string& title);
+// Bytes as two hex digits each, separated by blanks.
+std::string HexBytes(const std::string& bytes);
