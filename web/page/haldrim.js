@@ -193,6 +193,7 @@
     return { address, size: file.size };
   }
 
+  // The fill byte is the engine's own (0xFF) until the page offers a choice of it.
   function runEngine(input, name, header, answerYes) {
     return callEngine(
       "HaldrimConvert",
