@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
-# Builds Release binaries and writes the two downloads to dist/:
+# Builds Release binaries and writes the three downloads to dist/:
 #   haldrim-VERSION-win32.zip          Haldrim.exe, haldrim-cli.exe, README, LICENSE, the examples
 #   haldrim-VERSION-linux-x86_64.tar.gz  haldrim-cli, its man page, README, LICENSE, the examples,
 #                                      and Haldrim.exe with a note on running it under Wine
-#   ./dist.sh                          builds Release into build-dist and build-dist-win32 first
-#   ./dist.sh --builds NATIVE WIN32    packages two Release builds that already exist (test.sh)
+#   haldrim-VERSION-web.zip            the page: open index.html, or put the folder on any static host
+#   ./dist.sh                          builds Release into build-dist, build-dist-win32 and build-web first
+#   ./dist.sh --builds NATIVE WIN32 WEB  packages three Release builds that already exist (test.sh)
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$PWD
 
-if [ "${1:-}" = "--builds" ] && [ $# -eq 3 ]; then
+if [ "${1:-}" = "--builds" ] && [ $# -eq 4 ]; then
   native=$2
   win32=$3
+  web=$4
 else
-  [ $# -eq 0 ] || { echo "usage: ./dist.sh [--builds NATIVE_BUILD WIN32_BUILD]" >&2; exit 2; }
+  [ $# -eq 0 ] || { echo "usage: ./dist.sh [--builds NATIVE_BUILD WIN32_BUILD WEB_BUILD]" >&2; exit 2; }
   native=build-dist
   win32=build-dist-win32
+  web=build-web
   ./scripts/setup.sh all
   jobs=$(nproc 2>/dev/null || echo 2)
   cmake --preset dist >/dev/null
@@ -26,6 +29,8 @@ else
   [ -n "${HALDRIM_CONTACT_EMAIL+set}" ] && about+=("-DHALDRIM_CONTACT_EMAIL=$HALDRIM_CONTACT_EMAIL")
   cmake --preset dist-mingw "${about[@]}" >/dev/null
   cmake --build "$win32" -j"$jobs" --target Haldrim haldrim-cli
+  cmake --preset web >/dev/null
+  cmake --build "$web" -j"$jobs" --target haldrim-engine
 fi
 
 version=$("$native/haldrim-cli" --version | awk 'NR == 1 {print $2}')
@@ -55,12 +60,17 @@ The display and the header editor need a fixed-pitch font of 8 pixels per charac
 prefix: cp /usr/share/wine/fonts/*.ttf /usr/share/wine/fonts/*.fon ~/.wine/drive_c/windows/Fonts/
 TXT
 
+page=dist/stage/haldrim-$version-web
+mkdir -p "$page"
+cp "$web"/page/index.html "$web"/page/haldrim.css "$web"/page/haldrim.js "$web"/page/haldrim-engine.js LICENSE "$page/"
+
 # Fixed times and owners, so the same sources give the same archives.
 stamp=$(git log -1 --format=%ct 2>/dev/null || date +%s)
 find dist/stage -exec touch -h -d "@$stamp" {} +
-rm -f "dist/haldrim-$version-win32.zip" "dist/haldrim-$version-linux-x86_64.tar.gz"
+rm -f "dist/haldrim-$version-win32.zip" "dist/haldrim-$version-linux-x86_64.tar.gz" "dist/haldrim-$version-web.zip"
 (cd dist/stage && find "haldrim-$version-win32" | LC_ALL=C sort | zip -q -X -@ "$top/dist/haldrim-$version-win32.zip")
+(cd dist/stage && find "haldrim-$version-web" | LC_ALL=C sort | zip -q -X -@ "$top/dist/haldrim-$version-web.zip")
 tar -C dist/stage --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$stamp" \
     -czf "dist/haldrim-$version-linux-x86_64.tar.gz" "haldrim-$version-linux-x86_64"
 rm -rf dist/stage
-ls -l "dist/haldrim-$version-win32.zip" "dist/haldrim-$version-linux-x86_64.tar.gz"
+ls -l "dist/haldrim-$version-win32.zip" "dist/haldrim-$version-linux-x86_64.tar.gz" "dist/haldrim-$version-web.zip"

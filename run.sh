@@ -1,10 +1,23 @@
 #!/usr/bin/env bash
 # Builds what is missing and converts an ISX or ELF file (the example when none is
-# given), or opens the window.
+# given), opens the window, or serves the page.
 #   ./run.sh [FILE] [haldrim-cli options]
 #   ./run.sh --window
+#   ./run.sh --web [PORT]      the page on http://127.0.0.1:PORT/ (8000 when not given)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+
+if [ "${1:-}" = "--web" ]; then
+  port="${2:-8000}"
+  "$here/scripts/setup.sh" web
+  if [ ! -f "$here/build-web/CMakeCache.txt" ]; then
+    (cd "$here" && cmake --preset web >/dev/null)
+  fi
+  cmake --build "$here/build-web" -j"$(nproc 2>/dev/null || echo 2)" >/dev/null
+  echo "The page: http://127.0.0.1:$port/ (or open $here/build-web/page/index.html directly); Ctrl+C stops."
+  # Debian's Python, named: a version manager's python3 may stand earlier on the PATH.
+  exec /usr/bin/python3 -m http.server --bind 127.0.0.1 --directory "$here/build-web/page" "$port"
+fi
 
 if [ "${1:-}" = "--window" ]; then
   # Haldrim.exe under Wine, in a prefix of its own with the fonts the window uses.

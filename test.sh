@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the native and the 32-bit Windows builds, and
-# runs every test (native, and the Windows programs under Wine) through ctest.
+# Installs what is missing, builds the native, the 32-bit Windows and the WebAssembly
+# builds, and runs every test (native, the Windows programs under Wine, the page in
+# headless Chromium) through ctest.
 #   ./test.sh [CTEST_ARGS...]            everything
 #   ./test.sh --native [CTEST_ARGS...]   only the native build and its tests, for the inner loop
 set -euo pipefail
@@ -19,11 +20,13 @@ fi
 
 cmake --preset mingw >/dev/null
 cmake --build build-win32 -j"$jobs"
+cmake --preset web >/dev/null
+cmake --build build-web -j"$jobs"
 cmake --preset native-with-windows >/dev/null
 cmake --build build -j"$jobs"
 
 # The downloads, packed from these builds, so their smoke test runs with the rest.
-./dist.sh --builds build build-win32 >/dev/null
+./dist.sh --builds build build-win32 build-web >/dev/null
 
 # Hardening: the native tests again under ASan and UBSan (with the fuzz target's
 # pass over its corpus), then clang-tidy and cppcheck.

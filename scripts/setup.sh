@@ -7,14 +7,18 @@ want_native=(cmake make g++ libgtest-dev libbenchmark-dev time binutils)
 want_win32=(g++-mingw-w64-i686-posix zip unzip)
 want_wine=(wine wine32:i386 fonts-wine xvfb imagemagick)
 want_hardening=(clang libclang-rt-14-dev clang-tidy cppcheck llvm)
+# The page: Debian's emscripten (its optimizer needs Debian's acorn for node), and
+# the browser, its driver and Selenium for Debian's own Python.
+want_web=(emscripten node-acorn chromium chromium-driver python3-selenium)
 
 what="${1:-all}"
 case "$what" in
   native) want=("${want_native[@]}") ;;
   window) want=("${want_native[@]}" "${want_win32[@]}" "${want_wine[@]}") ;;
   hardening) want=("${want_native[@]}" "${want_hardening[@]}") ;;
-  all) want=("${want_native[@]}" "${want_win32[@]}" "${want_wine[@]}" "${want_hardening[@]}") ;;
-  *) echo "setup.sh: unknown set '$what' (native, window, hardening or all)" >&2; exit 2 ;;
+  web) want=("${want_native[@]}" "${want_web[@]}") ;;
+  all) want=("${want_native[@]}" "${want_win32[@]}" "${want_wine[@]}" "${want_hardening[@]}" "${want_web[@]}") ;;
+  *) echo "setup.sh: unknown set '$what' (native, window, hardening, web or all)" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,0 +1,184 @@
+#include "tests/support/TestSupport.h"
+
+#include "web/binding/WebRun.h"
+
+namespace {
+
+class MemoryRomSink : public RomImageSink {
+public:
+    void PutRomImage(const std::string& romPath, const uint8_t* image, std::size_t size) override {
+        path = romPath;
+        rom.assign(reinterpret_cast<const char*>(image), size);
+        ++calls;
+    }
+    std::string path;
+    std::string rom;
+    int calls = 0;
+};
+
+struct PageRun {
+    std::string input;
+    WebRunRequest request;
+    MemoryRomSink sink;
+    std::string logText;
+    WebRunResult result;
+
+    explicit PageRun(std::string bytes, std::string name = "game.isx") : input(std::move(bytes)) {
+        request.strInputName = std::move(name);
+        request.strTitle = "MY GAME";
+        request.strMakerCode = "HB";
+        request.strGameCode = "MYGM";
+    }
+    const WebRunResult& Go() {
+        request.input = reinterpret_cast<const uint8_t*>(input.data());
+        request.inputSize = input.size();
+        StringLogSink log(logText);
+        result = RunWebConversion(request, sink, log);
+        return result;
+    }
+};
+
+std::string BadIsx() { return IsxBuilder().Data(0x07000000, {0xA5, 0x5A}).Byte(0x0A).Text(); }
+
+}  // namespace
+
+TEST(WebRun, AGoodScanHandsOverTheRomTheLogAndTheReport) {
+    PageRun run(IsxBuilder().Data(0x07000000, {0xA5, 0x5A}).Text());
+    run.request.intRomVersion = 7;
+    const WebRunResult& r = run.Go();
+    ASSERT_FALSE(r.blnFailed) << r.strError;
+    EXPECT_TRUE(r.blnScanEndedWell);
+    EXPECT_FALSE(r.blnAsked);
+    EXPECT_EQ(run.sink.calls, 1);
+    EXPECT_EQ(run.sink.path, "game.VB");
+    ASSERT_EQ(run.sink.rom.size(), 0x80000u);
+    EXPECT_EQ(run.sink.rom.substr(0, 3), "\xA5\x5A\xFF");
+    EXPECT_EQ(run.sink.rom.substr(0x7FDE0, 20), "MY GAME             ");
+    EXPECT_EQ(run.sink.rom.substr(0x7FDF9, 6), "HBMYGM");
+    EXPECT_EQ(uint8_t(run.sink.rom[0x7FDFF]), 7);
+    EXPECT_EQ(r.strRomName, "game.VB");
+    EXPECT_EQ(r.strLogName, "game.LOG");
+    EXPECT_EQ(Lines(run.logText).front(), "Scanning ISX File: game.isx");
+    EXPECT_EQ(Lines(run.logText).back(), "Complete.");
+    EXPECT_EQ(Lines(r.strDisplay).back(), "Complete.");
+    ASSERT_TRUE(r.blnReported);
+    EXPECT_EQ(r.lngDataLow, 0x07000000u);
+    EXPECT_EQ(r.lngDataHigh, 0x07000002u);
+    EXPECT_EQ(r.lngRomSize, 0x80000);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0].strTitle, "Scan complete");
+}
+
+// The page answers No first and asks the user only when the run asked.
+TEST(WebRun, AFailedScanReportsTheEnginesQuestionAndEachAnswersResult) {
+    PageRun no(BadIsx());
+    const WebRunResult& r = no.Go();
+    ASSERT_FALSE(r.blnFailed) << r.strError;
+    EXPECT_FALSE(r.blnScanEndedWell);
+    ASSERT_TRUE(r.blnAsked);
+    EXPECT_EQ(r.question.strTitle, "Save ROM?");
+    EXPECT_EQ(r.question.strText, "An error occurred during ISX file scan.\r\n\r\nDo you wish to continue saving the ROM?");
+    // The display as it stood when the question came: the scan, not yet the report.
+    EXPECT_EQ(Lines(r.strDisplayAtQuestion).back(), "EOF: End of file detected, ending ISX file scan");
+    EXPECT_NE(r.strDisplay.find("ROM save cancelled."), std::string::npos);
+    EXPECT_EQ(no.sink.calls, 0);
+    EXPECT_FALSE(r.blnRomWritten);
+    EXPECT_EQ(r.problem.strLine, "ERR: Unknown Partition Information (0A). ISX file scan terminated.");
+    EXPECT_EQ(r.problem.lngOffset, 0x0B);
+    // Without an image the report still gives the size the rule makes.
+    EXPECT_EQ(r.lngRomSize, 0x80000);
+    ASSERT_EQ(r.messages.size(), 2u);
+    EXPECT_EQ(r.messages[0].strTitle, "Operation Cancelled");
+
+    PageRun yes(BadIsx());
+    yes.request.blnAnswerYes = true;
+    yes.Go();
+    EXPECT_TRUE(yes.result.blnAsked);
+    EXPECT_EQ(yes.sink.calls, 1);
+    EXPECT_TRUE(yes.result.blnRomWritten);
+    EXPECT_EQ(yes.result.strDisplay.find("ROM save cancelled."), std::string::npos);
+    EXPECT_EQ(Lines(yes.logText).end()[-2], "NOTE: An error occurred during ISX file scan. ROM contents may not be correct.");
+}
+
+// Refused before anything is read: no ROM, no log, the reason in the page's words.
+TEST(WebRun, ChoicesTheRomCannotHoldAreRefusedBeforeTheScan) {
+    struct Case {
+        const char* what;
+        void (*change)(WebRunRequest&);
+        std::string error;
+    };
+    std::string wide;
+    for (int i = 0; i < 11; ++i) wide += "\xC3\x89";  // 11 characters, 22 bytes
+    const Case cases[] = {
+        {"a title of 21 bytes", [](WebRunRequest& q) { q.strTitle = std::string(21, 'T'); },
+         "the title \"TTTTTTTTTTTTTTTTTTTTT\" is longer than 20 bytes"},
+        {"a title of 11 two-byte characters",
+         [](WebRunRequest& q) {
+             q.strTitle.clear();
+             for (int i = 0; i < 11; ++i) q.strTitle += "\xC3\x89";
+         },
+         "the title \"" + wide + "\" is longer than 20 bytes"},
+        {"a maker code of 3 bytes", [](WebRunRequest& q) { q.strMakerCode = "ABC"; },
+         "the maker code \"ABC\" is longer than 2 bytes"},
+        {"a game code of 5 bytes", [](WebRunRequest& q) { q.strGameCode = "ABCDE"; },
+         "the game code \"ABCDE\" is longer than 4 bytes"},
+        {"version 256", [](WebRunRequest& q) { q.intRomVersion = 256; },
+         "the ROM version 256 is not a number from 0 to 255"},
+        {"version -1", [](WebRunRequest& q) { q.intRomVersion = -1; },
+         "the ROM version -1 is not a number from 0 to 255"},
+        {"a name with a line break", [](WebRunRequest& q) { q.strInputName = "game\n.isx"; },
+         "the file's name holds a line break; rename the file first"},
+        {"a fill byte the engine cannot use yet", [](WebRunRequest& q) { q.intFillByte = 0x00; },
+         "a fill byte other than 0xFF is not supported yet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PageRun run(IsxBuilder().Data(0x07000000, {1}).Text());
+        c.change(run.request);
+        const WebRunResult& r = run.Go();
+        EXPECT_TRUE(r.blnFailed);
+        EXPECT_EQ(r.strError, c.error);
+        EXPECT_EQ(run.sink.calls, 0);
+        EXPECT_EQ(run.logText, "");
+        EXPECT_FALSE(r.blnReported);
+    }
+    // At the limits, accepted.
+    PageRun run(IsxBuilder().Data(0x07000000, {1}).Text());
+    run.request.strTitle = std::string(20, 'T');
+    run.request.intRomVersion = 255;
+    EXPECT_FALSE(run.Go().blnFailed) << run.result.strError;
+}
+
+TEST(WebRun, ARunTimeFailureKeepsWhatWasShownAndNamesTheFile) {
+    PageRun run(IsxBuilder().DataWithLength(0x07000000, 0x01000001, {}).Text(), "bad.isx");
+    const WebRunResult& r = run.Go();
+    ASSERT_TRUE(r.blnFailed);
+    EXPECT_EQ(r.strError,
+              "cannot convert \"bad.isx\": impossible record length 01000001 for the record at address 07000000");
+    EXPECT_EQ(Lines(r.strDisplay).front(), "Scanning ISX File: bad.isx");
+    EXPECT_EQ(Lines(run.logText).front(), "Scanning ISX File: bad.isx");
+    EXPECT_EQ(run.sink.calls, 0);
+    EXPECT_FALSE(r.blnReported);
+}
+
+TEST(WebRun, DownloadNamesFollowTheIsxRuleAndNeverTakeAFolder) {
+    const struct {
+        const char* input;
+        const char* rom;
+        const char* log;
+    } cases[] = {
+        {"game.isx", "game.VB", "game.LOG"},
+        {"game", "game.VB", "game.LOG"},
+        {"game.tar.isx", "game.tar.VB", "game.tar.LOG"},
+        // A browser gives no folder: these are characters of the name.
+        {"a\\b", "a\\b.VB", "a\\b.LOG"},
+        {"a/b", "a/b.VB", "a/b.LOG"},
+    };
+    for (const auto& c : cases) {
+        std::string rom;
+        std::string log;
+        DownloadNamesForInput(c.input, rom, log);
+        EXPECT_EQ(rom, c.rom) << c.input;
+        EXPECT_EQ(log, c.log) << c.input;
+    }
+}

@@ -1,0 +1,407 @@
+#!/usr/bin/python3
+# The page in a real headless Chromium, driven as a user drives it: choose or drop
+# a file, type the header, convert, answer, download. What it downloads must equal
+# what haldrim-cli writes for the same input and fields, byte for byte.
+#
+#   page_test.py --page DIR --cli HALDRIM_CLI --isxgen ISXGEN --cases DIR --shots DIR [unittest args]
+#   page_test.py ... --bench RUNS      times the 16 MiB conversion in the page and haldrim-cli
+#
+# Debian's interpreter is named above: python3-selenium is installed for it alone.
+import argparse
+import functools
+import hashlib
+import http.server
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+from selenium import webdriver
+from selenium.common.exceptions import TimeoutException
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import Select, WebDriverWait
+
+ARGS = None
+PAGE_FILES = {"index.html", "haldrim.css", "haldrim-engine.js", "haldrim.js"}
+# Generous: the machine may be busy with other builds; every wait ends as soon as its condition holds.
+WAIT = 120
+WAIT_LARGE = 600
+
+
+def start_browser():
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+                "--window-size=1000,1320", "--hide-scrollbars"):
+        options.add_argument(arg)
+    options.add_experimental_option("prefs", {"profile.default_content_setting_values.automatic_downloads": 1})
+    options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
+    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+
+class QuietServer(http.server.ThreadingHTTPServer):
+    """Serves the page's folder on 127.0.0.1 and records every path asked for."""
+
+    def __init__(self, folder):
+        self.paths = []
+        server = self
+
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            def __init__(self, *args, **kwargs):
+                super().__init__(*args, directory=folder, **kwargs)
+
+            def do_GET(self):
+                server.paths.append(self.path)
+                super().do_GET()
+
+            def log_message(self, *args):
+                pass
+
+        super().__init__(("127.0.0.1", 0), Handler)
+        threading.Thread(target=self.serve_forever, daemon=True).start()
+
+    @property
+    def base(self):
+        return "http://127.0.0.1:%d/" % self.server_address[1]
+
+
+def cli(work, *args, status=0):
+    """Runs haldrim-cli in work, as the page names its files: by their names alone."""
+    done = subprocess.run([ARGS.cli, *args], cwd=work, capture_output=True, stdin=subprocess.DEVNULL)
+    if done.returncode != status:
+        raise AssertionError("haldrim-cli %s exited %d: %s" % (args, done.returncode, done.stderr.decode()))
+    return done
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def digest(path):
+    h = hashlib.sha256()
+    with open(path, "rb") as f:
+        for block in iter(functools.partial(f.read, 1 << 20), b""):
+            h.update(block)
+    return h.hexdigest()
+
+
+class PageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.driver = start_browser()
+        cls.page_url = "file://" + os.path.join(os.path.abspath(ARGS.page), "index.html")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="haldrim-web-")
+        self.downloads = os.path.join(self.work, "downloads")
+        os.mkdir(self.downloads)
+        self.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                                    {"behavior": "allow", "downloadPath": self.downloads})
+
+    def tearDown(self):
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    # ---- Driving the page.
+
+    def el(self, element_id):
+        return self.driver.find_element(By.ID, element_id)
+
+    def wait(self, condition, timeout=WAIT, what="the page"):
+        try:
+            return WebDriverWait(self.driver, timeout, poll_frequency=0.05).until(lambda d: condition())
+        except TimeoutException:
+            raise AssertionError("timed out waiting for %s; status %r, error %r" % (
+                what, self.el("status").text, self.el("error").text)) from None
+
+    def open(self, url=None):
+        self.driver.get(url or self.page_url)
+        self.driver.get_log("performance")  # from here on, only this page's requests
+        self.wait(lambda: self.el("version").text and not self.el("title").get_attribute("disabled")
+                  and self.el("title").get_attribute("value"), what="the converter to start")
+
+    def input_file(self, name, source):
+        """A copy of source under the name the page is to see."""
+        path = os.path.join(self.work, name)
+        shutil.copyfile(source, path)
+        return path
+
+    def choose(self, path):
+        self.el("file").send_keys(path)
+        self.wait(lambda: self.el("chosen").text.startswith(os.path.basename(path)), what="the file chosen")
+
+    def type_into(self, element_id, text):
+        field = self.el(element_id)
+        field.clear()
+        field.send_keys(text)
+
+    def convert(self, timeout=WAIT):
+        """Clicks Convert and waits for the result, the question or an error."""
+        self.wait(lambda: self.el("convert").is_enabled(), what="Convert to be enabled")
+        self.el("convert").click()
+        self.wait_for_outcome(timeout)
+
+    def wait_for_outcome(self, timeout=WAIT):
+        self.wait(lambda: self.el("status").text.startswith("Converted") or self.el("error").is_displayed()
+                  or self.el("question").is_displayed(), timeout, "the conversion to end")
+
+    def answer(self, yes, timeout=WAIT):
+        self.el("answer-yes" if yes else "answer-no").click()
+        self.wait_for_outcome(timeout)
+
+    def download(self, link_id, timeout=WAIT):
+        link = self.el(link_id)
+        self.assertTrue(link.is_displayed(), link_id + " is not offered")
+        name = link.get_attribute("download")
+        link.click()
+        path = os.path.join(self.downloads, name)
+
+        def finished():
+            names = os.listdir(self.downloads)
+            return name in names and not any(n.endswith(".crdownload") for n in names)
+        self.wait(finished, timeout, "the download of " + name)
+        return path
+
+    def display(self):
+        return self.el("display").get_attribute("textContent")
+
+    def requested_urls(self):
+        urls = []
+        for entry in self.driver.get_log("performance"):
+            message = json.loads(entry["message"])["message"]
+            if message["method"] == "Network.requestWillBeSent":
+                urls.append(message["params"]["request"]["url"])
+        return urls
+
+    # ---- The tests.
+
+    def test_example_with_typed_header_equals_cli(self):
+        isx = self.input_file("example.isx", ARGS.example)
+        self.open()
+        self.choose(isx)
+        self.type_into("title", "MY GAME")
+        self.type_into("maker", "HB")
+        self.type_into("game", "MYGM")
+        Select(self.el("version-byte")).select_by_visible_text("7")
+        self.convert()
+        self.assertFalse(self.el("error").is_displayed(), self.el("error").text)
+        rom = self.download("download-rom")
+        log = self.download("download-log")
+        self.assertEqual(os.path.basename(rom), "example.VB")
+        self.assertEqual(os.path.basename(log), "example.LOG")
+
+        shown = cli(self.work, "-t", "MY GAME", "-m", "HB", "-g", "MYGM", "-n", "7", "-l", "cli.LOG", "-o", "cli.VB",
+                    "example.isx").stdout.decode()
+        self.assertEqual(read(rom), read(os.path.join(self.work, "cli.VB")))
+        # The log names the ROM as the command line's derived path; -o changed only where it went.
+        expected_log = read(os.path.join(self.work, "cli.LOG")).replace(b"ROM file: cli.VB", b"ROM file: example.VB")
+        self.assertEqual(read(log), expected_log)
+        self.assertEqual(self.display(), shown.rstrip("\n").replace("cli.VB", "example.VB"))
+
+        # The glance holds the report's figures.
+        report = dict(line.split(": ", 1) for line in shown.splitlines() if line.startswith(("Lowest", "Highest")))
+        self.assertEqual(self.el("data-low").text, report["Lowest data address"])
+        self.assertEqual(self.el("data-high").text, report["Highest data address"])
+        self.assertEqual(self.el("header-low").text, report["Lowest header address"])
+        self.assertEqual(self.el("header-high").text, report["Highest header address"])
+        self.assertIn("(%d bytes)" % len(read(rom)), self.el("rom-size").text)
+
+        # Nothing but the page's own files, and the downloads made in the page.
+        page_folder = os.path.dirname(self.page_url) + "/"
+        for url in self.requested_urls():
+            self.assertTrue(url.startswith(("blob:", "data:")) or url.startswith(page_folder), url)
+
+        os.makedirs(ARGS.shots, exist_ok=True)
+        self.driver.execute_script("window.scrollTo(0, 0)")
+        self.driver.save_screenshot(os.path.join(ARGS.shots, "web-after-conversion.png"))
+
+    def test_served_page_asks_for_its_own_files_only(self):
+        server = QuietServer(os.path.abspath(ARGS.page))
+        try:
+            self.open(server.base + "index.html")
+            self.choose(self.input_file("example.isx", ARGS.example))
+            self.convert()
+            rom = self.download("download-rom")
+            cli(self.work, "-q", "-o", "cli.VB", "example.isx")
+            # The fields as the page starts give the command line's defaults.
+            self.assertEqual(read(rom), read(os.path.join(self.work, "cli.VB")))
+
+            # The policy refuses a request the page's script might make.
+            refused = self.driver.execute_async_script(
+                "const done = arguments[arguments.length - 1];"
+                "fetch(arguments[0]).then(() => done('sent'), () => done('refused'));", server.base + "probe")
+            self.assertEqual(refused, "refused")
+            self.assertEqual(sorted(p.lstrip("/") for p in server.paths), sorted(PAGE_FILES))
+        finally:
+            server.shutdown()
+            server.server_close()
+
+    def test_failed_scan_asks_and_no_offers_no_rom(self):
+        prompt = "An error occurred during ISX file scan.\n\nDo you wish to continue saving the ROM?"
+        for case in ("unknown-type", "empty"):
+            with self.subTest(case=case):
+                self.open()
+                self.choose(self.input_file(case + ".isx", os.path.join(ARGS.cases, case + ".isx")))
+                self.convert()
+                self.assertTrue(self.el("question").is_displayed())
+                self.assertEqual(self.el("question-title").text, "Save ROM?")
+                self.assertEqual(self.el("question-text").get_attribute("textContent"), prompt)
+                # While it asks, the display stops where the scan stopped, as the window's does.
+                self.assertIn("ERR:", self.display())
+                self.assertNotIn("Lowest data address", self.display())
+                self.assertFalse(self.el("convert").is_enabled())
+
+                self.answer(False)
+                self.assertFalse(self.el("download-rom").is_displayed())
+                log = self.download("download-log")
+                cli(self.work, "-q", "-l", "cli.LOG", case + ".isx", status=1)
+                self.assertFalse(os.path.exists(os.path.join(self.work, case + ".VB")))
+                self.assertEqual(read(log), read(os.path.join(self.work, "cli.LOG")))
+                self.assertIn("ROM save cancelled.", self.display())
+                os.remove(log)
+
+                self.convert()
+                self.answer(True)
+                rom = self.download("download-rom")
+                log = self.download("download-log")
+                cli(self.work, "-q", "-f", "-l", "cli.LOG", case + ".isx", status=1)
+                self.assertEqual(read(rom), read(os.path.join(self.work, case + ".VB")))
+                self.assertEqual(read(log), read(os.path.join(self.work, "cli.LOG")))
+                self.assertTrue(read(log).endswith(
+                    b"NOTE: An error occurred during ISX file scan. ROM contents may not be correct.\r\nComplete."))
+                for name in os.listdir(self.downloads):
+                    os.remove(os.path.join(self.downloads, name))
+
+    def test_damaged_file_shows_its_error(self):
+        self.open()
+        self.choose(self.input_file("impossible-length.isx", os.path.join(ARGS.cases, "impossible-length.isx")))
+        self.convert()
+        self.assertTrue(self.el("error").is_displayed())
+        said = cli(self.work, "-q", "impossible-length.isx", status=2).stderr.decode().strip()
+        self.assertEqual("haldrim-cli: " + self.el("error").text, said)
+        self.assertFalse(self.el("result").is_displayed())
+        # The page stays usable: the next file converts.
+        self.choose(self.input_file("example.isx", ARGS.example))
+        self.convert()
+        self.assertFalse(self.el("error").is_displayed())
+        self.assertTrue(self.el("download-rom").is_displayed())
+
+    def test_16_mib_input_equals_cli(self):
+        subprocess.run([ARGS.isxgen, "large", os.path.join(self.work, "large.isx")], check=True)
+        self.open()
+        self.choose(os.path.join(self.work, "large.isx"))
+        self.convert(WAIT_LARGE)
+        self.assertFalse(self.el("error").is_displayed(), self.el("error").text)
+        print("\n16 MiB input in the page: " + self.el("status").text, file=sys.stderr)
+        rom = self.download("download-rom", WAIT_LARGE)
+        log = self.download("download-log", WAIT_LARGE)
+        cli(self.work, "-q", "-l", "cli.LOG", "-o", "cli.VB", "large.isx")
+        self.assertEqual(os.path.getsize(rom), 16 * 1024 * 1024)
+        self.assertEqual(digest(rom), digest(os.path.join(self.work, "cli.VB")))
+        cli_log = read(os.path.join(self.work, "cli.LOG")).replace(b"ROM file: cli.VB", b"ROM file: large.VB")
+        self.assertEqual(read(log), cli_log)
+
+    def test_dropped_files_and_awkward_input(self):
+        self.open()
+        self.choose(self.input_file("example.isx", ARGS.example))
+        # A file dropped on the page, named with markup: shown as text, never as markup.
+        drop = ("const [name, count] = arguments; const dt = new DataTransfer();"
+                "for (let i = 0; i < count; i++) dt.items.add(new File([document.getElementById('file').files[0]], name));"
+                "document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: dt, bubbles: true, cancelable: true}));")
+        name = "<b>bold</b>&amp;.isx"
+        self.driver.execute_script(drop, name, 1)
+        self.wait(lambda: self.el("chosen").text.startswith(name), what="the dropped file")
+        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "#chosen b"), [])
+        self.convert()
+        self.assertEqual(self.display().splitlines()[0], "Scanning ISX File: " + name)
+        self.assertEqual(self.el("download-rom").get_attribute("download"), "<b>bold</b>&amp;.VB")
+        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "#display b, #result b"), [])
+
+        # Two at once: refused, and the file chosen before stays.
+        self.driver.execute_script(drop, "second.isx", 2)
+        self.wait(lambda: self.el("error").is_displayed(), what="the refusal of two files")
+        self.assertIn("one file at a time", self.el("error").text)
+        self.assertTrue(self.el("chosen").text.startswith(name))
+
+        # A title beyond ASCII counts its bytes: within the limit it reaches the ROM as
+        # the command line writes it; past the limit it is refused with the reason.
+        self.choose(self.input_file("example.isx", ARGS.example))
+        self.type_into("title", "ÉTÉ À MIDI")
+        self.convert()
+        self.assertFalse(self.el("error").is_displayed(), self.el("error").text)
+        rom = self.download("download-rom")
+        cli(self.work, "-q", "-t", "ÉTÉ À MIDI", "-o", "cli.VB", "example.isx")
+        self.assertEqual(read(rom), read(os.path.join(self.work, "cli.VB")))
+
+        self.type_into("title", "É" * 11)
+        self.assertIn("over", self.el("title-count").get_attribute("class"))
+        self.convert()
+        self.assertTrue(self.el("error").is_displayed())
+        self.assertEqual(self.el("error").text, 'the title "' + "É" * 11 + '" is longer than 20 bytes')
+        self.assertFalse(self.el("result").is_displayed())
+
+
+def bench(runs):
+    """The 16 MiB conversion: the page from its Convert click to the shown result,
+    against haldrim-cli writing the ROM and the log, each run after run."""
+    work = tempfile.mkdtemp(prefix="haldrim-web-bench-")
+    try:
+        large = os.path.join(work, "large.isx")
+        subprocess.run([ARGS.isxgen, "large", large], check=True)
+        native = []
+        for _ in range(runs):
+            started = time.perf_counter()
+            subprocess.run([ARGS.cli, "-q", "-l", "large.LOG", "large.isx"], cwd=work, check=True)
+            native.append(time.perf_counter() - started)
+        driver = start_browser()
+        try:
+            driver.get("file://" + os.path.join(os.path.abspath(ARGS.page), "index.html"))
+            wait = WebDriverWait(driver, WAIT_LARGE, poll_frequency=0.02)
+            wait.until(lambda d: d.find_element(By.ID, "version").text)
+            driver.find_element(By.ID, "file").send_keys(large)
+            page = []
+            for _ in range(runs):
+                driver.find_element(By.ID, "convert").click()
+                wait.until(lambda d: d.find_element(By.ID, "status").text.startswith("Converted")
+                           or d.find_element(By.ID, "error").is_displayed())
+                page.append(float(driver.find_element(By.ID, "status").get_attribute("data-seconds")))
+        finally:
+            driver.quit()
+        print("haldrim-cli -l, whole process (s):", " ".join("%.3f" % t for t in native))
+        print("page, Convert to result (s):      ", " ".join("%.3f" % t for t in page))
+        n, p = statistics.median(native), statistics.median(page)
+        print("medians: haldrim-cli %.3f s, page %.3f s, ratio %.2f; first page run %.3f s" % (n, p, p / n, page[0]))
+        print("target, the page at most 3x haldrim-cli: " + ("PASS" if p <= 3 * n else "FAIL"))
+        return 0 if p <= 3 * n else 1
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    for option in ("--page", "--cli", "--isxgen", "--cases", "--example", "--shots"):
+        parser.add_argument(option, required=option != "--shots")
+    parser.add_argument("--bench", type=int, default=0)
+    ARGS, rest = parser.parse_known_args()
+    ARGS.shots = ARGS.shots or tempfile.gettempdir()
+    for name in ("page", "cli", "isxgen", "cases", "example", "shots"):
+        setattr(ARGS, name, os.path.abspath(getattr(ARGS, name)))
+    if ARGS.bench:
+        sys.exit(bench(ARGS.bench))
+    unittest.main(argv=[sys.argv[0], "-v", *rest])
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,118 @@
+// The engine's entry points for the page's JavaScript. Results go to the page's
+// job object (Module.haldrimJob) as the run makes them; the page reads that object
+// once the call returns. Only memory is touched: no file, no file system.
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <string>
+
+#include "HaldrimVersion.h"
+#include "engine/AddressMath.h"
+#include "engine/HeaderField.h"
+#include "web/binding/WebRun.h"
+
+// clang-format off
+EM_JS(void, HandText, (const char* key, const char* data, std::size_t size), {
+    Module.haldrimJob.put(UTF8ToString(key), HEAPU8.slice(data, data + size));
+});
+EM_JS(void, HandNumber, (const char* key, double value), {
+    Module.haldrimJob.put(UTF8ToString(key), value);
+});
+// clang-format on
+
+namespace {
+
+void Text(const char* key, const std::string& text) { HandText(key, text.data(), text.size()); }
+void Number(const char* key, double value) { HandNumber(key, value); }
+
+class PageRomSink : public RomImageSink {
+public:
+    void PutRomImage(const std::string&, const uint8_t* image, std::size_t size) override {
+        HandText("rom", reinterpret_cast<const char*>(image), size);
+    }
+};
+
+// The log reaches the page in large pieces; the page joins them only into the
+// download, so the wasm heap never holds the whole log.
+class PageLogSink : public BufferedLogSink {
+protected:
+    void WriteThrough(const char* data, std::size_t size) override { HandText("log", data, size); }
+};
+
+}  // namespace
+
+extern "C" {
+
+// The four fields the page edits: tag, label, default and byte limit (for a list,
+// its first and last item), a line each.
+EMSCRIPTEN_KEEPALIVE void HaldrimDescribe() {
+    Text("version", HALDRIM_VERSION_TEXT);
+    std::string table;
+    for (const char* tag : {kTagTitle, kTagMakerCode, kTagGameCode, kTagVersion}) {
+        const HeaderEditorStep& step = *FindEditorStep(tag);
+        table += tag;
+        if (step.kind == EditorStepKind::ListField) {
+            const std::vector<std::string> items = CutItemsText(step.text);
+            table += "\t" + ItemTextFromPiece(items.front()) + "\t" + ItemTextFromPiece(items.back()) + "\n";
+        } else {
+            table += "\t" + step.text + "\t" + std::to_string(step.maxLength) + "\n";
+        }
+    }
+    Text("fields", table);
+}
+
+// Strings arrive as UTF-8. answerYes answers "Save ROM?" should the run ask it.
+EMSCRIPTEN_KEEPALIVE void HaldrimConvert(const uint8_t* input, std::size_t inputSize, const char* name,
+                                         const char* title, const char* makerCode, const char* gameCode,
+                                         int romVersion, int fillByte, int answerYes) {
+    WebRunRequest request;
+    request.input = input;
+    request.inputSize = inputSize;
+    request.strInputName = name;
+    request.strTitle = title;
+    request.strMakerCode = makerCode;
+    request.strGameCode = gameCode;
+    request.intRomVersion = romVersion;
+    request.intFillByte = fillByte;
+    request.blnAnswerYes = answerYes != 0;
+
+    PageRomSink rom;
+    PageLogSink log;
+    const WebRunResult r = RunWebConversion(request, rom, log);
+    // What the log holds goes to the page, also after a failure.
+    log.Flush();
+
+    Text("romName", r.strRomName);
+    Text("logName", r.strLogName);
+    Text("display", r.strDisplay);
+    if (r.blnFailed) Text("error", r.strError);
+    Number("scanEndedWell", r.blnScanEndedWell);
+    Number("romWritten", r.blnRomWritten);
+    if (r.blnAsked) {
+        Text("questionTitle", r.question.strTitle);
+        Text("questionText", r.question.strText);
+        Text("displayAtQuestion", r.strDisplayAtQuestion);
+    }
+    for (const WebRunMessage& m : r.messages) {
+        Text("messageTitle", m.strTitle);
+        Text("messageText", m.strText);
+    }
+    if (!r.blnScanEndedWell && !r.problem.strLine.empty()) {
+        Text("problem", r.problem.strLine);
+        Number("problemOffset", double(r.problem.lngOffset));
+    }
+    for (const HeaderFieldCover& c : r.covers) {
+        Text("coverTag", c.strTag);
+        Text("coverRecord", FormatAddress(c.lngRecordAddress));
+        Number("coverWhole", c.blnWhole);
+    }
+    if (r.blnReported) {
+        Text("dataLow", FormatAddress(r.lngDataLow));
+        Text("dataHigh", FormatAddress(r.lngDataHigh));
+        Text("headerLow", FormatAddress(r.lngHeaderLow));
+        Text("headerHigh", FormatAddress(r.lngHeaderHigh));
+        Number("romSize", r.lngRomSize);
+    }
+}
+
+}  // extern "C"

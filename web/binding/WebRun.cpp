@@ -1,0 +1,148 @@
+#include "web/binding/WebRun.h"
+
+#include <exception>
+#include <new>
+
+#include "engine/AddressMath.h"
+#include "engine/ConversionError.h"
+#include "engine/ConversionState.h"
+#include "engine/HeaderField.h"
+#include "engine/PathRules.h"
+
+namespace {
+
+// The page's side of the engine: the answer to "Save ROM?" is given beforehand,
+// boxes are kept for the page to show once the run is over.
+class WebView : public ConversionView {
+public:
+    WebView(std::vector<HeaderField> fields, bool answerYes, WebRunResult& result)
+        : fields_(std::move(fields)), answerYes_(answerYes), result_(result) {}
+    void LockInputs() override {}
+    void UnlockInputs() override {}
+    std::string GetDisplayText() override { return result_.strDisplay; }
+    void SetDisplayText(const std::string& text) override { result_.strDisplay = text; }
+    bool AskYesNo(const std::string& prompt, const std::string& title) override {
+        result_.blnAsked = true;
+        result_.question = {title, prompt};
+        result_.strDisplayAtQuestion = result_.strDisplay;
+        return answerYes_;
+    }
+    void ShowInformation(const std::string& message, const std::string& title) override {
+        result_.messages.push_back({title, message});
+    }
+    void PumpEvents() override {}
+    std::vector<HeaderField> GetHeaderFields() override { return fields_; }
+
+private:
+    std::vector<HeaderField> fields_;
+    bool answerYes_;
+    WebRunResult& result_;
+};
+
+// Hands the image on and keeps its size for the report.
+class CountingSink : public RomImageSink {
+public:
+    explicit CountingSink(RomImageSink& next) : next_(next) {}
+    void PutRomImage(const std::string& romPath, const uint8_t* image, std::size_t size) override {
+        next_.PutRomImage(romPath, image, size);
+        size_ = size;
+    }
+    std::size_t size_ = 0;
+
+private:
+    RomImageSink& next_;
+};
+
+// The page's values in the table's fields; a text longer than its field is
+// refused as the command line refuses it (the writer would write it whole).
+std::vector<HeaderField> FieldsFromRequest(const WebRunRequest& request) {
+    const struct {
+        const char* tag;
+        const char* what;
+        const std::string* value;
+    } texts[] = {
+        {kTagTitle, "title", &request.strTitle},
+        {kTagMakerCode, "maker code", &request.strMakerCode},
+        {kTagGameCode, "game code", &request.strGameCode},
+    };
+    std::vector<HeaderField> fields = DefaultHeaderFields();
+    for (HeaderField& field : fields) {
+        for (const auto& t : texts) {
+            if (field.strTag != t.tag) continue;
+            if (t.value->size() > std::size_t(field.lngMaxLength))
+                throw ConversionError(std::string("the ") + t.what + " \"" + *t.value + "\" is longer than " +
+                                      std::to_string(field.lngMaxLength) + " bytes");
+            field.strValue = *t.value;
+        }
+        if (field.strTag == kTagVersion) {
+            const std::vector<std::string> items = CutItemsText(FindEditorStep(kTagVersion)->text);
+            const int highest = std::stoi(ItemTextFromPiece(items.back()));
+            if (request.intRomVersion < 0 || request.intRomVersion > highest)
+                throw ConversionError("the ROM version " + std::to_string(request.intRomVersion) +
+                                      " is not a number from 0 to " + std::to_string(highest));
+            field.strValue = std::to_string(request.intRomVersion);
+        }
+    }
+    return fields;
+}
+
+}  // namespace
+
+void DownloadNamesForInput(const std::string& inputName, std::string& romName, std::string& logName) {
+    // A browser gives the name alone, so no separator can stand in it.
+    if (!DerivePathsFromIsx(inputName, kRomExtension, "", romName, logName)) {
+        romName = inputName + "." + kRomExtension;
+        logName = inputName + ".LOG";
+    }
+}
+
+WebRunResult RunWebConversion(const WebRunRequest& request, RomImageSink& romSink, LogSink& log) {
+    WebRunResult result;
+    ConversionState state;
+    state.strSystemName = kSystemName;
+    state.strRomExtension = kRomExtension;
+    try {
+        // The name heads the log's first line; a line break would make it two.
+        if (request.strInputName.find_first_of("\r\n") != std::string::npos)
+            throw ConversionError("the file's name holds a line break; rename the file first");
+        DownloadNamesForInput(request.strInputName, result.strRomName, result.strLogName);
+        // FILL: the engine takes no fill byte yet; once RunOptions carries one,
+        // run.fillByte = uint8_t(request.intFillByte) replaces this refusal.
+        if (request.intFillByte != 0xFF)
+            throw ConversionError("a fill byte other than 0xFF is not supported yet");
+
+        state.strIsxFile = request.strInputName;
+        state.strRomFile = result.strRomName;
+        WebView view(FieldsFromRequest(request), request.blnAnswerYes, result);
+        MemoryByteSource source(request.input, request.inputSize);
+        CountingSink sink(romSink);
+        RunOptions run;
+        run.isxSource = &source;
+        run.romSink = &sink;
+        run.log = &log;
+        const RunOutcome outcome = RunConversion(state, view, run);
+
+        result.blnScanEndedWell = outcome.blnScanEndedWell;
+        result.blnRomWritten = outcome.blnRomWritten;
+        result.problem = outcome.problem;
+        result.covers = outcome.covers;
+        result.blnReported = true;
+        result.lngDataLow = uint32_t(state.lngDataLow);
+        result.lngDataHigh = uint32_t(state.lngDataHigh);
+        result.lngHeaderLow = uint32_t(state.lngHeaderLow);
+        result.lngHeaderHigh = uint32_t(state.lngHeaderHigh);
+        // The size the run reported; with no image written, the same rule over the same bounds.
+        result.lngRomSize = sink.size_ ? int32_t(sink.size_)
+                                       : CalculateRomSize(kRomWindowFirst, kRomWindowLast, result.lngDataLow,
+                                                          result.lngDataHigh, result.lngHeaderLow,
+                                                          result.lngHeaderHigh, kMinimumRomSize);
+    } catch (const ConversionError& e) {
+        result.blnFailed = true;
+        result.strError = e.what();
+    } catch (const std::bad_alloc&) {
+        // A page has far less memory than a process; say so rather than stop.
+        result.blnFailed = true;
+        result.strError = "not enough memory for this conversion in the browser";
+    }
+    return result;
+}
