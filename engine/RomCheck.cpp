@@ -42,7 +42,8 @@ bool SameLetters(const std::string& a, const std::string& b) {
 std::string Printable(const std::string& bytes) {
     static const char digits[] = "0123456789ABCDEF";
     std::string text;
-    for (unsigned char c : bytes) {
+    for (char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c >= 0x20 && c < 0x7F) {
             text += char(c);
         } else {
@@ -93,7 +94,8 @@ std::string ShownTitle(const std::string& title) {
 std::string HexBytes(const std::string& bytes) {
     static const char digits[] = "0123456789ABCDEF";
     std::string text;
-    for (unsigned char c : bytes) {
+    for (char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
         if (!text.empty()) text += ' ';
         text += digits[c >> 4];
         text += digits[c & 15];
@@ -128,7 +130,8 @@ RomReport CheckRomImage(const uint8_t* image, uint64_t size) {
     if (!DecodeShiftJis(report.strTitle, decoded)) {
         warn("the title is not valid Shift-JIS");
     } else {
-        for (unsigned char c : report.strTitle) {
+        for (char ch : report.strTitle) {
+            const auto c = static_cast<unsigned char>(ch);
             if (!IsLeadByte(c)) continue;
             warn("the title holds two-byte characters, which some readers do not take (they take JIS X 0201 only)");
             break;
