@@ -8,7 +8,7 @@ dist="$1"
 native="$2"
 page_test="$3"
 shift 3
-version=$("$native" --version | awk '{print $2}')
+version=$("$native" --version | awk 'NR == 1 {print $2}')
 zip="$dist/haldrim-$version-web.zip"
 [ -f "$zip" ] || { echo "FAIL: $zip is missing (./dist.sh makes it)"; exit 1; }
 work="$(mktemp -d)"
