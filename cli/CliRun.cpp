@@ -210,10 +210,10 @@ int CheckRoms(const CliOptions& options, std::ostream& out, std::ostream& err) {
             const std::unique_ptr<ByteSource> source = OpenFileSource(path);
             const int64_t length = source->Length();
             // Too large to be a ROM: its size is all there is to say.
-            std::vector<uint8_t> bytes(std::size_t(std::min<int64_t>(length, int64_t(kLargestRom) + 1)));
             if (length > int64_t(kLargestRom)) {
                 report = CheckRomImage(nullptr, uint64_t(length));
             } else {
+                std::vector<uint8_t> bytes(static_cast<std::size_t>(length));
                 if (source->Read(bytes.data(), bytes.size()) != bytes.size())
                     throw ConversionError("cannot read \"" + path + "\": it ended while it was read");
                 report = CheckRomImage(bytes.data(), bytes.size());
@@ -242,8 +242,8 @@ int CheckRoms(const CliOptions& options, std::ostream& out, std::ostream& err) {
                 out << "  title:      \"" << ShownTitle(report.strTitle) << "\" (" << PaddingWords(report.strTitle)
                     << ")\n";
                 out << "  reserved:   " << HexBytes(report.strReserved) << "\n";
-                out << "  maker code: \"" << report.strMakerCode << "\"\n";
-                out << "  game code:  \"" << report.strGameCode << "\"\n";
+                out << "  maker code: \"" << ShownCode(report.strMakerCode) << "\"\n";
+                out << "  game code:  \"" << ShownCode(report.strGameCode) << "\"\n";
                 out << "  version:    " << int(report.bytVersion) << " (1." << (report.bytVersion < 10 ? "0" : "")
                     << int(report.bytVersion) << ")\n";
                 out << "  reset:      " << HexBytes(report.strResetVector) << " (at FFFFFFF0)\n";
@@ -269,6 +269,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     CliOptions options = parsed.options;
     for (std::string* path : {&options.strInput, &options.strOutput, &options.strLog}) *path = NativePath(*path);
+    for (std::string& path : options.checkFiles) path = NativePath(path);
     if (options.blnHelp) {
         out << CliUsage();
         return kExitConverted;

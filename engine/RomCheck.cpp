@@ -88,8 +88,14 @@ std::string TitlePadding(const std::string& title) {
 std::string ShownTitle(const std::string& title) {
     std::string text;
     const std::string trimmed = Trimmed(title);
-    return DecodeShiftJis(trimmed, text) ? text : Printable(trimmed);
+    if (!DecodeShiftJis(trimmed, text)) return Printable(trimmed);
+    // Control bytes are valid Shift-JIS; a terminal must not get them.
+    std::string shown;
+    for (char c : text) shown += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? Printable(std::string(1, c)) : std::string(1, c);
+    return shown;
 }
+
+std::string ShownCode(const std::string& code) { return Printable(code); }
 
 std::string HexBytes(const std::string& bytes) {
     static const char digits[] = "0123456789ABCDEF";

@@ -45,5 +45,7 @@ RomReport CheckRomImage(const uint8_t* image, uint64_t size);
 std::string TitlePadding(const std::string& title);
 // The title without its padding, as the terminal shows it (from Shift-JIS).
 std::string ShownTitle(const std::string& title);
+// A maker or game code as the terminal shows it: bytes outside printable ASCII as \xNN.
+std::string ShownCode(const std::string& code);
 // Bytes as two hex digits each, separated by blanks.
 std::string HexBytes(const std::string& bytes);

@@ -19,7 +19,7 @@ winpath() { local p="Z:$1"; printf '%s' "${p//\//\\}"; }
 # The lines that carry a path lose it, and the display loses its CRs.
 mask() {
   sed -e 's/^\(Scanning [IE][SL][XF] File: \).*$/\1<path>/' -e 's/^\(Generating ROM file: \).*$/\1<path>/' \
-      -e 's/\r$//' "$1"
+      -e 's/^\(\/\|Z:\\\).*$/<path>/' -e 's/\r$//' "$1"
 }
 
 # Fixtures: the example, a scan that stops at an unknown record type, a header
@@ -33,6 +33,7 @@ printf '\x11\x00\x00\x00\x07\x03\x00\x00\x00\x01\x02\x03\x42' >"$work/bad.isx"
 # The generator's ELF program and its bad forms: the 32-bit reader seeks in the file.
 "$isxgen" elf "$work/program.elf"
 "$isxgen" elf-bad "$work"
+"$native" -q -o "$work/checked.vb" "$work/example.isx" 2>/dev/null
 
 passed=0
 failed=0
@@ -82,7 +83,8 @@ run_case() {
     [ "$(grep -c $'\r$' "$work/wine/out.LOG")" = "$(grep -c $'\r$' "$work/native/out.LOG")" ] || fail "line ends differ"
   fi
   cmp -s <(mask "$work/native/stdout") <(mask "$work/wine/stdout") || fail "the displays differ beyond their paths"
-  if [ "$want" != 0 ]; then
+  # A check's findings are its report, on stdout.
+  if [ "$want" != 0 ] && [[ " $* " != *" --check "* ]]; then
     grep -q '^haldrim-cli: ' "$work/native/stderr" || fail "native said nothing on stderr"
     grep -q '^haldrim-cli: ' "$work/wine/stderr" || fail "Wine said nothing on stderr"
   fi
@@ -110,6 +112,21 @@ run_case "ELF program filled with 0x00" 0 yes --fill 0x00 -o {rom} {in:program.e
 run_case "ELF with nothing to load" 1 no -l {log} -o {rom} {in:bss-only.elf}
 run_case "ELF segment past the end of the file" 2 no -l {log} -o {rom} {in:segment-past-end.elf}
 run_case "ELF for another machine" 2 no -o {rom} {in:machine-62.elf}
+# Titles beyond ASCII reach the program as wide text under Wine, as UTF-8 natively;
+# both must write the same Shift-JIS bytes.
+export LC_ALL=C.UTF-8
+run_case "a title in kanji and half-width katakana" 0 yes -t "漢字ｹﾞｰﾑ" -o {rom} {in:example.isx}
+run_case "a title with no Shift-JIS form" 2 no -t "café" -o {rom} {in:example.isx}
+run_case "padded to 2 MiB" 0 yes --pad-to 2M -o {rom} {in:example.isx}
+run_case "a ROM checked" 1 no --check {in:checked.vb}
+
+# Binary data through the standard streams: no CR may creep in on Windows.
+case_name="the ROM through standard output, the input through standard input"
+ok=1
+"$native" -q -o "$work/piped-native.vb" "$work/example.isx" 2>/dev/null
+wine "$exe" -q -o - - <"$work/example.isx" >"$work/piped-wine.vb" 2>/dev/null || fail "Wine exit $?"
+cmp -s "$work/piped-native.vb" "$work/piped-wine.vb" || fail "the ROMs differ"
+if [ "$ok" = 1 ]; then echo "ok: $case_name"; passed=$((passed + 1)); else failed=$((failed + 1)); fi
 
 echo "$passed passed, $failed failed"
 [ "$failed" = 0 ]
