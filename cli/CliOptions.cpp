@@ -130,7 +130,7 @@ const std::vector<CliOptionRow> kTable = {
      nullptr, [](CliOptions& o, const CliOptionRow&, const std::string&) { return (o.blnCheck = true), std::string(); }},
     {'f', "force", nullptr, "write the ROM even when the scan did not end well", nullptr,
      [](CliOptions& o, const CliOptionRow&, const std::string&) { return (o.blnForce = true), std::string(); }},
-    {'q', "quiet", nullptr, "print nothing but errors", nullptr,
+    {'q', "quiet", nullptr, "print nothing but errors and warnings", nullptr,
      [](CliOptions& o, const CliOptionRow&, const std::string&) { return (o.blnQuiet = true), std::string(); }},
     {'h', "help", nullptr, "show this help and exit", nullptr,
      [](CliOptions& o, const CliOptionRow&, const std::string&) { return (o.blnHelp = true), std::string(); }},

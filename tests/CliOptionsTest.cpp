@@ -105,7 +105,7 @@ TEST(CliOptions, TheHelpIsMadeFromTheTable) {
               "  -p, --pad-to SIZE       repeat the image up to SIZE (512K, 1M, 2M ... 16M), as the hardware mirrors it\n"
               "  -c, --check             check the ROM files named (size, header, reset vector) instead of converting\n"
               "  -f, --force             write the ROM even when the scan did not end well\n"
-              "  -q, --quiet             print nothing but errors\n"
+              "  -q, --quiet             print nothing but errors and warnings\n"
               "  -h, --help              show this help and exit\n"
               "  -V, --version           show the version and exit\n"
               "\n"
