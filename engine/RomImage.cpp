@@ -119,8 +119,19 @@ void RomImageBuilder::NoteOverlaps(uint32_t from, const uint8_t* incoming, std::
             continue;
         }
         const uint32_t at = uint32_t(from + i);
+        // Past the listed ones only the count is kept: no search for the writer, so a
+        // hostile file of many records cannot make each overlap cost them all.
+        if (overlaps_.size() >= kMostOverlaps) {
+            std::size_t last = i;
+            for (std::size_t j = i + 1; j < count && j - last <= kGap; ++j)
+                if (differs(j)) last = j;
+            ++overlapsLeftOut_;
+            i = last + 1;
+            continue;
+        }
         // The earlier record: the last run that wrote this position; the range ends
-        // where that run ends.
+        // where that run ends. Ranges rarely merge, so this search runs about as often
+        // as ranges are listed.
         const Run* writer = nullptr;
         for (auto run = runs_.rbegin(); run != runs_.rend(); ++run) {
             if (at >= run->position && at - run->position < run->length) {

@@ -178,3 +178,49 @@ TEST(RomImageBuilder, TheLogDescribesTheImageOfEverySeed) {
     }
     EXPECT_GT(compared, 100);
 }
+
+// Overlaps with different bytes are found as the records come, named by both
+// records; equal bytes are no overlap, and a few equal bytes do not split one.
+TEST(RomImageBuilder, FindsRecordsThatWriteOverOthersDifferentBytes) {
+    RomImageBuilder builder;
+    const std::vector<uint8_t> ones(0x100, 1);
+    builder.PlaceRecord(0x07000000, ones.data(), ones.size());
+    builder.PlaceRecord(0x07000010, ones.data(), 0x10);  // the same bytes
+    std::vector<uint8_t> later(0x80, 1);
+    later[0x08] = 2;
+    later[0x30] = 2;   // 40 equal bytes after the first: one range
+    later[0x7F] = 2;   // 78 after the second: a range of its own
+    builder.PlaceRecord(0x07000020, later.data(), later.size());
+    const std::vector<uint8_t> high = {9, 9};
+    builder.PlaceRecord(0x05000000, high.data(), high.size());  // folds onto 0x07000000 in any image
+    const std::vector<RecordOverlap> want = {
+        {0x07000028, 0x29, 0x07000000, 0x07000020},
+        {0x0700009F, 0x01, 0x07000000, 0x07000020},
+        {0x05000000, 0x02, 0x07000000, 0x05000000},
+    };
+    ASSERT_EQ(builder.Overlaps().size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(builder.Overlaps()[i].lngAddress, want[i].lngAddress);
+        EXPECT_EQ(builder.Overlaps()[i].lngLength, want[i].lngLength);
+        EXPECT_EQ(builder.Overlaps()[i].lngEarlierRecord, want[i].lngEarlierRecord);
+        EXPECT_EQ(builder.Overlaps()[i].lngLaterRecord, want[i].lngLaterRecord);
+    }
+    EXPECT_EQ(builder.OverlapsLeftOut(), 0u);
+}
+
+// Past the listed ones only a count is kept; many small records between an overlap
+// and the record it overlaps do not hide the earlier record.
+TEST(RomImageBuilder, ListsTheFirstOverlapsAndCountsTheRest) {
+    RomImageBuilder builder;
+    const std::vector<uint8_t> base(0x10000, 1);
+    builder.PlaceRecord(0x07000000, base.data(), base.size());
+    const uint8_t one = 1;
+    for (uint32_t i = 0; i < 100000; ++i) builder.PlaceRecord(0x07100000 + 2 * i, &one, 1);
+    const uint8_t two = 2;
+    const std::size_t total = RomImageBuilder::kMostOverlaps + 500;
+    for (uint32_t i = 0; i < total; ++i) builder.PlaceRecord(0x07000000 + 0x20 * i, &two, 1);
+    EXPECT_EQ(builder.Overlaps().size(), RomImageBuilder::kMostOverlaps);
+    EXPECT_EQ(builder.Overlaps().back().lngEarlierRecord, 0x07000000u);
+    EXPECT_EQ(builder.OverlapsLeftOut(), total - RomImageBuilder::kMostOverlaps);
+}
