@@ -89,7 +89,7 @@ std::string FillValue(int& field, const std::string& value) {
 
 // 512K, 1M, 2M ... 16M, or bytes: a power of two no larger than the ROM window.
 std::string PadValue(uint32_t& field, const std::string& value) {
-    const std::string bad = "pad size \"" + value + "\" is not a power of two from 512K to 16M";
+    std::string bad = "pad size \"" + value + "\" is not a power of two from 512K to 16M";
     std::size_t digits = 0;
     while (digits < value.size() && value[digits] >= '0' && value[digits] <= '9') ++digits;
     if (digits == 0 || digits > 8) return bad;

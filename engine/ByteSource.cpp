@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/ConversionError.h"
@@ -129,7 +130,7 @@ namespace {
 
 class ScratchByteSource : public ByteSource {
 public:
-    ScratchByteSource(TemporaryFile file, int64_t length) : file_(file), length_(length) {}
+    ScratchByteSource(TemporaryFile file, int64_t length) : file_(std::move(file)), length_(length) {}
     ~ScratchByteSource() override { RemoveTemporary(file_); }
     ScratchByteSource(const ScratchByteSource&) = delete;
     ScratchByteSource& operator=(const ScratchByteSource&) = delete;

@@ -151,10 +151,8 @@ void RomImageBuilder::NoteOverlaps(uint32_t from, const uint8_t* incoming, std::
         if (previous && previous->lngLaterRecord == record_ && previous->lngEarlierRecord == earlierRecord &&
             address - (previous->lngAddress + previous->lngLength) <= kGap) {
             previous->lngLength = address + length - previous->lngAddress;
-        } else if (overlaps_.size() < kMostOverlaps) {
-            overlaps_.push_back({address, length, earlierRecord, record_});
         } else {
-            ++overlapsLeftOut_;
+            overlaps_.push_back({address, length, earlierRecord, record_});
         }
         i = last + 1;
     }
