@@ -444,27 +444,31 @@ class PageTest(unittest.TestCase):
 
 def bench(runs):
     """The 16 MiB conversion: the page from its Convert click to the shown result,
-    against haldrim-cli writing the ROM and the log, each run after run."""
+    against haldrim-cli writing the ROM and the log, one of each in turn, so that
+    both meet the same load on the machine."""
     work = tempfile.mkdtemp(prefix="haldrim-web-bench-")
     try:
         large = os.path.join(work, "large.isx")
         subprocess.run([ARGS.isxgen, "large", large], check=True)
         native = []
-        for _ in range(runs):
-            started = time.perf_counter()
-            subprocess.run([ARGS.cli, "-q", "-l", "large.LOG", "large.isx"], cwd=work, check=True)
-            native.append(time.perf_counter() - started)
+        page = []
         driver = start_browser()
         try:
             driver.get("file://" + os.path.join(os.path.abspath(ARGS.page), "index.html"))
             wait = WebDriverWait(driver, WAIT_LARGE, poll_frequency=0.02)
             wait.until(lambda d: d.find_element(By.ID, "version").text)
             driver.find_element(By.ID, "file").send_keys(large)
-            page = []
             for _ in range(runs):
+                started = time.perf_counter()
+                # Its warnings on the test input (no reset vector, a 16 MiB size) are not the point here.
+                subprocess.run([ARGS.cli, "-q", "-l", "large.LOG", "large.isx"], cwd=work, check=True,
+                               stderr=subprocess.DEVNULL)
+                native.append(time.perf_counter() - started)
                 driver.find_element(By.ID, "convert").click()
                 wait.until(lambda d: d.find_element(By.ID, "status").text.startswith("Converted")
                            or d.find_element(By.ID, "error").is_displayed())
+                if driver.find_element(By.ID, "error").is_displayed():
+                    raise RuntimeError("the page failed: " + driver.find_element(By.ID, "error").text)
                 page.append(float(driver.find_element(By.ID, "status").get_attribute("data-seconds")))
         finally:
             driver.quit()

@@ -2,9 +2,10 @@
 // browser and shows what it made. Nothing is sent anywhere.
 "use strict";
 
-// The title in Shift-JIS, as haldrim-cli writes it (code page 932 through iconv).
-// A browser decodes Shift-JIS but cannot encode it, so the map is its own decoder
-// read backwards, made once at start-up; no table of ours.
+// The title in Shift-JIS, as haldrim-cli writes it on Linux (code page 932 through
+// iconv). A browser decodes Shift-JIS but cannot encode it, so the encoder is its
+// decoder read backwards, made once at start-up, and follows iconv where the two
+// differ (0x80 and nine one-way forms, below); the tests hold it to iconv.
 const ShiftJis = (function () {
   const codes = new Map();  // code point -> its code, one byte or two
   const decoder = new TextDecoder("shift_jis", { fatal: true });
