@@ -6,7 +6,8 @@
 #         engine, the conversion, the display, the report and the downloads offered),
 #         as the page measures it; RUNS runs in one page, the first one reported apart
 #         (the browser compiles the engine's hot code better while it runs);
-#   haldrim-cli -q -l: the whole process, RUNS runs.
+#   haldrim-cli -q -l: the whole process, RUNS runs, each before a run in the page;
+#   the machine's load (uptime) before and after.
 #   bench/web.sh [RUNS]        RUNS defaults to 7
 # Exit status 0 when the target is met, 1 when it is missed, 2 on any other failure.
 set -euo pipefail
@@ -22,5 +23,8 @@ fi
 cmake --build "$here/build" -j2 --target haldrim-cli isxgen >/dev/null
 cmake --build "$here/build-web" -j2 >/dev/null
 
+echo "before: $(uptime)"
 /usr/bin/python3 "$here/tests/web/page_test.py" --page "$here/build-web/page" --cli "$here/build/haldrim-cli" \
-  --isxgen "$here/build/isxgen" --cases "$here/tests/cli" --example "$here/examples/example.isx" --bench "$runs"
+  --isxgen "$here/build/isxgen" --cases "$here/tests/cli" --example "$here/examples/example.isx" --bench "$runs" && status=0 || status=$?
+echo "after: $(uptime)"
+exit "$status"

@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 
+#include "tools/IsxCorpus.h"
 #include "web/binding/WebRun.h"
 
 namespace {
@@ -48,6 +49,7 @@ TEST(WebRun, AGoodScanHandsOverTheRomTheLogAndTheReport) {
     const WebRunResult& r = run.Go();
     ASSERT_FALSE(r.blnFailed) << r.strError;
     EXPECT_TRUE(r.blnScanEndedWell);
+    EXPECT_EQ(r.kind, InputKind::Isx);
     EXPECT_FALSE(r.blnAsked);
     EXPECT_EQ(run.sink.calls, 1);
     EXPECT_EQ(run.sink.path, "game.VB");
@@ -107,17 +109,16 @@ TEST(WebRun, ChoicesTheRomCannotHoldAreRefusedBeforeTheScan) {
         void (*change)(WebRunRequest&);
         std::string error;
     };
-    std::string wide;
-    for (int i = 0; i < 11; ++i) wide += "\xC3\x89";  // 11 characters, 22 bytes
     const Case cases[] = {
         {"a title of 21 bytes", [](WebRunRequest& q) { q.strTitle = std::string(21, 'T'); },
-         "the title \"TTTTTTTTTTTTTTTTTTTTT\" is longer than 20 bytes"},
-        {"a title of 11 two-byte characters",
+         "the title is longer than 20 bytes in Shift-JIS (21)"},
+        // Eleven kanji: the page hands their Shift-JIS bytes, two each.
+        {"a title of 22 Shift-JIS bytes",
          [](WebRunRequest& q) {
              q.strTitle.clear();
-             for (int i = 0; i < 11; ++i) q.strTitle += "\xC3\x89";
+             for (int i = 0; i < 11; ++i) q.strTitle += "\x8A\xBF";
          },
-         "the title \"" + wide + "\" is longer than 20 bytes"},
+         "the title is longer than 20 bytes in Shift-JIS (22)"},
         {"a maker code of 3 bytes", [](WebRunRequest& q) { q.strMakerCode = "ABC"; },
          "the maker code \"ABC\" is longer than 2 bytes"},
         {"a game code of 5 bytes", [](WebRunRequest& q) { q.strGameCode = "ABCDE"; },
@@ -128,8 +129,10 @@ TEST(WebRun, ChoicesTheRomCannotHoldAreRefusedBeforeTheScan) {
          "the ROM version -1 is not a number from 0 to 255"},
         {"a name with a line break", [](WebRunRequest& q) { q.strInputName = "game\n.isx"; },
          "the file's name holds a line break; rename the file first"},
-        {"a fill byte the engine cannot use yet", [](WebRunRequest& q) { q.intFillByte = 0x00; },
-         "a fill byte other than 0xFF is not supported yet"},
+        {"fill byte 256", [](WebRunRequest& q) { q.intFillByte = 256; },
+         "the fill byte 256 is not a number from 0 to 255"},
+        {"fill byte -1", [](WebRunRequest& q) { q.intFillByte = -1; },
+         "the fill byte -1 is not a number from 0 to 255"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -147,6 +150,34 @@ TEST(WebRun, ChoicesTheRomCannotHoldAreRefusedBeforeTheScan) {
     run.request.strTitle = std::string(20, 'T');
     run.request.intRomVersion = 255;
     EXPECT_FALSE(run.Go().blnFailed) << run.result.strError;
+}
+
+// The gaps take the page's fill byte, and the title its bytes as the page encoded them.
+TEST(WebRun, TheFillByteAndTheTitlesBytesReachTheRom) {
+    PageRun run(IsxBuilder().Data(0x07000000, {0xA5, 0x5A}).Data(0x07000010, {0x01}).Text());
+    run.request.intFillByte = 0x00;
+    run.request.strTitle = "\x83\x51\x81\x5B\x83\x80";  // "ゲーム" in Shift-JIS
+    const WebRunResult& r = run.Go();
+    ASSERT_FALSE(r.blnFailed) << r.strError;
+    ASSERT_EQ(run.sink.rom.size(), 0x80000u);
+    EXPECT_EQ(run.sink.rom.substr(0, 0x11), std::string("\xA5\x5A") + std::string(14, '\0') + "\x01");
+    EXPECT_EQ(run.sink.rom.find_first_not_of('\0', 0x11), 0x7FDE0u);
+    EXPECT_EQ(run.sink.rom.substr(0x7FDE0, 20), "\x83\x51\x81\x5B\x83\x80" + std::string(14, ' '));
+    EXPECT_EQ(run.sink.rom.substr(0x7FDF4, 5), std::string(5, '\0'));
+}
+
+// An ELF takes the same road, and the page learns which reader read it.
+TEST(WebRun, AnElfConvertsAndSaysItWasOne) {
+    const std::vector<uint8_t> elf = isxcorpus::ElfProgram(0x40, 0x10).Bytes();
+    PageRun run(std::string(elf.begin(), elf.end()), "game.elf");
+    const WebRunResult& r = run.Go();
+    ASSERT_FALSE(r.blnFailed) << r.strError;
+    EXPECT_EQ(r.kind, InputKind::Elf);
+    EXPECT_TRUE(r.blnScanEndedWell);
+    EXPECT_EQ(r.strRomName, "game.VB");
+    EXPECT_EQ(Lines(run.logText).front(), "Scanning ELF File: game.elf");
+    EXPECT_EQ(run.sink.rom.substr(0x7FDE0, 11), "HALDRIM ELF");
+    EXPECT_FALSE(r.covers.empty());
 }
 
 TEST(WebRun, ARunTimeFailureKeepsWhatWasShownAndNamesTheFile) {

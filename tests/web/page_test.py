@@ -173,8 +173,15 @@ class PageTest(unittest.TestCase):
         self.wait(finished, timeout, "the download of " + name)
         return path
 
+    def clear_downloads(self):
+        for name in os.listdir(self.downloads):
+            os.remove(os.path.join(self.downloads, name))
+
     def display(self):
         return self.el("display").get_attribute("textContent")
+
+    def notes(self):
+        return [item.text for item in self.el("notes").find_elements(By.TAG_NAME, "li")]
 
     def requested_urls(self):
         urls = []
@@ -248,11 +255,18 @@ class PageTest(unittest.TestCase):
             server.server_close()
 
     def test_failed_scan_asks_and_no_offers_no_rom(self):
-        prompt = "An error occurred during ISX file scan.\n\nDo you wish to continue saving the ROM?"
-        for case in ("unknown-type", "empty"):
-            with self.subTest(case=case):
+        subprocess.run([ARGS.isxgen, "elf-bad", self.work], check=True)
+        cases = [("unknown-type.isx", os.path.join(ARGS.cases, "unknown-type.isx"), "ISX"),
+                 ("empty.isx", os.path.join(ARGS.cases, "empty.isx"), "ISX"),
+                 ("bss-only.elf", os.path.join(self.work, "bss-only.elf"), "ELF")]
+        for name, source, kind in cases:
+            with self.subTest(case=name):
+                prompt = "An error occurred during %s file scan.\n\nDo you wish to continue saving the ROM?" % kind
+                stem = os.path.splitext(name)[0]
+                if source != os.path.join(self.work, name):
+                    self.input_file(name, source)
                 self.open()
-                self.choose(self.input_file(case + ".isx", os.path.join(ARGS.cases, case + ".isx")))
+                self.choose(os.path.join(self.work, name))
                 self.convert()
                 self.assertTrue(self.el("question").is_displayed())
                 self.assertEqual(self.el("question-title").text, "Save ROM?")
@@ -265,37 +279,71 @@ class PageTest(unittest.TestCase):
                 self.answer(False)
                 self.assertFalse(self.el("download-rom").is_displayed())
                 log = self.download("download-log")
-                cli(self.work, "-q", "-l", "cli.LOG", case + ".isx", status=1)
-                self.assertFalse(os.path.exists(os.path.join(self.work, case + ".VB")))
+                said = cli(self.work, "-q", "-l", "cli.LOG", name, status=1).stderr.decode().splitlines()[0]
+                self.assertFalse(os.path.exists(os.path.join(self.work, stem + ".VB")))
                 self.assertEqual(read(log), read(os.path.join(self.work, "cli.LOG")))
                 self.assertIn("ROM save cancelled.", self.display())
+                # The command line's reason; an ELF has no record to point at.
+                problem = said.split(": ", 2)[2]
+                offset = said.split("record at offset ")[1].split(":")[0] if kind == "ISX" else None
+                self.assertEqual(self.notes()[0], problem + (" (the record at file offset %s)" % offset if offset else ""))
                 os.remove(log)
 
                 self.convert()
                 self.answer(True)
                 rom = self.download("download-rom")
                 log = self.download("download-log")
-                cli(self.work, "-q", "-f", "-l", "cli.LOG", case + ".isx", status=1)
-                self.assertEqual(read(rom), read(os.path.join(self.work, case + ".VB")))
+                cli(self.work, "-q", "-f", "-l", "cli.LOG", name, status=1)
+                self.assertEqual(read(rom), read(os.path.join(self.work, stem + ".VB")))
                 self.assertEqual(read(log), read(os.path.join(self.work, "cli.LOG")))
                 self.assertTrue(read(log).endswith(
-                    b"NOTE: An error occurred during ISX file scan. ROM contents may not be correct.\r\nComplete."))
-                for name in os.listdir(self.downloads):
-                    os.remove(os.path.join(self.downloads, name))
+                    b"NOTE: An error occurred during %s file scan. ROM contents may not be correct.\r\nComplete."
+                    % kind.encode()))
+                self.clear_downloads()
 
     def test_damaged_file_shows_its_error(self):
+        subprocess.run([ARGS.isxgen, "elf-bad", self.work], check=True)
         self.open()
-        self.choose(self.input_file("impossible-length.isx", os.path.join(ARGS.cases, "impossible-length.isx")))
-        self.convert()
-        self.assertTrue(self.el("error").is_displayed())
-        said = cli(self.work, "-q", "impossible-length.isx", status=2).stderr.decode().strip()
-        self.assertEqual("haldrim-cli: " + self.el("error").text, said)
-        self.assertFalse(self.el("result").is_displayed())
+        for name in ("impossible-length.isx", "machine-62.elf"):
+            with self.subTest(case=name):
+                if name.endswith(".isx"):
+                    self.input_file(name, os.path.join(ARGS.cases, name))
+                self.choose(os.path.join(self.work, name))
+                self.convert()
+                self.assertTrue(self.el("error").is_displayed())
+                said = cli(self.work, "-q", name, status=2).stderr.decode().strip()
+                self.assertEqual("haldrim-cli: " + self.el("error").text, said)
+                self.assertFalse(self.el("result").is_displayed())
         # The page stays usable: the next file converts.
         self.choose(self.input_file("example.isx", ARGS.example))
         self.convert()
         self.assertFalse(self.el("error").is_displayed())
         self.assertTrue(self.el("download-rom").is_displayed())
+
+    def test_elf_equals_cli(self):
+        elf = os.path.join(self.work, "game.elf")
+        subprocess.run([ARGS.isxgen, "elf", elf], check=True)
+        self.open()
+        self.choose(elf)
+        self.type_into("title", "MY GAME")
+        # The gaps as objcopy -O binary leaves them.
+        Select(self.el("fill-byte")).select_by_visible_text("0x00")
+        self.convert()
+        self.assertFalse(self.el("error").is_displayed(), self.el("error").text)
+        rom = self.download("download-rom")
+        log = self.download("download-log")
+        self.assertEqual(os.path.basename(rom), "game.VB")
+        self.assertEqual(os.path.basename(log), "game.LOG")
+
+        done = cli(self.work, "--fill", "0x00", "-t", "MY GAME", "-l", "cli.LOG", "-o", "cli.VB", "game.elf")
+        self.assertEqual(read(rom), read(os.path.join(self.work, "cli.VB")))
+        self.assertEqual(read(log), read(os.path.join(self.work, "cli.LOG")).replace(b"ROM file: cli.VB",
+                                                                                    b"ROM file: game.VB"))
+        self.assertEqual(self.display(), done.stdout.decode().rstrip("\n").replace("cli.VB", "game.VB"))
+        self.assertEqual(set(read(rom)[0x1100:-0x220]), {0})
+        # The segment that holds the header wins over the typed title, and both say so.
+        self.assertIn("warning: --title has no effect: the segment at 0707FDE0 sets the title", done.stderr.decode())
+        self.assertIn("The segment at 0707FDE0 sets the title: the value above has no effect.", self.notes())
 
     def test_16_mib_input_equals_cli(self):
         subprocess.run([ARGS.isxgen, "large", os.path.join(self.work, "large.isx")], check=True)
@@ -334,47 +382,93 @@ class PageTest(unittest.TestCase):
         self.assertIn("one file at a time", self.el("error").text)
         self.assertTrue(self.el("chosen").text.startswith(name))
 
-        # A title beyond ASCII counts its bytes: within the limit it reaches the ROM as
-        # the command line writes it; past the limit it is refused with the reason.
+    def test_titles_in_shift_jis_equal_cli(self):
+        """Titles beyond ASCII reach the ROM in Shift-JIS, as haldrim-cli writes them."""
+        titles = ["MY GAME", "ｿﾞｳ", "ゲーム", "漢字テスト", "Ⅱ", "∵", "¥100 〜 −1", "漢字テスト漢字テスト"]
+        self.open()
         self.choose(self.input_file("example.isx", ARGS.example))
-        self.type_into("title", "ÉTÉ À MIDI")
-        self.convert()
-        self.assertFalse(self.el("error").is_displayed(), self.el("error").text)
-        rom = self.download("download-rom")
-        cli(self.work, "-q", "-t", "ÉTÉ À MIDI", "-o", "cli.VB", "example.isx")
-        self.assertEqual(read(rom), read(os.path.join(self.work, "cli.VB")))
+        for title in titles:
+            with self.subTest(title=title):
+                self.type_into("title", title)
+                self.convert()
+                self.assertFalse(self.el("error").is_displayed(), self.el("error").text)
+                rom = self.download("download-rom")
+                cli(self.work, "-q", "-t", title, "-o", "cli.VB", "example.isx")
+                expected = read(os.path.join(self.work, "cli.VB"))
+                self.assertEqual(read(rom), expected)
+                written = expected[-0x220:-0x220 + 20].rstrip(b" ")
+                self.assertEqual(self.el("title-count").text, "%d of 20 bytes in Shift-JIS" % len(written))
+                self.clear_downloads()
 
-        self.type_into("title", "É" * 11)
-        self.assertIn("over", self.el("title-count").get_attribute("class"))
-        self.convert()
-        self.assertTrue(self.el("error").is_displayed())
-        self.assertEqual(self.el("error").text, 'the title "' + "É" * 11 + '" is longer than 20 bytes')
-        self.assertFalse(self.el("result").is_displayed())
+    def test_titles_without_a_shift_jis_form_or_too_long_are_refused(self):
+        self.open()
+        self.choose(self.input_file("example.isx", ARGS.example))
+        cases = [("ÉTÉ À MIDI", '"É" has no Shift-JIS form'), ("漢字漢字漢字漢字漢字漢", "22 of 20 bytes in Shift-JIS")]
+        for title, count in cases:
+            with self.subTest(title=title):
+                self.type_into("title", title)
+                self.assertEqual(self.el("title-count").text, count)
+                self.assertIn("over", self.el("title-count").get_attribute("class"))
+                self.convert()
+                self.assertTrue(self.el("error").is_displayed())
+                said = cli(self.work, "-q", "-t", title, "example.isx", status=2).stderr.decode().splitlines()[0]
+                self.assertEqual(self.el("error").text, said.replace("haldrim-cli: game title", "the title", 1))
+                self.assertFalse(self.el("result").is_displayed())
+        self.assertEqual(os.listdir(self.downloads), [])
+
+    def test_title_encoder_agrees_with_iconv(self):
+        """Every character of the BMP, the page's Shift-JIS against iconv's CP932 (what
+        haldrim-cli uses on Linux): the same bytes, or no form in both."""
+        points = [p for p in range(0x10000) if not 0xD800 <= p <= 0xDFFF and p != 0x0A]
+        lines = subprocess.run(["iconv", "-c", "-f", "UTF-8", "-t", "CP932"], capture_output=True,
+                               input="".join(chr(p) + "\n" for p in points).encode()).stdout.split(b"\n")
+        # -c leaves out what has no form: that character's line stays empty.
+        self.assertEqual(len(lines), len(points) + 1)
+        iconv = {p: lines[i].hex() for i, p in enumerate(points) if lines[i]}
+        self.open()
+        page = self.driver.execute_script("""
+            const found = {};
+            for (const p of arguments[0]) {
+              const r = ShiftJis.encode(String.fromCodePoint(p));
+              if (r.bad === null) found[p] = Array.from(r.bytes, (b) => b.toString(16).padStart(2, "0")).join("");
+            }
+            return found;""", points)
+        page = {int(p): code for p, code in page.items()}
+        differ = ["U+%04X iconv %s, page %s" % (p, iconv.get(p, "-"), page.get(p, "-"))
+                  for p in sorted(set(iconv) | set(page)) if iconv.get(p) != page.get(p)]
+        self.assertEqual(differ, [])
+        self.assertGreater(len(page), 9000)
+        # Beyond the BMP there is no Shift-JIS; the character is named whole.
+        self.assertEqual(self.driver.execute_script("return ShiftJis.encode('A\U0001F600').bad"), "\U0001F600")
 
 
 def bench(runs):
     """The 16 MiB conversion: the page from its Convert click to the shown result,
-    against haldrim-cli writing the ROM and the log, each run after run."""
+    against haldrim-cli writing the ROM and the log, one of each in turn, so that
+    both meet the same load on the machine."""
     work = tempfile.mkdtemp(prefix="haldrim-web-bench-")
     try:
         large = os.path.join(work, "large.isx")
         subprocess.run([ARGS.isxgen, "large", large], check=True)
         native = []
-        for _ in range(runs):
-            started = time.perf_counter()
-            subprocess.run([ARGS.cli, "-q", "-l", "large.LOG", "large.isx"], cwd=work, check=True)
-            native.append(time.perf_counter() - started)
+        page = []
         driver = start_browser()
         try:
             driver.get("file://" + os.path.join(os.path.abspath(ARGS.page), "index.html"))
             wait = WebDriverWait(driver, WAIT_LARGE, poll_frequency=0.02)
             wait.until(lambda d: d.find_element(By.ID, "version").text)
             driver.find_element(By.ID, "file").send_keys(large)
-            page = []
             for _ in range(runs):
+                started = time.perf_counter()
+                # Its warnings on the test input (no reset vector, a 16 MiB size) are not the point here.
+                subprocess.run([ARGS.cli, "-q", "-l", "large.LOG", "large.isx"], cwd=work, check=True,
+                               stderr=subprocess.DEVNULL)
+                native.append(time.perf_counter() - started)
                 driver.find_element(By.ID, "convert").click()
                 wait.until(lambda d: d.find_element(By.ID, "status").text.startswith("Converted")
                            or d.find_element(By.ID, "error").is_displayed())
+                if driver.find_element(By.ID, "error").is_displayed():
+                    raise RuntimeError("the page failed: " + driver.find_element(By.ID, "error").text)
                 page.append(float(driver.find_element(By.ID, "status").get_attribute("data-seconds")))
         finally:
             driver.quit()

@@ -59,17 +59,19 @@ EMSCRIPTEN_KEEPALIVE void HaldrimDescribe() {
         }
     }
     Text("fields", table);
+    Number("fillByte", RunOptions().fillByte);
 }
 
-// Strings arrive as UTF-8. answerYes answers "Save ROM?" should the run ask it.
+// Strings arrive as UTF-8, the title as its Shift-JIS bytes. answerYes answers
+// "Save ROM?" should the run ask it.
 EMSCRIPTEN_KEEPALIVE void HaldrimConvert(const uint8_t* input, std::size_t inputSize, const char* name,
-                                         const char* title, const char* makerCode, const char* gameCode,
-                                         int romVersion, int fillByte, int answerYes) {
+                                         const char* title, std::size_t titleSize, const char* makerCode,
+                                         const char* gameCode, int romVersion, int fillByte, int answerYes) {
     WebRunRequest request;
     request.input = input;
     request.inputSize = inputSize;
     request.strInputName = name;
-    request.strTitle = title;
+    request.strTitle.assign(title, titleSize);
     request.strMakerCode = makerCode;
     request.strGameCode = gameCode;
     request.intRomVersion = romVersion;
@@ -107,6 +109,7 @@ EMSCRIPTEN_KEEPALIVE void HaldrimConvert(const uint8_t* input, std::size_t input
         Number("coverWhole", c.blnWhole);
     }
     if (r.blnReported) {
+        Text("kind", r.kind == InputKind::Elf ? "ELF" : "ISX");
         Text("dataLow", FormatAddress(r.lngDataLow));
         Text("dataHigh", FormatAddress(r.lngDataHigh));
         Text("headerLow", FormatAddress(r.lngHeaderLow));

@@ -69,9 +69,15 @@ std::vector<HeaderField> FieldsFromRequest(const WebRunRequest& request) {
     for (HeaderField& field : fields) {
         for (const auto& t : texts) {
             if (field.strTag != t.tag) continue;
-            if (t.value->size() > std::size_t(field.lngMaxLength))
+            const std::size_t limit = std::size_t(field.lngMaxLength);
+            if (t.value->size() > limit) {
+                // The title's bytes are Shift-JIS, which the page would show garbled: its count says it.
+                if (field.strTag == kTagTitle)
+                    throw ConversionError("the title is longer than " + std::to_string(limit) +
+                                          " bytes in Shift-JIS (" + std::to_string(t.value->size()) + ")");
                 throw ConversionError(std::string("the ") + t.what + " \"" + *t.value + "\" is longer than " +
-                                      std::to_string(field.lngMaxLength) + " bytes");
+                                      std::to_string(limit) + " bytes");
+            }
             field.strValue = *t.value;
         }
         if (field.strTag == kTagVersion) {
@@ -106,10 +112,9 @@ WebRunResult RunWebConversion(const WebRunRequest& request, RomImageSink& romSin
         if (request.strInputName.find_first_of("\r\n") != std::string::npos)
             throw ConversionError("the file's name holds a line break; rename the file first");
         DownloadNamesForInput(request.strInputName, result.strRomName, result.strLogName);
-        // FILL: the engine takes no fill byte yet; once RunOptions carries one,
-        // run.fillByte = uint8_t(request.intFillByte) replaces this refusal.
-        if (request.intFillByte != 0xFF)
-            throw ConversionError("a fill byte other than 0xFF is not supported yet");
+        if (request.intFillByte < 0 || request.intFillByte > 0xFF)
+            throw ConversionError("the fill byte " + std::to_string(request.intFillByte) +
+                                  " is not a number from 0 to 255");
 
         state.strIsxFile = request.strInputName;
         state.strRomFile = result.strRomName;
@@ -120,8 +125,10 @@ WebRunResult RunWebConversion(const WebRunRequest& request, RomImageSink& romSin
         run.isxSource = &source;
         run.romSink = &sink;
         run.log = &log;
+        run.fillByte = uint8_t(request.intFillByte);
         const RunOutcome outcome = RunConversion(state, view, run);
 
+        result.kind = outcome.kind;
         result.blnScanEndedWell = outcome.blnScanEndedWell;
         result.blnRomWritten = outcome.blnRomWritten;
         result.problem = outcome.problem;

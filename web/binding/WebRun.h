@@ -14,11 +14,12 @@ struct WebRunRequest {
     std::string strInputName;  // the chosen file's name, without a folder
     const uint8_t* input = nullptr;
     std::size_t inputSize = 0;
+    // The title as the ROM holds it: the page writes it in Shift-JIS, as haldrim-cli does.
     std::string strTitle;
     std::string strMakerCode;
     std::string strGameCode;
     int intRomVersion = 0;
-    int intFillByte = 0xFF;
+    int intFillByte = RunOptions().fillByte;
     // A page cannot hold the engine inside its question: it runs with an answer
     // given beforehand and asks the user only when the run reports that it asked.
     bool blnAnswerYes = false;
@@ -39,6 +40,7 @@ struct WebRunResult {
     std::string strLogName;
     std::string strDisplay;
 
+    InputKind kind = InputKind::Isx;  // the reader the content chose
     bool blnScanEndedWell = false;
     bool blnRomWritten = false;
     bool blnAsked = false;

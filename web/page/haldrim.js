@@ -2,6 +2,67 @@
 // browser and shows what it made. Nothing is sent anywhere.
 "use strict";
 
+// The title in Shift-JIS, as haldrim-cli writes it on Linux (code page 932 through
+// iconv). A browser decodes Shift-JIS but cannot encode it, so the encoder is its
+// decoder read backwards, made once at start-up, and follows iconv where the two
+// differ (0x80 and nine one-way forms, below); the tests hold it to iconv.
+const ShiftJis = (function () {
+  const codes = new Map();  // code point -> its code, one byte or two
+  const decoder = new TextDecoder("shift_jis", { fatal: true });
+  function keep(bytes, code) {
+    let text;
+    try {
+      text = decoder.decode(bytes);
+    } catch (e) {
+      return false;
+    }
+    const point = text.codePointAt(0);
+    if (text !== String.fromCodePoint(point)) return false;
+    // Tried from the lowest code up: a character that has several keeps its first,
+    // as code page 932's encoders do.
+    if (!codes.has(point)) codes.set(point, code);
+    return true;
+  }
+  const leads = [];
+  for (let b = 0; b < 0x100; b++) {
+    // The browser passes 0x80 through as U+0080; iconv's CP932 has no character there.
+    if (b !== 0x80 && !keep(Uint8Array.of(b), b)) leads.push(b);
+  }
+  for (const lead of leads) {
+    for (let trail = 0; trail < 0x100; trail++) {
+      const code = lead * 0x100 + trail;
+      // NEC's copies of IBM's extensions: decoded, never written.
+      if (code >= 0xed40 && code <= 0xeefc) continue;
+      keep(Uint8Array.of(lead, trail), code);
+    }
+  }
+  // iconv's CP932 also takes the JIS standard's forms of these marks, one way, as
+  // the codes of the forms code page 932 decodes to; haldrim-cli on Linux writes them so.
+  const sameAs = [
+    ["\u00A2", "\uFFE0"], ["\u00A3", "\uFFE1"], ["\u00AC", "\uFFE2"],  // cent, pound, not
+    ["\u00A5", "\u005C"], ["\u203E", "\u007E"],  // yen and overline, JIS X 0201's 0x5C and 0x7E
+    ["\u2014", "\u2015"], ["\u2016", "\u2225"], ["\u2212", "\uFF0D"], ["\u301C", "\uFF5E"],  // dash, bars, minus, wave
+  ];
+  for (const [form, decoded] of sameAs) {
+    const code = codes.get(decoded.codePointAt(0));
+    if (code !== undefined && !codes.has(form.codePointAt(0))) codes.set(form.codePointAt(0), code);
+  }
+
+  return {
+    // The bytes, or the first character that has no Shift-JIS form.
+    encode(text) {
+      const bytes = [];
+      for (const character of text) {
+        const code = codes.get(character.codePointAt(0));
+        if (code === undefined) return { bytes: null, bad: character };
+        if (code > 0xff) bytes.push(code >> 8);
+        bytes.push(code & 0xff);
+      }
+      return { bytes: Uint8Array.from(bytes), bad: null };
+    },
+  };
+})();
+
 (function () {
   const $ = (id) => document.getElementById(id);
   // The input goes into the engine's memory in pieces, so the page never holds two whole copies.
@@ -89,7 +150,7 @@
       const max = Number(row[1]);
       input.value = row[0];
       input.maxLength = max;
-      const field = { input, count: $(input.id + "-count"), max };
+      const field = { input, count: $(input.id + "-count"), max, shiftJis: "shiftJis" in input.dataset };
       textFields.push(field);
       input.addEventListener("input", () => showCount(field));
       showCount(field);
@@ -98,13 +159,42 @@
     const range = rows.get(select.dataset.tag);
     if (!range) throw new Error("the engine has no header field " + select.dataset.tag);
     for (let n = Number(range[0]); n <= Number(range[1]); n++) select.add(new Option(String(n), String(n)));
+
+    const fill = $("fill-byte");
+    for (let n = 0; n <= 0xff; n++) fill.add(new Option("0x" + n.toString(16).toUpperCase().padStart(2, "0"), String(n)));
+    fill.value = String(job.text("fillByte"));
   }
 
-  // The limits count bytes as the ROM holds them (UTF-8), not characters.
+  // The limits count bytes as the ROM holds them, not characters: the title in
+  // Shift-JIS, the codes in UTF-8, as haldrim-cli writes them.
+  function fieldBytes(field) {
+    const text = field.input.value;
+    if (!field.shiftJis) return { bytes: utf8Encoder.encode(text), bad: null };
+    return ShiftJis.encode(text);
+  }
+
   function showCount(field) {
-    const bytes = utf8Encoder.encode(field.input.value).length;
-    field.count.textContent = bytes + " of " + field.max + " bytes";
-    field.count.classList.toggle("over", bytes > field.max);
+    const { bytes, bad } = fieldBytes(field);
+    if (bad !== null) {
+      field.count.textContent = '"' + bad + '" has no Shift-JIS form';
+    } else {
+      field.count.textContent = bytes.length + " of " + field.max + " bytes" + (field.shiftJis ? " in Shift-JIS" : "");
+    }
+    field.count.classList.toggle("over", bad !== null || bytes.length > field.max);
+  }
+
+  // The title's bytes, or why it cannot be written: haldrim-cli's reasons.
+  function titleBytes(field) {
+    const text = field.input.value;
+    const { bytes, bad } = fieldBytes(field);
+    if (bad !== null) throw new Error('the title "' + text + '" holds "' + bad + '", which has no Shift-JIS form');
+    if (bytes.length > field.max) {
+      const utf8 = utf8Encoder.encode(text);
+      const same = utf8.length === bytes.length && utf8.every((b, i) => b === bytes[i]);
+      throw new Error('the title "' + text + '" is longer than ' + field.max + " bytes" +
+                      (same ? "" : " in Shift-JIS (" + bytes.length + ")"));
+    }
+    return bytes;
   }
 
   // ---- Choosing the file.
@@ -151,6 +241,7 @@
     $("file").disabled = on;
     for (const field of textFields) field.input.disabled = on;
     $("version-byte").disabled = on;
+    $("fill-byte").disabled = on;
   }
 
   function clearResult() {
@@ -193,13 +284,12 @@
     return { address, size: file.size };
   }
 
-  // The fill byte is the engine's own (0xFF) until the page offers a choice of it.
   function runEngine(input, name, header, answerYes) {
     return callEngine(
       "HaldrimConvert",
-      ["number", "number", "string", "string", "string", "string", "number", "number", "number"],
-      [input.address, input.size, name, header.title, header.maker, header.game, header.version, 0xff,
-       answerYes ? 1 : 0]);
+      ["number", "number", "string", "array", "number", "string", "string", "number", "number", "number"],
+      [input.address, input.size, name, header.title, header.title.length, header.maker, header.game,
+       header.version, header.fill, answerYes ? 1 : 0]);
   }
 
   // The display's CR LF line ends, as the window shows them.
@@ -265,9 +355,11 @@
     const romSize = job.text("romSize");
     $("rom-size").textContent = formatBytes(romSize) + " (" + romSize + " bytes)";
 
+    // An ELF's scan fails for the file as a whole: no record to point at.
+    const elf = job.text("kind") === "ELF";
     if (job.has("problem")) {
-      addNote(job.text("problem") + " (the record at file offset 0x" +
-              job.text("problemOffset").toString(16).toUpperCase() + ")");
+      addNote(job.text("problem") + (elf ? "" : " (the record at file offset 0x" +
+              job.text("problemOffset").toString(16).toUpperCase() + ")"));
     }
     const tags = job.all("coverTag");
     const records = job.all("coverRecord");
@@ -276,7 +368,7 @@
       // Only the fields the page edits; the hidden zero bytes are nobody's choice.
       const field = kFieldNames[tag];
       if (!field) return;
-      addNote("The record at " + records[i] + (whole[i] ? " sets the " + field + ": the value above has no effect."
+      addNote((elf ? "The segment at " : "The record at ") + records[i] + (whole[i] ? " sets the " + field + ": the value above has no effect."
                                                          : " sets part of the " + field + "."));
     });
     const titles = job.all("messageTitle");
@@ -292,15 +384,22 @@
   async function convert() {
     if (busy || !chosen || !engine) return;
     const file = chosen;
-    const header = {
-      title: $("title").value,
-      maker: $("maker").value,
-      game: $("game").value,
-      version: Number($("version-byte").value),
-    };
-    setBusy(true);
+    let header;
     clearResult();
     $("error").hidden = true;
+    try {
+      header = {
+        title: titleBytes(textFields.find((field) => field.shiftJis)),
+        maker: $("maker").value,
+        game: $("game").value,
+        version: Number($("version-byte").value),
+        fill: Number($("fill-byte").value),
+      };
+    } catch (e) {
+      showError(e.message);
+      return;
+    }
+    setBusy(true);
     let input = null;
     try {
       let started = performance.now();
