@@ -6,8 +6,16 @@
 #include <vector>
 
 // From UTF-8 (the command line's text: on Windows the wide command line as UTF-8).
-// False when a character has no Shift-JIS form; bad then holds it, as UTF-8.
+// False when a character has no Shift-JIS form; bad then holds it, as UTF-8. A
+// character counts only when it comes back from the bytes as it went in: the
+// converters' one-way forms (the yen sign as 0x5C, for one) are taken by some
+// platforms and refused by others, and the ROM would not say what was typed.
 bool EncodeShiftJis(const std::string& utf8, std::string& sjis, std::string& bad);
+
+// The first character that code page 932 holds only as a vendor's extension, which
+// the platforms map differently: C1 controls and the private-use area. Empty when
+// there is none.
+std::string FirstVendorOnlyCharacter(const std::string& utf8);
 
 // To the terminal's encoding (UTF-8 where the system does not say). False when
 // the bytes are no valid Shift-JIS; text then holds what came before the fault.

@@ -362,9 +362,22 @@ TEST(HaldrimCli, TitlesAreWrittenInShiftJis) {
         EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
         EXPECT_EQ(ReadBytes(dir / "g.VB").substr(0x80000 - 0x220, 20), c.bytes) << c.what;
     }
-    // A character with no Shift-JIS form is named, and nothing is written.
-    Result euro = RunCliProcess(dir, {"-t", "COST \xE2\x82\xAC", "-o", dir / "e.VB", dir / "g.isx"});
-    EXPECT_EQ(euro.status, 2);
-    EXPECT_NE(euro.err.find("holds \"\xE2\x82\xAC\", which has no Shift-JIS form"), std::string::npos) << euro.err;
-    EXPECT_FALSE(FileExists(dir / "e.VB"));
+    // A character with no Shift-JIS form is named, and nothing is written. A one-way
+    // form counts as none (the ROM would read back another character, and the
+    // platforms' converters disagree on them), and so do the C1 controls and private
+    // use, which each platform's code page maps its own way.
+    const std::vector<std::pair<const char*, std::string>> refused = {
+        {"the euro sign", "\xE2\x82\xAC"},
+        {"the yen sign (one way to 0x5C)", "\xC2\xA5"},
+        {"the wave dash (one way to 0x8160)", "\xE3\x80\x9C"},
+        {"a C1 control", "\xC2\x80"},
+        {"private use (user-defined 0xF040)", "\xEE\x80\x80"},
+    };
+    for (const auto& [what, character] : refused) {
+        Result r = RunCliProcess(dir, {"-t", "COST " + character, "-o", dir / "e.VB", dir / "g.isx"});
+        EXPECT_EQ(r.status, 2) << what;
+        EXPECT_NE(r.err.find("holds \"" + character + "\", which has no Shift-JIS form"), std::string::npos)
+            << what << ": " << r.err;
+        EXPECT_FALSE(FileExists(dir / "e.VB")) << what;
+    }
 }

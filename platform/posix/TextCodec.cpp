@@ -48,10 +48,27 @@ std::string CharacterAt(const std::string& in, std::size_t at) {
 }  // namespace
 
 bool EncodeShiftJis(const std::string& utf8, std::string& sjis, std::string& bad) {
+    bad = FirstVendorOnlyCharacter(utf8);
+    if (!bad.empty()) return false;
     std::size_t at = 0;
-    if (Convert("CP932", "UTF-8", utf8, sjis, at)) return true;
-    bad = at < utf8.size() ? CharacterAt(utf8, at) : std::string();
-    return false;
+    std::string back;
+    std::size_t backAt = 0;
+    if (Convert("CP932", "UTF-8", utf8, sjis, at) && Convert("UTF-8", "CP932", sjis, back, backAt) && back == utf8)
+        return true;
+    // Character by character: the first that has no form, or only a one-way one.
+    sjis.clear();
+    for (std::size_t from = 0; from < utf8.size();) {
+        const std::string one = CharacterAt(utf8, from);
+        std::string bytes;
+        if (!Convert("CP932", "UTF-8", one, bytes, at) || !Convert("UTF-8", "CP932", bytes, back, backAt) ||
+            back != one) {
+            bad = one;
+            return false;
+        }
+        sjis += bytes;
+        from += one.size();
+    }
+    return true;
 }
 
 bool DecodeShiftJis(const std::string& sjis, std::string& text) {

@@ -40,6 +40,8 @@ std::string Narrow(UINT codePage, const std::wstring& wide, bool& lossless) {
 }  // namespace
 
 bool EncodeShiftJis(const std::string& utf8, std::string& sjis, std::string& bad) {
+    bad = FirstVendorOnlyCharacter(utf8);
+    if (!bad.empty()) return false;
     bool ok = false;
     const std::wstring wide = Wide(CP_UTF8, utf8, MB_ERR_INVALID_CHARS, ok);
     if (!ok) {

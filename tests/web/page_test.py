@@ -384,7 +384,7 @@ class PageTest(unittest.TestCase):
 
     def test_titles_in_shift_jis_equal_cli(self):
         """Titles beyond ASCII reach the ROM in Shift-JIS, as haldrim-cli writes them."""
-        titles = ["MY GAME", "ｿﾞｳ", "ゲーム", "漢字テスト", "Ⅱ", "∵", "¥100 〜 −1", "漢字テスト漢字テスト"]
+        titles = ["MY GAME", "ｿﾞｳ", "ゲーム", "漢字テスト", "Ⅱ", "∵", "ＡＢ～－１", "漢字テスト漢字テスト"]
         self.open()
         self.choose(self.input_file("example.isx", ARGS.example))
         for title in titles:
@@ -403,7 +403,9 @@ class PageTest(unittest.TestCase):
     def test_titles_without_a_shift_jis_form_or_too_long_are_refused(self):
         self.open()
         self.choose(self.input_file("example.isx", ARGS.example))
-        cases = [("ÉTÉ À MIDI", '"É" has no Shift-JIS form'), ("漢字漢字漢字漢字漢字漢", "22 of 20 bytes in Shift-JIS")]
+        cases = [("ÉTÉ À MIDI", '"É" has no Shift-JIS form'),
+                 ("¥100", '"¥" has no Shift-JIS form'),  # only a one-way form
+                 ("漢字漢字漢字漢字漢字漢", "22 of 20 bytes in Shift-JIS")]
         for title, count in cases:
             with self.subTest(title=title):
                 self.type_into("title", title)
@@ -418,13 +420,24 @@ class PageTest(unittest.TestCase):
 
     def test_title_encoder_agrees_with_iconv(self):
         """Every character of the BMP, the page's Shift-JIS against iconv's CP932 (what
-        haldrim-cli uses on Linux): the same bytes, or no form in both."""
+        haldrim-cli uses on Linux) under haldrim-cli's rule: a character has a form
+        when it comes back from its bytes as itself and is neither a C1 control nor
+        private use. The same bytes, or no form in both."""
         points = [p for p in range(0x10000) if not 0xD800 <= p <= 0xDFFF and p != 0x0A]
         lines = subprocess.run(["iconv", "-c", "-f", "UTF-8", "-t", "CP932"], capture_output=True,
                                input="".join(chr(p) + "\n" for p in points).encode()).stdout.split(b"\n")
         # -c leaves out what has no form: that character's line stays empty.
         self.assertEqual(len(lines), len(points) + 1)
-        iconv = {p: lines[i].hex() for i, p in enumerate(points) if lines[i]}
+        back = subprocess.run(["iconv", "-f", "CP932", "-t", "UTF-8"], capture_output=True,
+                              input=b"\n".join(lines)).stdout.decode().split("\n")
+        self.assertEqual(len(back), len(lines))
+        vendor_only = lambda p: 0x80 <= p <= 0x9F or 0xE000 <= p <= 0xF8FF
+        iconv = {p: lines[i].hex() for i, p in enumerate(points)
+                 if lines[i] and back[i] == chr(p) and not vendor_only(p)}
+        # The one-way forms that the rule leaves out, so the rule is seen at work.
+        for one_way in (0xA5, 0x203E, 0x301C, 0x2212):
+            self.assertTrue(lines[points.index(one_way)])
+            self.assertNotIn(one_way, iconv)
         self.open()
         page = self.driver.execute_script("""
             const found = {};
@@ -437,7 +450,7 @@ class PageTest(unittest.TestCase):
         differ = ["U+%04X iconv %s, page %s" % (p, iconv.get(p, "-"), page.get(p, "-"))
                   for p in sorted(set(iconv) | set(page)) if iconv.get(p) != page.get(p)]
         self.assertEqual(differ, [])
-        self.assertGreater(len(page), 9000)
+        self.assertGreater(len(page), 7000)  # JIS X 0208, the katakana, ASCII and the extensions
         # Beyond the BMP there is no Shift-JIS; the character is named whole.
         self.assertEqual(self.driver.execute_script("return ShiftJis.encode('A\U0001F600').bad"), "\U0001F600")
 

@@ -117,6 +117,9 @@ run_case "ELF for another machine" 2 no -o {rom} {in:machine-62.elf}
 export LC_ALL=C.UTF-8
 run_case "a title in kanji and half-width katakana" 0 yes -t "漢字ｹﾞｰﾑ" -o {rom} {in:example.isx}
 run_case "a title with no Shift-JIS form" 2 no -t "café" -o {rom} {in:example.isx}
+run_case "a title with only a one-way form" 2 no -t "¥100" -o {rom} {in:example.isx}
+run_case "a title in private use" 2 no -t $'\xee\x80\x80' -o {rom} {in:example.isx}
+run_case "a title in full-width forms" 0 yes -t "ＡＢ～－１Ⅱ∵ⅱ" -o {rom} {in:example.isx}
 run_case "padded to 2 MiB" 0 yes --pad-to 2M -o {rom} {in:example.isx}
 run_case "a ROM checked" 1 no --check {in:checked.vb}
 

@@ -2,13 +2,15 @@
 // browser and shows what it made. Nothing is sent anywhere.
 "use strict";
 
-// The title in Shift-JIS, as haldrim-cli writes it on Linux (code page 932 through
-// iconv). A browser decodes Shift-JIS but cannot encode it, so the encoder is its
-// decoder read backwards, made once at start-up, and follows iconv where the two
-// differ (0x80 and nine one-way forms, below); the tests hold it to iconv.
+// The title in Shift-JIS, as haldrim-cli writes it (code page 932 through the
+// system's converter). A browser decodes Shift-JIS but cannot encode it, so the
+// encoder is its decoder read backwards, made once at start-up. What it reads back
+// is what a character turns into both ways; like haldrim-cli it leaves out the C1
+// controls and the private-use area, which each system's code page maps its own way.
 const ShiftJis = (function () {
   const codes = new Map();  // code point -> its code, one byte or two
   const decoder = new TextDecoder("shift_jis", { fatal: true });
+  const vendorOnly = (point) => (point >= 0x80 && point <= 0x9f) || (point >= 0xe000 && point <= 0xf8ff);
   function keep(bytes, code) {
     let text;
     try {
@@ -20,13 +22,12 @@ const ShiftJis = (function () {
     if (text !== String.fromCodePoint(point)) return false;
     // Tried from the lowest code up: a character that has several keeps its first,
     // as code page 932's encoders do.
-    if (!codes.has(point)) codes.set(point, code);
+    if (!vendorOnly(point) && !codes.has(point)) codes.set(point, code);
     return true;
   }
   const leads = [];
   for (let b = 0; b < 0x100; b++) {
-    // The browser passes 0x80 through as U+0080; iconv's CP932 has no character there.
-    if (b !== 0x80 && !keep(Uint8Array.of(b), b)) leads.push(b);
+    if (!keep(Uint8Array.of(b), b)) leads.push(b);
   }
   for (const lead of leads) {
     for (let trail = 0; trail < 0x100; trail++) {
@@ -35,17 +36,6 @@ const ShiftJis = (function () {
       if (code >= 0xed40 && code <= 0xeefc) continue;
       keep(Uint8Array.of(lead, trail), code);
     }
-  }
-  // iconv's CP932 also takes the JIS standard's forms of these marks, one way, as
-  // the codes of the forms code page 932 decodes to; haldrim-cli on Linux writes them so.
-  const sameAs = [
-    ["\u00A2", "\uFFE0"], ["\u00A3", "\uFFE1"], ["\u00AC", "\uFFE2"],  // cent, pound, not
-    ["\u00A5", "\u005C"], ["\u203E", "\u007E"],  // yen and overline, JIS X 0201's 0x5C and 0x7E
-    ["\u2014", "\u2015"], ["\u2016", "\u2225"], ["\u2212", "\uFF0D"], ["\u301C", "\uFF5E"],  // dash, bars, minus, wave
-  ];
-  for (const [form, decoded] of sameAs) {
-    const code = codes.get(decoded.codePointAt(0));
-    if (code !== undefined && !codes.has(form.codePointAt(0))) codes.set(form.codePointAt(0), code);
   }
 
   return {
