@@ -72,14 +72,13 @@ public:
             throw ConversionError("the ROM's calculated size, " + SizeText(size) + ", is larger than --pad-to " +
                                   SizeText(padTo_));
         // Repeated: every address reads what it read before, as the hardware mirrors it.
-        const std::size_t total = std::max<std::size_t>(size, padTo_);
-        bytes_.resize(total);
-        for (std::size_t at = 0; at < total; at += size) std::memcpy(bytes_.data() + at, image, size);
-        report = CheckRomImage(bytes_.data(), bytes_.size());
+        total_ = std::max<std::size_t>(size, padTo_);
+        report = CheckRomImage(image, size, total_);
         if (file_) {
-            file_->Write(reinterpret_cast<const char*>(bytes_.data()), bytes_.size());
-            // The file holds it now; only standard output needs the bytes kept.
-            std::vector<uint8_t>().swap(bytes_);
+            for (std::size_t at = 0; at < total_; at += size) file_->Write(reinterpret_cast<const char*>(image), size);
+        } else {
+            // Standard output gets it only after the display: the image does not live that long.
+            bytes_.assign(image, image + size);
         }
         written = true;
     }
@@ -93,7 +92,8 @@ public:
             file_->Commit();
             return;
         }
-        out.write(reinterpret_cast<const char*>(bytes_.data()), std::streamsize(bytes_.size()));
+        for (std::size_t at = 0; at < total_ && !bytes_.empty(); at += bytes_.size())
+            out.write(reinterpret_cast<const char*>(bytes_.data()), std::streamsize(bytes_.size()));
         out.flush();
         if (!out) throw ConversionError("cannot write the ROM to standard output");
     }
@@ -109,6 +109,7 @@ private:
     std::unique_ptr<StagedFile> file_;
     std::string failure_;
     std::vector<uint8_t> bytes_;
+    std::size_t total_ = 0;
 };
 
 // The log goes to its staged file as the scan makes it; nothing holds it whole.

@@ -109,8 +109,10 @@ std::string HexBytes(const std::string& bytes) {
     return text;
 }
 
-RomReport CheckRomImage(const uint8_t* image, uint64_t size) {
+RomReport CheckRomImage(const uint8_t* image, uint64_t imageSize, uint64_t romSize) {
     RomReport report;
+    // A repeated image has the same top; only the size is the ROM's.
+    const uint64_t size = romSize > imageSize ? romSize : imageSize;
     report.lngSize = size;
     auto error = [&](const std::string& text) { report.findings.push_back({FindingLevel::Error, text}); };
     auto warn = [&](const std::string& text) { report.findings.push_back({FindingLevel::Warning, text}); };
@@ -123,14 +125,15 @@ RomReport CheckRomImage(const uint8_t* image, uint64_t size) {
     if (size < kSmallestUsualRom) warn(sizeText + " is under 512 KiB: smaller than carts and retail ROMs use");
     if (size > kLargestUsualRom) warn(sizeText + " is above 2 MiB: larger than carts and retail ROMs use");
 
-    const uint8_t* header = image + (size - kHeaderFromTop);
+    if (imageSize < kHeaderFromTop) return report;  // a repeated image too small to hold a header
+    const uint8_t* header = image + (imageSize - kHeaderFromTop);
     report.blnHeaderRead = true;
     report.strTitle.assign(reinterpret_cast<const char*>(header), 20);
     report.strReserved.assign(reinterpret_cast<const char*>(header + 20), 5);
     report.strMakerCode.assign(reinterpret_cast<const char*>(header + 25), 2);
     report.strGameCode.assign(reinterpret_cast<const char*>(header + 27), 4);
     report.bytVersion = header[31];
-    report.strResetVector.assign(reinterpret_cast<const char*>(image + (size - kVectorFromTop)), 16);
+    report.strResetVector.assign(reinterpret_cast<const char*>(image + (imageSize - kVectorFromTop)), 16);
 
     std::string decoded;
     if (!DecodeShiftJis(report.strTitle, decoded)) {

@@ -36,10 +36,11 @@ inline constexpr uint64_t kLargestRom = 0x1000000;
 inline constexpr uint64_t kSmallestUsualRom = 0x80000;
 inline constexpr uint64_t kLargestUsualRom = 0x200000;
 
-// Checks the image of size bytes; header and vector are read at the top, where the
-// addresses 0xFFFFFDE0 and 0xFFFFFFF0 fold. The texts of the findings are the
-// report's lines, without a "warning:" or "error:" of their own.
-RomReport CheckRomImage(const uint8_t* image, uint64_t size);
+// Checks the image of size bytes, or the ROM that repeats it up to romSize bytes;
+// header and vector are read at the top, where the addresses 0xFFFFFDE0 and
+// 0xFFFFFFF0 fold. The texts of the findings are the report's lines, without a
+// "warning:" or "error:" of their own.
+RomReport CheckRomImage(const uint8_t* image, uint64_t size, uint64_t romSize = 0);
 
 // How the title is padded: "spaces", "NUL bytes", "both" or "none".
 std::string TitlePadding(const std::string& title);

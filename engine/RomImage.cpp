@@ -113,7 +113,30 @@ void RomImageBuilder::NoteOverlaps(uint32_t from, const uint8_t* incoming, std::
     };
     // A few equal bytes inside an overlap do not end it.
     constexpr std::size_t kGap = 64;
+    // The last position in [first, to) that differs, or to when none does: a chain of
+    // differing bytes is mostly found at a window's far end at once.
+    const auto lastDiffering = [&](std::size_t first, std::size_t to) {
+        for (std::size_t k = to; k > first; --k)
+            if (differs(k - 1)) return k - 1;
+        return to;
+    };
+    // Where the overlap that starts at i ends: its last differing byte before end
+    // with no more than kGap equal ones between any two.
+    const auto chainEnd = [&](std::size_t i, std::size_t end) {
+        std::size_t last = i;
+        for (;;) {
+            const std::size_t to = std::min(end, last + kGap + 1);
+            const std::size_t found = lastDiffering(last + 1, to);
+            if (found == to) return last;
+            last = found;
+        }
+    };
     for (std::size_t i = 0; i < count;) {
+        // Equal stretches are passed a block at a time.
+        if (count - i >= kGap && std::memcmp(earlier + i, incoming + i, kGap) == 0) {
+            i += kGap;
+            continue;
+        }
         if (!differs(i)) {
             ++i;
             continue;
@@ -122,9 +145,7 @@ void RomImageBuilder::NoteOverlaps(uint32_t from, const uint8_t* incoming, std::
         // Past the listed ones only the count is kept: no search for the writer, so a
         // hostile file of many records cannot make each overlap cost them all.
         if (overlaps_.size() >= kMostOverlaps) {
-            std::size_t last = i;
-            for (std::size_t j = i + 1; j < count && j - last <= kGap; ++j)
-                if (differs(j)) last = j;
+            const std::size_t last = chainEnd(i, count);
             ++overlapsLeftOut_;
             i = last + 1;
             continue;
@@ -141,9 +162,7 @@ void RomImageBuilder::NoteOverlaps(uint32_t from, const uint8_t* incoming, std::
         }
         const std::size_t runEnd = writer ? std::min<std::size_t>(count, writer->position + writer->length - from)
                                           : i + 1;
-        std::size_t last = i;
-        for (std::size_t j = i + 1; j < runEnd && j - last <= kGap; ++j)
-            if (differs(j)) last = j;
+        const std::size_t last = chainEnd(i, runEnd);
         const uint32_t address = record_ + uint32_t(recordDone_ + i);
         const uint32_t length = uint32_t(last - i + 1);
         const uint32_t earlierRecord = writer ? writer->record : 0;
