@@ -161,7 +161,17 @@ std::unique_ptr<ByteSource> ReadStandardInput() {
         std::vector<char> block(std::size_t(1) << 20);
         for (;;) {
             const std::size_t got = std::fread(block.data(), 1, block.size(), stdin);
-            if (got > 0) WriteTemporary("standard input", file, block.data(), got);
+            if (got > 0) {
+                try {
+                    WriteTemporary("standard input", file, block.data(), got);
+                } catch (const ConversionError& e) {
+                    // The reason is the file layer's; the file it names is one the user never chose.
+                    const std::string said = e.what();
+                    const std::size_t reason = said.find("\": ");
+                    throw ConversionError("cannot keep standard input in the temporary folder: " +
+                                          (reason == std::string::npos ? said : said.substr(reason + 3)));
+                }
+            }
             length += int64_t(got);
             if (got < block.size()) {
                 if (std::ferror(stdin)) throw ConversionError(DescribeFileError("cannot read", "standard input"));

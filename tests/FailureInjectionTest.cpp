@@ -183,6 +183,24 @@ TEST(FailureInjection, AFullDiskFailsTheWriteAndKeepsEarlierFiles) {
     }
 }
 
+// Standard input is kept in the temporary folder while it is read; a folder that
+// fills up stops the run with the reason, and nothing is written.
+TEST(FailureInjection, StandardInputThatFillsTheTemporaryFolderStopsTheRun) {
+    if (std::system("unshare -rm true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no private mount namespace here";
+    TempDir dir;
+    WriteBytes(dir / "game.isx", IsxBuilder().Data(0x07000000, Code(400 * 1024, 3)).Text());
+    ::mkdir((dir / "small").c_str(), 0755);
+    const std::string wrapper = "exec unshare -rm sh -c 'mount -t tmpfs -o size=256k tmpfs \"$0\" || exit 99; "
+                                "TMPDIR=\"$0\" \"$@\" <\"$0/../game.isx\"' " +
+                                ShellQuote(dir / "small") + " \"$@\"";
+    CliResult r = RunCliIn(dir, {"-q", "-o", dir / "game.VB", "-"}, wrapper);
+    if (r.status == 99) GTEST_SKIP() << "cannot mount a filesystem here: " << r.err;
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "haldrim-cli: cannot keep standard input in the temporary folder: No space left on device\n");
+    EXPECT_FALSE(FileExists(dir / "game.VB"));
+}
+
 namespace {
 
 // The run with something done to the ISX at a chosen moment: after the scan has
