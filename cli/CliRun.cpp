@@ -234,10 +234,7 @@ int CheckRoms(const CliOptions& options, std::ostream& out, std::ostream& err) {
         if (!options.blnQuiet) {
             out << path << "\n";
             out << "  size:       " << report.lngSize << " bytes";
-            if (report.lngSize >= 0x400 && report.lngSize % 0x400 == 0)
-                out << " (" << (report.lngSize % 0x100000 == 0 ? std::to_string(report.lngSize / 0x100000) + " MiB"
-                                                              : std::to_string(report.lngSize / 0x400) + " KiB")
-                    << ")";
+            if (report.lngSize >= 0x400 && report.lngSize % 0x400 == 0) out << " (" << RomSizeText(report.lngSize) << ")";
             out << "\n";
             if (report.blnHeaderRead) {
                 out << "  title:      \"" << ShownTitle(report.strTitle) << "\" (" << PaddingWords(report.strTitle)

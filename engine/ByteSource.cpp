@@ -165,11 +165,8 @@ std::unique_ptr<ByteSource> ReadStandardInput() {
                 try {
                     WriteTemporary("standard input", file, block.data(), got);
                 } catch (const ConversionError& e) {
-                    // The reason is the file layer's; the file it names is one the user never chose.
-                    const std::string said = e.what();
-                    const std::size_t reason = said.find("\": ");
-                    throw ConversionError("cannot keep standard input in the temporary folder: " +
-                                          (reason == std::string::npos ? said : said.substr(reason + 3)));
+                    // The file the layer would name is one the user never chose.
+                    throw ConversionError("cannot keep standard input in the temporary folder: " + e.Reason());
                 }
             }
             length += int64_t(got);

@@ -3,8 +3,17 @@
 #pragma once
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 class ConversionError : public std::runtime_error {
 public:
     explicit ConversionError(const std::string& message) : std::runtime_error(message) {}
+    // A file layer's failure also keeps the system's reason alone, for a caller that
+    // words the message its own way.
+    ConversionError(const std::string& message, std::string reason)
+        : std::runtime_error(message), reason_(std::move(reason)) {}
+    const std::string& Reason() const { return reason_; }
+
+private:
+    std::string reason_;
 };

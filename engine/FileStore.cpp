@@ -5,9 +5,13 @@
 
 #include "engine/ConversionError.h"
 
-std::string DescribeFileError(const std::string& verb, const std::string& path) {
+std::string FileErrorReason() {
     const int error = errno;
-    return verb + " \"" + path + "\": " + (error ? std::strerror(error) : "unknown error");
+    return error ? std::strerror(error) : "unknown error";
+}
+
+std::string DescribeFileError(const std::string& verb, const std::string& path) {
+    return verb + " \"" + path + "\": " + FileErrorReason();
 }
 
 StagedFile::StagedFile(const std::string& path)

@@ -10,6 +10,8 @@
 
 // "cannot open \"path\": reason" from errno after a failed standard library call.
 std::string DescribeFileError(const std::string& verb, const std::string& path);
+// The reason alone, from errno.
+std::string FileErrorReason();
 
 // The platform's handle of a temporary file being written, and its name.
 struct TemporaryFile {

@@ -55,11 +55,6 @@ std::string Printable(const std::string& bytes) {
     return text;
 }
 
-std::string SizeText(uint64_t size) {
-    if (size >= 0x100000 && size % 0x100000 == 0) return std::to_string(size / 0x100000) + " MiB";
-    if (size >= 0x400 && size % 0x400 == 0) return std::to_string(size / 0x400) + " KiB";
-    return std::to_string(size) + " bytes";
-}
 
 bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
@@ -95,6 +90,12 @@ std::string ShownTitle(const std::string& title) {
     return shown;
 }
 
+std::string RomSizeText(uint64_t size) {
+    if (size >= 0x100000 && size % 0x100000 == 0) return std::to_string(size / 0x100000) + " MiB";
+    if (size >= 0x400 && size % 0x400 == 0) return std::to_string(size / 0x400) + " KiB";
+    return std::to_string(size) + " bytes";
+}
+
 std::string ShownCode(const std::string& code) { return Printable(code); }
 
 std::string HexBytes(const std::string& bytes) {
@@ -117,7 +118,7 @@ RomReport CheckRomImage(const uint8_t* image, uint64_t imageSize, uint64_t romSi
     auto error = [&](const std::string& text) { report.findings.push_back({FindingLevel::Error, text}); };
     auto warn = [&](const std::string& text) { report.findings.push_back({FindingLevel::Warning, text}); };
 
-    const std::string sizeText = "its size, " + SizeText(size) + ",";
+    const std::string sizeText = "its size, " + RomSizeText(size) + ",";
     if (size < kSmallestRom) error(sizeText + " is below 1 KiB: no Virtual Boy ROM is that small");
     else if (size > kLargestRom) error(sizeText + " is above 16 MiB: more than the ROM window holds");
     else if ((size & (size - 1)) != 0) error(sizeText + " is not a power of two: emulators refuse it");

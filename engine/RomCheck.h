@@ -48,5 +48,7 @@ std::string TitlePadding(const std::string& title);
 std::string ShownTitle(const std::string& title);
 // A maker or game code as the terminal shows it: bytes outside printable ASCII as \xNN.
 std::string ShownCode(const std::string& code);
+// A size in MiB or KiB where it is a whole number of them, else in bytes.
+std::string RomSizeText(uint64_t size);
 // Bytes as two hex digits each, separated by blanks.
 std::string HexBytes(const std::string& bytes);

@@ -1,9 +1,8 @@
 // ELF input: the lines and bounds its segments give, the refusals, the choice of
 // reader by content, and whole runs from a file path as the window starts them.
+#include "tests/support/SlowInput.h"
 #include "tests/support/TestSupport.h"
 
-#include <chrono>
-#include <thread>
 
 #include "engine/Conversion.h"
 #include "engine/ConversionError.h"
@@ -283,18 +282,6 @@ TEST(ElfReader, AFailedScanIsToldAsAnElfsInTheQuestionAndTheNote) {
 // Segments read from a slow source are reported as they go, never faster than a few
 // times a second, against the bytes there are to load.
 TEST(ElfReader, ReportsProgressWhileASlowInputIsRead) {
-    struct SlowSource : MemoryByteSource {
-        using MemoryByteSource::MemoryByteSource;
-        int reads = 0;
-        std::size_t Read(uint8_t* buffer, std::size_t size) override {
-            if (++reads % 10 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(60));
-            return MemoryByteSource::Read(buffer, size);
-        }
-    };
-    struct ProgressView : ScriptedView {
-        std::vector<std::pair<int64_t, int64_t>> reports;
-        void ShowProgress(int64_t done, int64_t total) override { reports.emplace_back(done, total); }
-    };
     elf::ElfBuilder many;
     for (uint32_t i = 0; i < 40; ++i) many.Load(0x07000000 + 16 * i, 0x07000000 + 16 * i, isxcorpus::Pattern(16, i), "");
     const std::vector<uint8_t> bytes = many.Bytes();
@@ -302,14 +289,7 @@ TEST(ElfReader, ReportsProgressWhileASlowInputIsRead) {
     ProgressView view;
     ConversionState state;
     ASSERT_TRUE(ScanElfSource(state, "in.elf", slow, view, kHeaderPrefix, ScanOutputs()));
-    ASSERT_FALSE(view.reports.empty());
-    int64_t last = 0;
-    for (const auto& report : view.reports) {
-        EXPECT_EQ(report.second, 40 * 16);
-        EXPECT_GE(report.first, last);
-        EXPECT_LE(report.first, report.second);
-        last = report.first;
-    }
+    ExpectProgressClimbs(view, 40 * 16);
     EXPECT_LE(view.reports.size(), std::size_t(slow.reads / 10 + 1));
 }
 

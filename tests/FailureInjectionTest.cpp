@@ -418,6 +418,14 @@ TEST(FailureInjection, AnInputThatIsNoPlainFileIsRefusedAtOnce) {
     }
 }
 
+// Far more display than a pipe holds: a run that writes it to a pipe nobody reads
+// is held there, and a reader's going is seen.
+static std::string ManyRecords() {
+    IsxBuilder isx;
+    for (uint32_t i = 0; i < 4000; ++i) isx.Data(0x07000000 + i, {uint8_t(i)});
+    return isx.Text();
+}
+
 // Standard output that cannot take the display fails the run before anything is
 // put in place, so a build never finds a fresh ROM after exit 2.
 TEST(FailureInjection, StandardOutputThatCannotBeWrittenLeavesNothingWritten) {
@@ -428,10 +436,7 @@ TEST(FailureInjection, StandardOutputThatCannotBeWrittenLeavesNothingWritten) {
     };
     for (const auto& c : cases) {
         TempDir dir;
-        // Far more display than a pipe holds, so the reader's going is seen.
-        IsxBuilder isx;
-        for (uint32_t i = 0; i < 4000; ++i) isx.Data(0x07000000 + i, {uint8_t(i)});
-        WriteBytes(dir / "g.isx", isx.Text());
+        WriteBytes(dir / "g.isx", ManyRecords());
         WriteBytes(dir / "g.VB", "earlier ROM");
         const auto before = Snapshot(dir.Path());
         CliResult r = RunCliIn(dir, {"-l", dir / "g.LOG", dir / "g.isx"}, c.second);
@@ -447,9 +452,7 @@ TEST(FailureInjection, StandardOutputThatCannotBeWrittenLeavesNothingWritten) {
 TEST(FailureInjection, AnInterruptedRunLeavesNoTemporaryFiles) {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         TempDir dir;
-        IsxBuilder isx;
-        for (uint32_t i = 0; i < 4000; ++i) isx.Data(0x07000000 + i, {uint8_t(i)});
-        WriteBytes(dir / "g.isx", isx.Text());
+        WriteBytes(dir / "g.isx", ManyRecords());
         WriteBytes(dir / "g.VB", "earlier ROM");
         const auto before = Snapshot(dir.Path());
 

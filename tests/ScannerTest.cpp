@@ -1,7 +1,5 @@
+#include "tests/support/SlowInput.h"
 #include "tests/support/TestSupport.h"
-
-#include <chrono>
-#include <thread>
 
 #include "engine/ConversionError.h"
 #include "engine/ConversionState.h"
@@ -207,19 +205,6 @@ TEST(ScanIsxFile, WritesEveryByteValueAsTwoUpperCaseDigits) {
 // A slow input is reported while it is read, never more often than a few times a
 // second.
 TEST(ScanIsxFile, ReportsProgressWhileASlowInputIsRead) {
-    struct SlowSource : MemoryByteSource {
-        using MemoryByteSource::MemoryByteSource;
-        int reads = 0;
-        std::size_t Read(uint8_t* buffer, std::size_t size) override {
-            // Every tenth read waits past the reporting interval.
-            if (++reads % 10 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(60));
-            return MemoryByteSource::Read(buffer, size);
-        }
-    };
-    struct ProgressView : ScriptedView {
-        std::vector<std::pair<int64_t, int64_t>> reports;
-        void ShowProgress(int64_t done, int64_t total) override { reports.emplace_back(done, total); }
-    };
     IsxBuilder isx;
     for (uint32_t i = 0; i < 40; ++i) isx.Data(0x07000000 + 4 * i, {1, 2, 3, 4});
     const std::string bytes = isx.Text();
@@ -228,14 +213,7 @@ TEST(ScanIsxFile, ReportsProgressWhileASlowInputIsRead) {
     ConversionState state;
     SlowSource slow(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     ASSERT_TRUE(ScanIsxSource(state, "in.isx", slow, view, "FFFFF"));
-    ASSERT_FALSE(view.reports.empty());
-    int64_t last = 0;
-    for (const auto& report : view.reports) {
-        EXPECT_EQ(report.second, int64_t(bytes.size()));
-        EXPECT_GE(report.first, last);
-        EXPECT_LE(report.first, report.second);
-        last = report.first;
-    }
+    ExpectProgressClimbs(view, int64_t(bytes.size()));
     // Four reads in each record: at most one report per slow read, and at the end
     // the whole, so a window does not show a share it has long passed.
     EXPECT_LE(view.reports.size(), std::size_t(slow.reads / 10 + 2));

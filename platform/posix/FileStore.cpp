@@ -17,7 +17,8 @@
 namespace {
 
 [[noreturn]] void Fail(const std::string& verb, const std::string& path) {
-    throw ConversionError(DescribeFileError(verb, path));
+    const std::string reason = FileErrorReason();
+    throw ConversionError(verb + " \"" + path + "\": " + reason, reason);
 }
 
 // The temporary files being written, for the signal handler: fixed storage, since

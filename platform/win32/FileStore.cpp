@@ -29,7 +29,8 @@ std::string SystemMessage(DWORD error) {
 }
 
 [[noreturn]] void Fail(const std::string& verb, const std::string& path, DWORD error) {
-    throw ConversionError(verb + " \"" + path + "\": " + SystemMessage(error));
+    const std::string reason = SystemMessage(error);
+    throw ConversionError(verb + " \"" + path + "\": " + reason, reason);
 }
 
 // The temporary files being written, for the console's control handler, which runs
