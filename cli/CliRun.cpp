@@ -27,6 +27,7 @@ public:
     void UnlockInputs() override {}
     std::string GetDisplayText() override { return display_; }
     void SetDisplayText(const std::string& text) override { display_ = text; }
+    void AppendDisplayText(const std::string& text) override { display_ += text; }
     bool AskYesNo(const std::string&, const std::string&) override { return force_; }
     void ShowInformation(const std::string&, const std::string&) override {}
     void PumpEvents() override {}

@@ -12,7 +12,7 @@ namespace {
 class RunTexts {
 public:
     RunTexts(ConversionView& view, LogSink& log) : view_(view), log_(log) {}
-    void Display(const std::string& line) { view_.SetDisplayText(view_.GetDisplayText() + logtext::kNewLine + line); }
+    void Display(const std::string& line) { view_.AppendDisplayText(logtext::kNewLine + line); }
     void Log(const std::string& line) {
         log_.Write(logtext::kNewLine, std::strlen(logtext::kNewLine));
         log_.Write(line.data(), line.size());
@@ -93,7 +93,7 @@ RunOutcome RunConversion(ConversionState& state, ConversionView& view, const Run
                                              uint32_t(state.lngHeaderHigh), kMinimumRomSize);
     reportLine(logtext::kRomSize + FormatRomSize(romSize));
     reportLine(logtext::kGenerating + state.strRomFile);
-    view.SetDisplayText(view.GetDisplayText() + report);
+    view.AppendDisplayText(report);
     view.PumpEvents();
 
     if (!saveCancelled) {

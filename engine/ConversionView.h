@@ -14,6 +14,10 @@ public:
     virtual void UnlockInputs() = 0;
     virtual std::string GetDisplayText() = 0;
     virtual void SetDisplayText(const std::string& text) = 0;
+    // Adds text at the display's end. A run hands its display over in pieces as it
+    // goes, so that no face has to hold or copy the whole text to show it; a face
+    // that streams or appends cheaply overrides this.
+    virtual void AppendDisplayText(const std::string& text) { SetDisplayText(GetDisplayText() + text); }
     // True for Yes.
     virtual bool AskYesNo(const std::string& prompt, const std::string& title) = 0;
     virtual void ShowInformation(const std::string& message, const std::string& title) = 0;

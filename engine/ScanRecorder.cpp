@@ -27,11 +27,17 @@ void ScanRecorder::Begin(const char* firstLine, ConversionView& view) {
     Append(firstLine);
     Append(path_);
     view.SetDisplayText(display_);
+    display_.clear();
+}
+
+void ScanRecorder::HandOverDisplay() {
+    view_->AppendDisplayText(display_);
+    display_.clear();
 }
 
 void ScanRecorder::Append(const std::string& text) {
     Log(text.data(), text.size());
-    display_ += text;
+    Show(text);
 }
 
 void ScanRecorder::Stop(const std::string& line, int64_t offset) {
@@ -87,6 +93,7 @@ void ScanRecorder::Finish(ConversionView& view) {
     // A scan that told its progress tells that it has read everything, before the
     // display takes the whole text, which may take a while itself.
     if (reportedTotal_ >= 0) view.ShowProgress(reportedTotal_, reportedTotal_);
-    view.SetDisplayText(display_);
+    if (!display_.empty()) view.AppendDisplayText(display_);
+    display_.clear();
     view.PumpEvents();
 }

@@ -70,7 +70,10 @@ public:
     void Log(const char* text, std::size_t size) {
         if (log_) log_->Write(text, size);
     }
-    void Show(const std::string& text) { display_ += text; }
+    void Show(const std::string& text) {
+        display_ += text;
+        MaybeHandOverDisplay();
+    }
     void NewLine() { Append(logtext::kNewLine); }
 
     // The line that ends a scan that did not end well, and where its record starts.
@@ -116,6 +119,13 @@ public:
 private:
     // Record bytes are read, placed and encoded this many at a time.
     static constexpr std::size_t kDataChunk = std::size_t(1) << 20;
+    // The display goes to the view in pieces of about this size: memory stays flat
+    // however many records there are.
+    static constexpr std::size_t kDisplayPiece = std::size_t(64) << 10;
+    void MaybeHandOverDisplay() {
+        if (display_.size() >= kDisplayPiece && view_) HandOverDisplay();
+    }
+    void HandOverDisplay();
     void LogDigits(const uint8_t* bytes, std::size_t size);
 
     ConversionState& state_;

@@ -34,6 +34,7 @@ public:
     void UnlockInputs() override { locked = false; }
     std::string GetDisplayText() override { return display; }
     void SetDisplayText(const std::string& text) override { display = text; }
+    void AppendDisplayText(const std::string& text) override { display += text; }
     bool AskYesNo(const std::string&, const std::string&) override {
         asked = true;
         return answer_;

@@ -12,6 +12,7 @@
 #include "engine/ConversionState.h"
 #include "engine/ConversionView.h"
 #include "engine/LogSpool.h"
+#include "ui/Captions.h"
 #include "ui/ControlStates.h"
 #include "ui/FileCommands.h"
 #include "ui/win32/AppInfoWin.h"
@@ -47,6 +48,7 @@ public:
     void UnlockInputs() override;
     std::string GetDisplayText() override;
     void SetDisplayText(const std::string& text) override;
+    void AppendDisplayText(const std::string& text) override { AppendToDisplay(DisplayableText(text)); }
     bool AskYesNo(const std::string& prompt, const std::string& title) override;
     void ShowInformation(const std::string& message, const std::string& title) override;
     void PumpEvents() override;

@@ -21,6 +21,7 @@ public:
     void UnlockInputs() override {}
     std::string GetDisplayText() override { return result_.strDisplay; }
     void SetDisplayText(const std::string& text) override { result_.strDisplay = text; }
+    void AppendDisplayText(const std::string& text) override { result_.strDisplay += text; }
     bool AskYesNo(const std::string& prompt, const std::string& title) override {
         result_.blnAsked = true;
         result_.question = {title, prompt};
