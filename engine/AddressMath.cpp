@@ -13,26 +13,39 @@ bool CompareUnsigned(uint32_t x, uint32_t y, uint8_t mode) {
     }
 }
 
+namespace {
+
+// Where an address lands in a window of n bytes, from the window's start.
+int64_t WindowOffset(uint32_t address, int64_t n) { return int64_t(address & 0x7FFFFFFFu) % n; }
+
+// The code's extent: from the lowest data address to the highest data end. An end
+// that folds to offset 0 closes the window rather than opening it.
+int64_t DataTerm(uint32_t dataLow, uint32_t dataHigh, int64_t n) {
+    if (dataHigh == 0) return 0;
+    int64_t high = WindowOffset(dataHigh, n);
+    if (high == 0 && dataHigh != dataLow) high = n;
+    return high - WindowOffset(dataLow, n);
+}
+
+std::string MiBText(int64_t bytes) {
+    if (bytes % 0x100000 == 0) return std::to_string(bytes / 0x100000) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+}  // namespace
+
 int32_t CalculateRomSize(uint32_t windowFirst, uint32_t windowLast, uint32_t dataLow,
                          uint32_t dataHigh, uint32_t headerLow, uint32_t headerHigh,
                          uint32_t minimum) {
     (void)headerHigh;  // the header area claims the top whatever its records end at
     const int64_t n = int64_t(windowLast) - int64_t(windowFirst) + 1;
     if (n <= 0) throw ConversionError("the ROM address window is empty");
-    auto offset = [n](uint32_t v) { return int64_t(v & 0x7FFFFFFFu) % n; };
 
-    // The code runs from the lowest data address to the highest data end. An end
-    // that folds to offset 0 closes the window rather than opening it.
-    int64_t dataTerm = 0;
-    if (dataHigh != 0) {
-        int64_t high = offset(dataHigh);
-        if (high == 0 && dataHigh != dataLow) high = n;
-        dataTerm = high - offset(dataLow);
-    }
+    const int64_t dataTerm = DataTerm(dataLow, dataHigh, n);
     // The header area maps to the top of the image, so it claims everything from its
     // lowest address to the end, whatever its records' ends are.
     int64_t headerTerm = 0;
-    if (headerLow != 0xFFFFFFFFu) headerTerm = n - offset(headerLow);
+    if (headerLow != 0xFFFFFFFFu) headerTerm = n - WindowOffset(headerLow, n);
 
     const int64_t span = dataTerm + headerTerm;
     const int64_t m = int64_t(minimum & 0x7FFFFFFFu);
@@ -43,14 +56,31 @@ int32_t CalculateRomSize(uint32_t windowFirst, uint32_t windowLast, uint32_t dat
     }
     // Every address lands at its offset modulo the size, so code that does not start
     // at the window's start must still end below the header area (and inside the
-    // image) at that size; otherwise the two fold onto each other. Doubling ends by
-    // twice the window at the latest.
+    // image) at that size; otherwise the two fold onto each other.
     if (dataTerm > 0 && size > 0) {
-        const int64_t codeStart = offset(dataLow);
-        while (codeStart % size + dataTerm > size - headerTerm && size <= INT32_MAX) size *= 2;
+        const int64_t codeStart = WindowOffset(dataLow, n);
+        while (codeStart % size + dataTerm > size - headerTerm && size <= n) size *= 2;
     }
-    if (size > INT32_MAX) throw ConversionError("the ROM would be larger than 2 GiB");
+    // A bigger image would not be a ROM: the hardware has no address for its upper half.
+    if (size > n)
+        throw ConversionError("the data and the header do not fit in the " + MiBText(n) +
+                              " ROM window: they would need a ROM of " + MiBText(size));
     return int32_t(size);
+}
+
+int32_t CalculateElfRomSize(uint32_t windowFirst, uint32_t windowLast, uint32_t dataLow,
+                            uint32_t dataHigh, uint32_t headerLow, uint32_t headerHigh) {
+    const int32_t laidOut = CalculateRomSize(windowFirst, windowLast, dataLow, dataHigh, headerLow, headerHigh,
+                                             kSmallestElfRomSize);
+    if (headerLow != 0xFFFFFFFFu || dataHigh == 0) return laidOut;
+    const int64_t n = int64_t(windowLast) - int64_t(windowFirst) + 1;
+    const int64_t codeEnd = WindowOffset(dataLow, n) % laidOut + DataTerm(dataLow, dataHigh, n);
+    // A linker script puts the header and the vectors at the very top of the ROM it
+    // targets, so segments that end there bring their own.
+    if (codeEnd == laidOut) return laidOut;
+    // No header of its own: the header fields take the top, as a header record would.
+    const uint32_t headerArea = uint32_t(0u - kHeaderAreaSize);
+    return CalculateRomSize(windowFirst, windowLast, dataLow, dataHigh, headerArea, 0, kSmallestElfRomSize);
 }
 
 std::string FormatAddress(uint32_t value) {

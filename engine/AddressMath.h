@@ -7,11 +7,24 @@
 // any other mode reads as 0.
 bool CompareUnsigned(uint32_t x, uint32_t y, uint8_t mode);
 
+// The bytes at the top of every image that the header fields and the vectors take.
+inline constexpr uint32_t kHeaderAreaSize = 0x220;
+// The smallest image an ELF's own layout may ask for.
+inline constexpr uint32_t kSmallestElfRomSize = 0x400;
+
 // The ROM size in bytes from the window, the four bounds and the minimum.
-// Throws ConversionError for an empty window or a size past 31 bits.
+// Throws ConversionError for an empty window, or when the data and the header
+// area do not fit in the window.
 int32_t CalculateRomSize(uint32_t windowFirst, uint32_t windowLast, uint32_t dataLow,
                          uint32_t dataHigh, uint32_t headerLow, uint32_t headerHigh,
                          uint32_t minimum);
+
+// The size an ELF's linker laid out: the smallest power of two of at least 1 KiB
+// that holds its segments. Segments that end exactly at the top of that size bring
+// their own header; otherwise the header fields need the top kHeaderAreaSize bytes
+// free, and the size doubles until they are, as for an ISX.
+int32_t CalculateElfRomSize(uint32_t windowFirst, uint32_t windowLast, uint32_t dataLow,
+                            uint32_t dataHigh, uint32_t headerLow, uint32_t headerHigh);
 
 // 8 upper-case hex digits.
 std::string FormatAddress(uint32_t value);

@@ -44,6 +44,21 @@ const KindTexts& TextsFor(InputKind kind) {
     return kind == InputKind::Elf ? elf : isx;
 }
 
+// An ISX says nothing of the ROM it is meant for, so it gets at least the smallest
+// usual cart; an ELF's linker already laid its ROM out.
+int32_t RomSizeOf(InputKind kind, const ConversionState& state) {
+    const auto dataLow = uint32_t(state.lngDataLow), dataHigh = uint32_t(state.lngDataHigh);
+    const auto headerLow = uint32_t(state.lngHeaderLow), headerHigh = uint32_t(state.lngHeaderHigh);
+    try {
+        if (kind == InputKind::Elf)
+            return CalculateElfRomSize(kRomWindowFirst, kRomWindowLast, dataLow, dataHigh, headerLow, headerHigh);
+        return CalculateRomSize(kRomWindowFirst, kRomWindowLast, dataLow, dataHigh, headerLow, headerHigh,
+                                kMinimumRomSize);
+    } catch (const ConversionError& e) {
+        throw ConversionError("cannot convert \"" + state.strIsxFile + "\": " + e.what());
+    }
+}
+
 }  // namespace
 
 RunOutcome RunConversion(ConversionState& state, ConversionView& view, const RunOptions& options) {
@@ -88,9 +103,8 @@ RunOutcome RunConversion(ConversionState& state, ConversionView& view, const Run
     reportLine(logtext::kHighestData + FormatAddress(uint32_t(state.lngDataHigh)));
     reportLine(logtext::kLowestHeader + FormatAddress(uint32_t(state.lngHeaderLow)));
     reportLine(logtext::kHighestHeader + FormatAddress(uint32_t(state.lngHeaderHigh)));
-    const int32_t romSize = CalculateRomSize(kRomWindowFirst, kRomWindowLast, uint32_t(state.lngDataLow),
-                                             uint32_t(state.lngDataHigh), uint32_t(state.lngHeaderLow),
-                                             uint32_t(state.lngHeaderHigh), kMinimumRomSize);
+    const int32_t romSize = RomSizeOf(outcome.kind, state);
+    outcome.romSize = romSize;
     reportLine(logtext::kRomSize + FormatRomSize(romSize));
     reportLine(logtext::kGenerating + state.strRomFile);
     view.AppendDisplayText(report);

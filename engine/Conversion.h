@@ -38,6 +38,7 @@ struct RunOutcome {
     bool blnScanEndedWell = false;
     bool blnRomWritten = false;            // written, or handed to the sink
     InputKind kind = InputKind::Isx;       // the reader the input's content chose
+    int32_t romSize = 0;                   // the size the run reported, once it did
     ScanProblem problem;                   // why the scan did not end well
     std::vector<HeaderFieldCover> covers;  // header fields that data records replaced
     std::vector<RecordOverlap> overlaps;   // records written over earlier ones' different bytes

@@ -195,6 +195,20 @@ const std::vector<uint8_t>& ModelImage(int32_t romSize, const std::vector<Header
     return image;
 }
 
+// Data and a header that need more than the ROM window are refused by the size rule
+// (tested on its own); the model only checks that the bounds call for it.
+bool TooLargeForTheWindow(bool isElf, const ConversionState& state) {
+    const auto dataLow = uint32_t(state.lngDataLow), dataHigh = uint32_t(state.lngDataHigh);
+    const auto headerLow = uint32_t(state.lngHeaderLow), headerHigh = uint32_t(state.lngHeaderHigh);
+    try {
+        if (isElf) CalculateElfRomSize(kRomWindowFirst, kRomWindowLast, dataLow, dataHigh, headerLow, headerHigh);
+        else CalculateRomSize(kRomWindowFirst, kRomWindowLast, dataLow, dataHigh, headerLow, headerHigh, kMinimumRomSize);
+    } catch (const ConversionError&) {
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -219,7 +233,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         options.romSink = &sink;
         RunConversion(state, view, options);
     } catch (const ConversionError&) {
-        if (!model.runTimeError) Fail("the run refused a file the model accepts");
+        if (!model.runTimeError && !TooLargeForTheWindow(isElf, state)) Fail("the run refused a file the model accepts");
         return 0;
     }
     if (model.runTimeError) Fail("the run accepted an impossible record");
@@ -233,10 +247,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const bool cancelled = view.asked && size % 3 == 0;
     if (sink.written == cancelled) Fail("the image was written against the answer");
     if (!sink.written) return 0;
-    const int32_t romSize =
-        CalculateRomSize(kRomWindowFirst, kRomWindowLast, uint32_t(state.lngDataLow), uint32_t(state.lngDataHigh),
-                         uint32_t(state.lngHeaderLow), uint32_t(state.lngHeaderHigh), kMinimumRomSize);
-    if (romSize < int32_t(kMinimumRomSize) || (romSize & (romSize - 1)) != 0) Fail("the ROM size is not a power of two");
+    const int32_t romSize = int32_t(sink.image.size());
+    const int32_t smallest = int32_t(isElf ? kSmallestElfRomSize : kMinimumRomSize);
+    if (romSize < smallest || romSize > int32_t(kRomWindowLast - kRomWindowFirst + 1) || (romSize & (romSize - 1)) != 0)
+        Fail("the ROM size is not a power of two inside the window");
     if (sink.image != ModelImage(romSize, view.GetHeaderFields(), model.records))
         Fail("the image differs from the records");
     // What the log shows is what the ROM holds.

@@ -276,7 +276,10 @@ TEST(ElfReader, AFailedScanIsToldAsAnElfsInTheQuestionAndTheNote) {
               view.calls.end());
     const std::vector<std::string> log = Lines(state.strLog);
     EXPECT_EQ(log.at(log.size() - 2), "NOTE: An error occurred during ELF file scan. ROM contents may not be correct.");
-    EXPECT_EQ(ReadBytes(dir / "bss.VB").substr(0x80000 - 0x220, 20), "CONVERTED BY HALDRIM");
+    // Nothing laid out: the smallest ROM, with the header fields at its top.
+    const std::string rom = ReadBytes(dir / "bss.VB");
+    ASSERT_EQ(rom.size(), 0x400u);
+    EXPECT_EQ(rom.substr(0x400 - 0x220, 20), "CONVERTED BY HALDRIM");
 }
 
 // Segments read from a slow source are reported as they go, never faster than a few

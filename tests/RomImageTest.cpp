@@ -165,14 +165,12 @@ TEST(RomImageBuilder, TheLogDescribesTheImageOfEverySeed) {
         RunOptions options;
         options.isxSource = &source;
         options.romSink = &sink;
+        int32_t size = 0;
         try {
-            RunConversion(state, view, options);
+            size = RunConversion(state, view, options).romSize;
         } catch (const ConversionError&) {
             continue;  // an impossible record: nothing is built
         }
-        const int32_t size = CalculateRomSize(kRomWindowFirst, kRomWindowLast, uint32_t(state.lngDataLow),
-                                              uint32_t(state.lngDataHigh), uint32_t(state.lngHeaderLow),
-                                              uint32_t(state.lngHeaderHigh), kMinimumRomSize);
         EXPECT_TRUE(sink.image == ReplayLogIntoImage(size, view.fields, state.strLog)) << seed.first;
         ++compared;
     }

@@ -139,11 +139,7 @@ WebRunResult RunWebConversion(const WebRunRequest& request, RomImageSink& romSin
         result.lngDataHigh = uint32_t(state.lngDataHigh);
         result.lngHeaderLow = uint32_t(state.lngHeaderLow);
         result.lngHeaderHigh = uint32_t(state.lngHeaderHigh);
-        // The size the run reported; with no image written, the same rule over the same bounds.
-        result.lngRomSize = sink.size_ ? int32_t(sink.size_)
-                                       : CalculateRomSize(kRomWindowFirst, kRomWindowLast, result.lngDataLow,
-                                                          result.lngDataHigh, result.lngHeaderLow,
-                                                          result.lngHeaderHigh, kMinimumRomSize);
+        result.lngRomSize = outcome.romSize;
     } catch (const ConversionError& e) {
         result.blnFailed = true;
         result.strError = e.what();
