@@ -10,6 +10,8 @@ want_hardening=(clang libclang-rt-14-dev clang-tidy cppcheck llvm)
 # The page: Debian's emscripten (its optimizer needs Debian's acorn for node), and
 # the browser, its driver and Selenium for Debian's own Python.
 want_web=(emscripten node-acorn chromium chromium-driver python3-selenium)
+# ROMs are booted in an emulator on a private X display to show that they run.
+want_emulator=(mednafen xvfb libgl1-mesa-dri python3)
 
 what="${1:-all}"
 case "$what" in
@@ -17,7 +19,8 @@ case "$what" in
   window) want=("${want_native[@]}" "${want_win32[@]}" "${want_wine[@]}") ;;
   hardening) want=("${want_native[@]}" "${want_hardening[@]}") ;;
   web) want=("${want_native[@]}" "${want_web[@]}") ;;
-  all) want=("${want_native[@]}" "${want_win32[@]}" "${want_wine[@]}" "${want_hardening[@]}" "${want_web[@]}") ;;
+  all) want=("${want_native[@]}" "${want_win32[@]}" "${want_wine[@]}" "${want_hardening[@]}" "${want_web[@]}"
+             "${want_emulator[@]}") ;;
   *) echo "setup.sh: unknown set '$what' (native, window, hardening, web or all)" >&2; exit 2 ;;
 esac
 

@@ -126,3 +126,38 @@ TEST(Binutils, FillZeroGivesWhatObjcopyWrites) {
     ASSERT_EQ(ff.status, 0) << ff.err;
     EXPECT_FALSE(ReadBytes(dir / "ff.VB") == objcopy);
 }
+
+// Each layout of the public linker scripts converts to the bytes its own build's
+// objcopy writes, at the size the script targeted, with the reset vector at the
+// top where the CPU starts, jumping to the code at 0x07000000.
+TEST(Binutils, EveryLinkerScriptLayoutGivesObjcopysRomAndBoots) {
+    if (!HaveTool("objcopy")) GTEST_SKIP() << "objcopy (binutils) is not installed";
+    TempDir dir;
+    const std::vector<uint8_t> vectors = isxcorpus::Vectors();
+    const std::string reset(vectors.end() - 16, vectors.end());
+    for (const isxcorpus::ElfLayout& layout : isxcorpus::ElfLayouts()) {
+        SCOPED_TRACE(layout.name);
+        const std::string elf = dir / (layout.name + ".elf");
+        WriteElf(elf, layout.elf.Bytes());
+        bool ok = false;
+        const std::string said =
+            Output("objcopy -I elf32-little -O binary " + ShellQuote(elf) + " " + ShellQuote(dir / "objcopy.bin") + " 2>&1", ok);
+        ASSERT_TRUE(ok) << said;
+        const std::string objcopy = ReadBytes(dir / "objcopy.bin");
+        EXPECT_EQ(objcopy.size(), layout.romSize);
+
+        const CliResult zero = RunCliIn(dir, {"-q", "--fill", "0x00", "-o", dir / "zero.VB", elf});
+        EXPECT_EQ(zero.status, 0) << zero.err;
+        EXPECT_TRUE(ReadBytes(dir / "zero.VB") == objcopy);
+
+        // The default fill, as a user converts: nothing says it cannot boot.
+        const CliResult plain = RunCliIn(dir, {"-o", dir / "plain.VB", elf});
+        EXPECT_EQ(plain.status, 0) << plain.err;
+        const std::string rom = ReadBytes(dir / "plain.VB");
+        ASSERT_EQ(rom.size(), layout.romSize);
+        EXPECT_EQ(rom.substr(rom.size() - 16), reset);
+        EXPECT_EQ(rom.substr(0, 2), std::string("\x00\x8A", 2));
+        EXPECT_EQ(plain.err.find("cannot boot"), std::string::npos) << plain.err;
+        EXPECT_EQ(plain.err.find("the title"), std::string::npos) << plain.err;
+    }
+}

@@ -281,15 +281,14 @@ TEST(HaldrimCli, TheBundledExamplesShowTheHeaderRule) {
     Result plain = RunCliProcess(dir, {"-q", "-t", "MY GAME", "-o", dir / "a.VB",
                                        std::string(HALDRIM_SOURCE_DIR) + "/examples/example.isx"});
     EXPECT_EQ(plain.status, 0);
-    // The example's bytes are filler, not a program: the checks say so.
-    EXPECT_EQ(plain.err, kPlaceholderMaker + kPlaceholderGameCode + kNoResetVector);
+    // The example boots; only the header fields left at their defaults get a word.
+    EXPECT_EQ(plain.err, kPlaceholderMaker + kPlaceholderGameCode);
     EXPECT_EQ(ReadBytes(dir / "a.VB").substr(0x80000 - 0x220, 20), "MY GAME             ");
 
     Result own = RunCliProcess(dir, {"-q", "-t", "MY GAME", "-o", dir / "b.VB",
                                      std::string(HALDRIM_SOURCE_DIR) + "/examples/example-header.isx"});
     EXPECT_EQ(own.status, 0);
-    EXPECT_EQ(own.err, "haldrim-cli: warning: --title has no effect: the record at FFFFFDE0 sets the title\n" +
-                           kNoResetVector);
+    EXPECT_EQ(own.err, "haldrim-cli: warning: --title has no effect: the record at FFFFFDE0 sets the title\n");
     EXPECT_EQ(ReadBytes(dir / "b.VB").substr(0x80000 - 0x220, 20), "HALDRIM EXAMPLE     ");
 }
 

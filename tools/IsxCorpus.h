@@ -33,17 +33,6 @@ inline std::string FormatHex(uint32_t value) {
     return text;
 }
 
-// The header options set the example's header; the second example brings its own.
-inline IsxBuilder Example(bool withHeader) {
-    IsxBuilder isx;
-    isx.FileHeader("ISX example written by isxgen.");
-    isx.Data(0x07000000, Pattern(0x100, 1));
-    isx.Data(0x07000100, Pattern(0x80, 2));
-    isx.Data(0x07001000, Pattern(0x40, 3));
-    if (withHeader) isx.Data(0xFFFFFDE0, RomHeaderBytes("HALDRIM EXAMPLE", "HD", "HEXA", 1));
-    isx.Byte(0x13);  // range section: the scan ends here
-    return isx;
-}
 
 inline IsxBuilder Large() {
     IsxBuilder isx;
@@ -88,6 +77,96 @@ inline elf::ElfBuilder ElfProgram(uint32_t codeSize = 0x1000, uint32_t dataSize 
         .Bss(0x07000000 + codeSize + dataSize, 0x05000000 + dataSize, 0x400, ".bss")
         .Load(0x0707FDE0, 0x0707FDE0, top, ".vbvectors");
     return program;
+}
+
+// Code that the CPU can run: a branch to itself (br 0) at its start, so a ROM whose
+// reset vector reaches it stays in the ROM window for good; filler after it.
+inline std::vector<uint8_t> LoopingCode(uint32_t size, uint32_t seed) {
+    std::vector<uint8_t> code = Pattern(size, seed);
+    code[0] = 0x00;
+    code[1] = 0x8A;
+    return code;
+}
+
+// The ROM header and the vectors: the 0x220 bytes every linker script puts at the top.
+inline std::vector<uint8_t> HeaderAndVectors(const std::string& title) {
+    std::vector<uint8_t> top = RomHeaderBytes(title, "HD", "HLAY", 0);
+    const std::vector<uint8_t> vectors = Vectors();
+    top.insert(top.end(), vectors.begin(), vectors.end());
+    return top;
+}
+
+// The header options set the example's header; the second example brings its own.
+// Both boot: the vectors sit in the header area, and the reset vector reaches code
+// at 0x07000000 that loops for good.
+inline IsxBuilder Example(bool withHeader) {
+    IsxBuilder isx;
+    isx.FileHeader("ISX example written by isxgen.");
+    isx.Data(0x07000000, LoopingCode(0x100, 1));
+    isx.Data(0x07000100, Pattern(0x80, 2));
+    isx.Data(0x07001000, Pattern(0x40, 3));
+    if (withHeader) isx.Data(0xFFFFFDE0, RomHeaderBytes("HALDRIM EXAMPLE", "HD", "HEXA", 1));
+    isx.Data(0xFFFFFE00, Vectors());
+    isx.Byte(0x13);  // range section: the scan ends here
+    return isx;
+}
+
+// An ELF with the program headers that one family of public Virtual Boy linker
+// scripts gives, and the ROM size that script targets for it.
+struct ElfLayout {
+    std::string name;
+    std::string source;  // which scripts lay it out so
+    uint32_t romSize;
+    elf::ElfBuilder elf;
+};
+
+inline std::vector<ElfLayout> ElfLayouts() {
+    std::vector<ElfLayout> layouts;
+    const std::vector<uint8_t> top = HeaderAndVectors("HALDRIM LAYOUT");
+    const std::vector<uint8_t> info(top.begin(), top.begin() + 0x20);
+    const std::vector<uint8_t> vectors(top.begin() + 0x20, top.end());
+    {
+        // Code and read-only data from 0x07000000, initialised data stored after them
+        // (run in work RAM, sharing its segment with bss), and the vectors' section run
+        // and stored at the top of the smallest power of two that holds it all.
+        elf::ElfBuilder e;
+        e.Load(0x07000000, 0x07000000, LoopingCode(0x30000, 21), ".text")
+            .Load(0x07030000, 0x05000000, Pattern(0x800, 22), ".data", 6, 0x1800)
+            .Load(0x0703FDE0, 0x0703FDE0, top, ".vbvectors");
+        layouts.push_back({"vectors-at-the-top", "gccvb's vb.ld; VUEngine's vb.ld, vb_sram.ld and extra/vb.ld", 0x40000, e});
+    }
+    {
+        // The vectors run at 0x07FFFDE0 but are stored at the top of the ROM the code
+        // needs: p_vaddr 0x07FFFDE0, p_paddr 0x07001DE0.
+        elf::ElfBuilder e;
+        e.Load(0x07000000, 0x07000000, LoopingCode(0x1800, 23), ".text")
+            .Load(0x07001800, 0x05000000, Pattern(0x200, 24), ".data", 6, 0x600)
+            .Load(0x07001DE0, 0x07FFFDE0, top, ".vbvectors");
+        layouts.push_back({"vectors-stored-at-the-top", "the V810 LLVM sample project's vb.ld and its copies", 0x2000, e});
+    }
+    {
+        // ROM information and vectors as two sections at the top; data for DRAM and
+        // SRAM stored after the work-RAM data.
+        elf::ElfBuilder e;
+        e.Load(0x07000000, 0x07000000, LoopingCode(0xC0000, 25), ".text")
+            .Load(0x070C0000, 0x05000000, Pattern(0x1000, 26), ".data", 6, 0x3000)
+            .Load(0x070C1000, 0x0003A000, Pattern(0x400, 27), ".dram_data", 6)
+            .Load(0x070C1400, 0x06000000, Pattern(0x100, 28), ".sram_data", 6)
+            .Load(0x070FFDE0, 0x070FFDE0, info, ".rominfo", 4)
+            .Load(0x070FFE00, 0x070FFE00, vectors, ".vbvectors");
+        layouts.push_back({"rominfo-and-vectors", "VUEngine core's linker/vb.ld", 0x100000, e});
+    }
+    {
+        // Header and handlers run at 0x07FFFDE0 and 0x07FFFE00, stored at the top of
+        // the ROM the sections need.
+        elf::ElfBuilder e;
+        e.Load(0x07000000, 0x07000000, LoopingCode(0x180000, 29), ".text")
+            .Load(0x07180000, 0x05000000, Pattern(0x2000, 30), ".data", 6, 0x2400)
+            .Load(0x071FFDE0, 0x07FFFDE0, info, ".rom_header", 4)
+            .Load(0x071FFE00, 0x07FFFE00, vectors, ".handlers");
+        layouts.push_back({"header-and-handlers-stored-at-the-top", "rust-vb-platform's link.x", 0x200000, e});
+    }
+    return layouts;
 }
 
 using Seed = std::pair<std::string, std::vector<uint8_t>>;

@@ -10,6 +10,8 @@
 //                         data stored after it but run at 0x05000000, bss, and the ROM header
 //                         and vectors as a segment at the top of a 512 KiB ROM
 //   isxgen elf-bad DIR    every bad form of that ELF (NAME.elf), and two with nothing to load
+//   isxgen elf-layouts DIR  one ELF (NAME.elf) for each layout of the public Virtual Boy
+//                         linker scripts, each a program that boots
 // Every ELF the tests use comes from here; no ELF from elsewhere is in the repository.
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +78,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (mode == "elf") return WriteFile(argv[2], isxcorpus::ElfProgram().Bytes()) ? 0 : 2;
+    if (mode == "elf-layouts") {
+        for (const isxcorpus::ElfLayout& layout : isxcorpus::ElfLayouts())
+            if (!WriteFile(std::string(argv[2]) + "/" + layout.name + ".elf", layout.elf.Bytes())) return 2;
+        return 0;
+    }
     if (mode == "elf-bad") {
         for (const isxcorpus::Seed& form : isxcorpus::ElfBadForms())
             if (!WriteFile(std::string(argv[2]) + "/" + form.first + ".elf", form.second)) return 2;
@@ -83,7 +90,7 @@ int main(int argc, char** argv) {
     }
     if (mode != "example" && mode != "example-header" && mode != "large") {
         (void)std::fprintf(stderr, "usage: isxgen example|example-header|large|elf FILE\n"
-                                   "       isxgen corpus|elf-bad DIR\n"
+                                   "       isxgen corpus|elf-bad|elf-layouts DIR\n"
                                    "       isxgen stack N FILE\n");
         return 2;
     }
