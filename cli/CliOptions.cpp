@@ -1,5 +1,6 @@
 #include "cli/CliOptions.h"
 
+#include <cctype>
 #include <cstdlib>
 
 #include "engine/ConversionState.h"
@@ -87,18 +88,34 @@ std::string FillValue(int& field, const std::string& value) {
     return "";
 }
 
-// 512K, 1M, 2M ... 16M, or bytes: a power of two no larger than the ROM window.
+// A power of two from 1K to the ROM window's 16M, spelt as users type sizes: 512K,
+// 512KB, 512KiB, 2M, 2MB, 2MiB (K and M are 1024 and 1024 * 1024), bytes in decimal,
+// or bytes in 0x-hex. Whether it holds the ROM is known only once the ROM is.
 std::string PadValue(uint32_t& field, const std::string& value) {
-    std::string bad = "pad size \"" + value + "\" is not a power of two from 512K to 16M";
-    std::size_t digits = 0;
-    while (digits < value.size() && value[digits] >= '0' && value[digits] <= '9') ++digits;
-    if (digits == 0 || digits > 8) return bad;
-    uint64_t size = std::strtoull(value.substr(0, digits).c_str(), nullptr, 10);
-    const std::string unit = value.substr(digits);
-    if (unit == "K" || unit == "k" || unit == "KiB") size *= 0x400;
-    else if (unit == "M" || unit == "m" || unit == "MiB") size *= 0x100000;
+    const std::string bad = "pad size \"" + value +
+                            "\" is not a power of two from 1K to 16M (write it as 512K, 512KiB, 2M, 2MB, 2MiB, "
+                            "2097152 or 0x200000)";
+    uint64_t size = 0;
+    const bool hex = value.size() > 2 && value[0] == '0' && (value[1] == 'x' || value[1] == 'X');
+    std::size_t at = hex ? 2 : 0;
+    const std::size_t first = at;
+    for (; at < value.size() && at - first < 9; ++at) {
+        const char c = value[at];
+        int digit = -1;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        if (digit < 0) break;
+        size = size * (hex ? 16 : 10) + uint64_t(digit);
+    }
+    if (at == first) return bad;
+    std::string unit = value.substr(at);
+    for (char& c : unit) c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (hex && !unit.empty()) return bad;
+    if (unit == "K" || unit == "KB" || unit == "KIB") size *= 0x400;
+    else if (unit == "M" || unit == "MB" || unit == "MIB") size *= 0x100000;
     else if (!unit.empty()) return bad;
-    if (size < 0x80000 || size > 0x1000000 || (size & (size - 1)) != 0) return bad;
+    if (size < 0x400 || size > 0x1000000 || (size & (size - 1)) != 0) return bad;
     field = uint32_t(size);
     return "";
 }
@@ -124,7 +141,7 @@ const std::vector<CliOptionRow> kTable = {
      }},
     {'F', "fill", "BYTE", "byte the image is filled with, 0 to 255, decimal or 0x-hex (default 0xFF)", nullptr,
      [](CliOptions& o, const CliOptionRow&, const std::string& v) { return FillValue(o.intFill, v); }},
-    {'p', "pad-to", "SIZE", "repeat the image up to SIZE (512K, 1M, 2M ... 16M), as the hardware mirrors it",
+    {'p', "pad-to", "SIZE", "repeat the image up to SIZE, a power of two up to 16M (512K, 2MB, 0x200000), as the hardware mirrors it",
      nullptr, [](CliOptions& o, const CliOptionRow&, const std::string& v) { return PadValue(o.lngPadTo, v); }},
     {'c', "check", nullptr, "check the ROM files named (size, header, reset vector) instead of converting",
      nullptr, [](CliOptions& o, const CliOptionRow&, const std::string&) { return (o.blnCheck = true), std::string(); }},

@@ -71,7 +71,7 @@ public:
         Check();
         if (padTo_ != 0 && padTo_ < size)
             throw ConversionError("the ROM's calculated size, " + SizeText(size) + ", is larger than --pad-to " +
-                                  SizeText(padTo_));
+                                  SizeText(padTo_) + ": it takes a power of two from the ROM's size up to 16M");
         // Repeated: every address reads what it read before, as the hardware mirrors it.
         total_ = std::max<std::size_t>(size, padTo_);
         report = CheckRomImage(image, size, total_);

@@ -123,7 +123,8 @@ RomReport CheckRomImage(const uint8_t* image, uint64_t imageSize, uint64_t romSi
     else if (size > kLargestRom) error(sizeText + " is above 16 MiB: more than the ROM window holds");
     else if ((size & (size - 1)) != 0) error(sizeText + " is not a power of two: emulators refuse it");
     if (report.HasErrors()) return report;
-    if (size < kSmallestUsualRom) warn(sizeText + " is under 512 KiB: smaller than carts and retail ROMs use");
+    if (size < kSmallestUsualRom)
+        warn(sizeText + " is under 512 KiB: smaller than carts and retail ROMs use; --pad-to 512K makes a cart-sized ROM");
     if (size > kLargestUsualRom) warn(sizeText + " is above 2 MiB: larger than carts and retail ROMs use");
 
     if (imageSize < kHeaderFromTop) return report;  // a repeated image too small to hold a header

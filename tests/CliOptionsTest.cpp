@@ -37,13 +37,6 @@ TEST(CliOptions, ArgumentListsFillTheRecordOrGiveTheirError) {
         {{"-o", "-", "-l", "-", "g.isx"}, "-o - and -l - would both write to standard output", nullptr},
         {{"-o", "-", "-l", "g.LOG", "-"}, "",
          [](const CliOptions& o) { return o.strOutput == "-" && o.strLog == "g.LOG" && o.strInput == "-"; }},
-        {{"--pad-to", "2M", "g.isx"}, "", [](const CliOptions& o) { return o.lngPadTo == 0x200000u; }},
-        {{"-p", "512K", "g.isx"}, "", [](const CliOptions& o) { return o.lngPadTo == 0x80000u; }},
-        {{"-p", "16777216", "g.isx"}, "", [](const CliOptions& o) { return o.lngPadTo == 0x1000000u; }},
-        {{"-p", "3M", "g.isx"}, "pad size \"3M\" is not a power of two from 512K to 16M", nullptr},
-        {{"-p", "32M", "g.isx"}, "pad size \"32M\" is not a power of two from 512K to 16M", nullptr},
-        {{"-p", "256K", "g.isx"}, "pad size \"256K\" is not a power of two from 512K to 16M", nullptr},
-        {{"-p", "1G", "g.isx"}, "pad size \"1G\" is not a power of two from 512K to 16M", nullptr},
         {{"--check", "a.VB", "b.VB"}, "",
          [](const CliOptions& o) { return o.blnCheck && o.checkFiles == std::vector<std::string>{"a.VB", "b.VB"}; }},
         {{"--check"}, "--check needs a ROM file", nullptr},
@@ -102,7 +95,7 @@ TEST(CliOptions, TheHelpIsMadeFromTheTable) {
               "  -g, --game-id CODE      game code, at most 4 bytes (default \"VISX\")\n"
               "  -n, --rom-version N     ROM version byte, 0 to 255, decimal or 0x-hex (default 0)\n"
               "  -F, --fill BYTE         byte the image is filled with, 0 to 255, decimal or 0x-hex (default 0xFF)\n"
-              "  -p, --pad-to SIZE       repeat the image up to SIZE (512K, 1M, 2M ... 16M), as the hardware mirrors it\n"
+              "  -p, --pad-to SIZE       repeat the image up to SIZE, a power of two up to 16M (512K, 2MB, 0x200000), as the hardware mirrors it\n"
               "  -c, --check             check the ROM files named (size, header, reset vector) instead of converting\n"
               "  -f, --force             write the ROM even when the scan did not end well\n"
               "  -q, --quiet             print nothing but errors and warnings\n"
@@ -116,4 +109,29 @@ TEST(CliOptions, TheHelpIsMadeFromTheTable) {
         if (row.strHeaderTag) {
             EXPECT_NE(FindEditorStep(row.strHeaderTag), nullptr) << row.strLong;
         }
+}
+
+// --pad-to takes a size as users write one; every refusal says how to write it.
+TEST(CliOptions, PadToTakesTheSpellingsUsersType) {
+    const std::pair<const char*, uint32_t> taken[] = {
+        {"1K", 0x400},          {"256K", 0x40000},     {"512K", 0x80000},   {"512k", 0x80000},
+        {"512KB", 0x80000},     {"512kB", 0x80000},    {"512KiB", 0x80000}, {"2M", 0x200000},
+        {"2m", 0x200000},       {"2MB", 0x200000},     {"2MiB", 0x200000},  {"16M", 0x1000000},
+        {"2097152", 0x200000},  {"1024", 0x400},       {"0x200000", 0x200000}, {"0X80000", 0x80000},
+        {"0x1000000", 0x1000000},
+    };
+    for (const auto& t : taken) {
+        const CliParseResult r = ParseCliOptions({"--pad-to", t.first, "g.isx"});
+        EXPECT_TRUE(r.blnOk) << t.first << ": " << r.strError;
+        EXPECT_EQ(r.options.lngPadTo, t.second) << t.first;
+    }
+    for (const char* refused : {"3M", "32M", "512", "0K", "1G", "2 M", "-2M", "0x", "0x200000K", "2MBB", "",
+                                "99999999999999999999", "0x2000001", "M"}) {
+        const CliParseResult r = ParseCliOptions({"-p", refused, "g.isx"});
+        EXPECT_FALSE(r.blnOk) << refused;
+        EXPECT_EQ(r.strError, std::string("pad size \"") + refused +
+                                  "\" is not a power of two from 1K to 16M (write it as 512K, 512KiB, 2M, 2MB, 2MiB, "
+                                  "2097152 or 0x200000)")
+            << refused;
+    }
 }

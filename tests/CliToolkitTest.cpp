@@ -195,15 +195,37 @@ TEST(CliPadTo, ASizeTheRomDoesNotFitIsRefusedAndNothingIsWritten) {
     WriteBytes(dir / "g.vb", "earlier ROM");
     CliResult r = RunCliIn(dir, {"-q", "-p", "512K", "-o", dir / "g.vb", "-l", dir / "g.log", dir / "g.isx"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "haldrim-cli: the ROM's calculated size, 1M, is larger than --pad-to 512K\n");
+    EXPECT_EQ(r.err, "haldrim-cli: the ROM's calculated size, 1M, is larger than --pad-to 512K: it takes a power of "
+                     "two from the ROM's size up to 16M\n");
     EXPECT_EQ(ReadBytes(dir / "g.vb"), "earlier ROM");
     EXPECT_FALSE(FileExists(dir / "g.log"));
     EXPECT_EQ(FolderListing(dir.Path()), (std::vector<std::string>{"g.isx", "g.vb"}));
 
-    for (const char* bad : {"3M", "256K", "32M", "1.5M", "0x100000", ""}) {
+    for (const char* bad : {"3M", "32M", "1.5M", "0x100001", ""}) {
         CliResult u = RunCliIn(dir, {"-q", "-p", bad, "-o", dir / "g.vb", dir / "g.isx"});
         EXPECT_EQ(u.status, 2) << bad;
         EXPECT_NE(u.err.find("Try 'haldrim-cli --help'"), std::string::npos) << bad << u.err;
+    }
+}
+
+// An ELF linked for a small ROM converts at that size, says how to make a cart-sized
+// one, and --pad-to mirrors it up as the hardware does.
+TEST(CliPadTo, ASmallElfRomIsMirroredUpToACartsSize) {
+    TempDir dir;
+    for (const isxcorpus::ElfLayout& layout : isxcorpus::ElfLayouts()) {
+        if (layout.romSize >= 0x80000) continue;
+        SCOPED_TRACE(layout.name);
+        const std::vector<uint8_t> bytes = layout.elf.Bytes();
+        WriteBytes(dir / "small.elf", std::string(bytes.begin(), bytes.end()));
+        const CliResult plain = RunCliIn(dir, {"-q", "-o", dir / "small.vb", dir / "small.elf"});
+        EXPECT_EQ(plain.status, 0);
+        EXPECT_EQ(plain.err, "haldrim-cli: warning: its size, " + std::to_string(layout.romSize / 1024) +
+                                 " KiB, is under 512 KiB: smaller than carts and retail ROMs use; --pad-to 512K makes "
+                                 "a cart-sized ROM\n");
+        const CliResult padded = RunCliIn(dir, {"-q", "--pad-to", "512KiB", "-o", dir / "padded.vb", dir / "small.elf"});
+        EXPECT_EQ(padded.status, 0);
+        EXPECT_EQ(padded.err, "");
+        EXPECT_EQ(ReadBytes(dir / "padded.vb"), Repeated(ReadBytes(dir / "small.vb"), 0x80000));
     }
 }
 

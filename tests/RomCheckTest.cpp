@@ -94,7 +94,7 @@ TEST(RomCheck, SizesOutsideWhatTheHardwareTakesAreErrorsAndUnusualOnesWarnings) 
         {512, FindingLevel::Error, "its size, 512 bytes, is below 1 KiB: no Virtual Boy ROM is that small"},
         {0x80001, FindingLevel::Error, "its size, 524289 bytes, is not a power of two: emulators refuse it"},
         {0x2000000, FindingLevel::Error, "its size, 32 MiB, is above 16 MiB: more than the ROM window holds"},
-        {1024, FindingLevel::Warning, "its size, 1 KiB, is under 512 KiB: smaller than carts and retail ROMs use"},
+        {1024, FindingLevel::Warning, "its size, 1 KiB, is under 512 KiB: smaller than carts and retail ROMs use; --pad-to 512K makes a cart-sized ROM"},
         {0x400000, FindingLevel::Warning, "its size, 4 MiB, is above 2 MiB: larger than carts and retail ROMs use"},
     };
     for (const Case& c : cases) {
