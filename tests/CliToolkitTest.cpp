@@ -208,6 +208,25 @@ TEST(CliPadTo, ASizeTheRomDoesNotFitIsRefusedAndNothingIsWritten) {
     }
 }
 
+// Data up to the window's top and a header record cannot share a ROM of at most
+// 16 MiB: the run stops before anything is written rather than write 32 MiB.
+TEST(CliRomWindow, DataAndAHeaderBeyondSixteenMiBAreRefused) {
+    TempDir dir;
+    IsxBuilder isx;
+    isx.Data(0x07000000, {1});
+    isx.Data(0x07FFFFF0, std::vector<uint8_t>(16, 2));
+    isx.Data(0xFFFFFDE0, RomHeaderBytes("TOO BIG", "HB", "TBIG", 0));
+    WriteBytes(dir / "g.isx", isx.Text());
+    WriteBytes(dir / "g.vb", "earlier ROM");
+    const CliResult r = RunCliIn(dir, {"-q", "-o", dir / "g.vb", "-l", dir / "g.log", dir / "g.isx"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "haldrim-cli: cannot convert \"" + (dir / "g.isx") +
+                         "\": the data and the header do not fit in the 16 MiB ROM window: they would need a ROM of "
+                         "32 MiB\n");
+    EXPECT_EQ(ReadBytes(dir / "g.vb"), "earlier ROM");
+    EXPECT_EQ(FolderListing(dir.Path()), (std::vector<std::string>{"g.isx", "g.vb"}));
+}
+
 // An ELF linked for a small ROM converts at that size, says how to make a cart-sized
 // one, and --pad-to mirrors it up as the hardware does.
 TEST(CliPadTo, ASmallElfRomIsMirroredUpToACartsSize) {

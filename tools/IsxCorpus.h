@@ -230,6 +230,9 @@ inline void AddElfSeeds(std::vector<Seed>& seeds) {
     for (std::size_t keep = 4; keep < small.size(); keep += keep <= headers ? 1 : 64)
         seeds.emplace_back("elf-cut-" + std::to_string(keep), std::vector<uint8_t>(small.begin(), small.begin() + long(keep)));
     seeds.emplace_back("elf-v800", ElfProgram(0x40, 0x10).Machine(elf::kMachineV800).Bytes());
+    // The linker-script layouts small enough for a seed: their size rule, not the ISX's.
+    for (const ElfLayout& layout : ElfLayouts())
+        if (layout.romSize <= 0x2000) seeds.emplace_back("elf-layout-" + layout.name, layout.elf.Bytes());
     seeds.emplace_back("elf-spaced-headers", ElfProgram(0x40, 0x10).ProgramHeaderSize(45).Bytes());
     const std::vector<uint8_t> header = RomHeaderBytes("ELF SEED", "FZ", "FELF", 4);
     seeds.emplace_back("elf-odd-segments", elf::ElfBuilder()
