@@ -2,11 +2,15 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -52,13 +56,30 @@ public:
 // A fresh folder under the system's temporary folder, removed with its files.
 class TempDir {
 public:
+    // A folder that cannot be made fails the test: there is nothing safe to fall back on,
+    // and the destructor must only ever remove a folder of its own.
     TempDir() {
         char pattern[] = "/tmp/haldrim-test-XXXXXX";
         const char* made = mkdtemp(pattern);
-        EXPECT_NE(made, nullptr);
-        path_ = made ? made : "/tmp";
+        if (!made) throw std::runtime_error(std::string("cannot make a temporary folder: ") + std::strerror(errno));
+        path_ = made;
     }
-    ~TempDir() { std::system(("chmod -R u+w '" + path_ + "' 2>/dev/null; rm -rf '" + path_ + "'").c_str()); }
+    ~TempDir() {
+        namespace fs = std::filesystem;
+        std::error_code ignored;
+        // Tests make files and folders read-only; their owner may open them up again.
+        const auto openUp = [&ignored](const fs::path& path, bool folder) {
+            fs::permissions(path, folder ? fs::perms::owner_all : fs::perms::owner_write, fs::perm_options::add,
+                            ignored);
+        };
+        openUp(path_, true);
+        for (auto it = fs::recursive_directory_iterator(path_, ignored); it != fs::recursive_directory_iterator();
+             it.increment(ignored))
+            if (!it->is_symlink(ignored)) openUp(it->path(), it->is_directory(ignored));
+        fs::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
     const std::string& Path() const { return path_; }
 
