@@ -20,7 +20,8 @@ else
   win32=build-dist-win32
   web=build-web
   ./scripts/setup.sh all
-  jobs=$(nproc 2>/dev/null || echo 2)
+  source scripts/jobs.sh
+  jobs=$(haldrim_jobs)
   cmake --preset dist >/dev/null
   cmake --build "$native" -j"$jobs" --target haldrim-cli
   # The About box's addresses, when the packager gives them in the environment.
@@ -46,7 +47,7 @@ lin=dist/stage/haldrim-$version-linux-x86_64
 mkdir -p "$lin/bin" "$lin/share/man/man1" "$lin/windows"
 cp "$native/haldrim-cli" "$lin/bin/"
 strip "$lin/bin/haldrim-cli"
-cp docs/haldrim-cli.1 "$lin/share/man/man1/"
+cp "$native/haldrim-cli.1" "$lin/share/man/man1/"
 cp README.md LICENSE examples/example.isx examples/example-header.isx "$lin/"
 cp "$win/Haldrim.exe" "$lin/windows/"
 cat > "$lin/windows/RUNNING-UNDER-WINE.txt" <<TXT

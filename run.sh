@@ -6,6 +6,7 @@
 #   ./run.sh --web [PORT]      the page on http://127.0.0.1:PORT/ (8000 when not given)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/scripts/jobs.sh"
 
 if [ "${1:-}" = "--web" ]; then
   port="${2:-8000}"
@@ -13,7 +14,7 @@ if [ "${1:-}" = "--web" ]; then
   if [ ! -f "$here/build-web/CMakeCache.txt" ]; then
     (cd "$here" && cmake --preset web >/dev/null)
   fi
-  cmake --build "$here/build-web" -j"$(nproc 2>/dev/null || echo 2)" >/dev/null
+  cmake --build "$here/build-web" -j"$(haldrim_jobs)" >/dev/null
   echo "The page: http://127.0.0.1:$port/ (or open $here/build-web/page/index.html directly); Ctrl+C stops."
   # Debian's Python, named: a version manager's python3 may stand earlier on the PATH.
   exec /usr/bin/python3 -m http.server --bind 127.0.0.1 --directory "$here/build-web/page" "$port"
@@ -25,7 +26,7 @@ if [ "${1:-}" = "--window" ]; then
   if [ ! -f "$here/build-win32/CMakeCache.txt" ]; then
     (cd "$here" && cmake --preset mingw >/dev/null)
   fi
-  cmake --build "$here/build-win32" -j"$(nproc 2>/dev/null || echo 2)" --target Haldrim >/dev/null
+  cmake --build "$here/build-win32" -j"$(haldrim_jobs)" --target Haldrim >/dev/null
   if [ -z "${DISPLAY:-}" ]; then
     echo "run.sh: no X display (DISPLAY is not set); the window needs one" >&2
     exit 1
@@ -38,7 +39,7 @@ fi
 if [ ! -x "$here/build/haldrim-cli" ]; then
   (cd "$here" && cmake --preset native >/dev/null)
 fi
-cmake --build "$here/build" -j"$(nproc 2>/dev/null || echo 2)" --target haldrim-cli isxgen >/dev/null
+cmake --build "$here/build" -j"$(haldrim_jobs)" --target haldrim-cli isxgen >/dev/null
 
 args=("$@")
 if [ $# -eq 0 ] || [[ "$1" == -* && "$1" != "--" ]]; then

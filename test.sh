@@ -6,7 +6,8 @@
 #   ./test.sh --native [CTEST_ARGS...]   only the native build and its tests, for the inner loop
 set -euo pipefail
 cd "$(dirname "$0")"
-jobs=$(nproc 2>/dev/null || echo 2)
+source scripts/jobs.sh
+jobs=$(haldrim_jobs)
 
 if [ "${1:-}" = "--native" ]; then
   shift

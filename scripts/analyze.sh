@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
-jobs=$(nproc 2>/dev/null || echo 2)
+source scripts/jobs.sh
+jobs=$(haldrim_jobs)
 dirs=(engine ui cli platform web tools fuzz)
 # The page's entry points compile only with emscripten's headers; em++ builds them
 # with warnings as errors, and everything they call is analysed here natively.

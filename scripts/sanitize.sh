@@ -6,7 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
-jobs=$(nproc 2>/dev/null || echo 2)
+source scripts/jobs.sh
+jobs=$(haldrim_jobs)
 build=$top/build-asan
 
 cmake --preset sanitize >/dev/null
