@@ -68,19 +68,24 @@ int32_t CalculateRomSize(uint32_t windowFirst, uint32_t windowLast, uint32_t dat
     return int32_t(size);
 }
 
-int32_t CalculateElfRomSize(uint32_t windowFirst, uint32_t windowLast, uint32_t dataLow,
+int32_t CalculateElfRomSize(uint32_t windowFirst, uint32_t windowLast, int64_t extent, uint32_t dataLow,
                             uint32_t dataHigh, uint32_t headerLow, uint32_t headerHigh) {
-    const int32_t laidOut = CalculateRomSize(windowFirst, windowLast, dataLow, dataHigh, headerLow, headerHigh,
-                                             kSmallestElfRomSize);
-    if (headerLow != 0xFFFFFFFFu || dataHigh == 0) return laidOut;
+    if (extent <= 0)
+        return CalculateRomSize(windowFirst, windowLast, dataLow, dataHigh, headerLow, headerHigh,
+                                kSmallestElfRomSize);
     const int64_t n = int64_t(windowLast) - int64_t(windowFirst) + 1;
-    const int64_t codeEnd = WindowOffset(dataLow, n) % laidOut + DataTerm(dataLow, dataHigh, n);
+    if (n <= 0) throw ConversionError("the ROM address window is empty");
+    const int64_t headerTerm = headerLow != 0xFFFFFFFFu ? n - WindowOffset(headerLow, n) : 0;
+    int64_t size = kSmallestElfRomSize;
+    while (size < extent + headerTerm) size *= 2;
     // A linker script puts the header and the vectors at the very top of the ROM it
-    // targets, so segments that end there bring their own.
-    if (codeEnd == laidOut) return laidOut;
-    // No header of its own: the header fields take the top, as a header record would.
-    const uint32_t headerArea = uint32_t(0u - kHeaderAreaSize);
-    return CalculateRomSize(windowFirst, windowLast, dataLow, dataHigh, headerArea, 0, kSmallestElfRomSize);
+    // targets, so segments that end there bring their own. Otherwise the header
+    // fields take the top, and must not land on code.
+    if (headerTerm == 0 && extent != size && extent > size - int64_t(kHeaderAreaSize)) size *= 2;
+    if (size > n)
+        throw ConversionError("the data and the header do not fit in the " + MiBText(n) +
+                              " ROM window: they would need a ROM of " + MiBText(size));
+    return int32_t(size);
 }
 
 std::string FormatAddress(uint32_t value) {

@@ -20,10 +20,12 @@ int32_t CalculateRomSize(uint32_t windowFirst, uint32_t windowLast, uint32_t dat
                          uint32_t minimum);
 
 // The size an ELF's linker laid out: the smallest power of two of at least 1 KiB
-// that holds its segments. Segments that end exactly at the top of that size bring
-// their own header; otherwise the header fields need the top kHeaderAreaSize bytes
-// free, and the size doubles until they are, as for an ISX.
-int32_t CalculateElfRomSize(uint32_t windowFirst, uint32_t windowLast, uint32_t dataLow,
+// that holds its segments inside the ROM window, from the window's start to the end
+// of the last one (extent), and the header area. Segments that end exactly at the
+// top of that size bring their own header; otherwise the header fields need the top
+// kHeaderAreaSize bytes free, and the size doubles where they would overwrite code.
+// With no segment inside the window, the bounds decide as for an ISX, from 1 KiB.
+int32_t CalculateElfRomSize(uint32_t windowFirst, uint32_t windowLast, int64_t extent, uint32_t dataLow,
                             uint32_t dataHigh, uint32_t headerLow, uint32_t headerHigh);
 
 // 8 upper-case hex digits.

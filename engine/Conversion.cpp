@@ -46,12 +46,13 @@ const KindTexts& TextsFor(InputKind kind) {
 
 // An ISX says nothing of the ROM it is meant for, so it gets at least the smallest
 // usual cart; an ELF's linker already laid its ROM out.
-int32_t RomSizeOf(InputKind kind, const ConversionState& state) {
+int32_t RomSizeOf(InputKind kind, const ConversionState& state, int64_t windowExtent) {
     const auto dataLow = uint32_t(state.lngDataLow), dataHigh = uint32_t(state.lngDataHigh);
     const auto headerLow = uint32_t(state.lngHeaderLow), headerHigh = uint32_t(state.lngHeaderHigh);
     try {
         if (kind == InputKind::Elf)
-            return CalculateElfRomSize(kRomWindowFirst, kRomWindowLast, dataLow, dataHigh, headerLow, headerHigh);
+            return CalculateElfRomSize(kRomWindowFirst, kRomWindowLast, windowExtent, dataLow, dataHigh, headerLow,
+                                       headerHigh);
         return CalculateRomSize(kRomWindowFirst, kRomWindowLast, dataLow, dataHigh, headerLow, headerHigh,
                                 kMinimumRomSize);
     } catch (const ConversionError& e) {
@@ -78,6 +79,8 @@ RunOutcome RunConversion(ConversionState& state, ConversionView& view, const Run
     outputs.image = &image;
     outputs.problem = &outcome.problem;
     outputs.outside = &outcome.outside;
+    int64_t windowExtent = 0;
+    outputs.windowExtent = &windowExtent;
 
     const bool scannedWell =
         options.isxSource
@@ -103,7 +106,7 @@ RunOutcome RunConversion(ConversionState& state, ConversionView& view, const Run
     reportLine(logtext::kHighestData + FormatAddress(uint32_t(state.lngDataHigh)));
     reportLine(logtext::kLowestHeader + FormatAddress(uint32_t(state.lngHeaderLow)));
     reportLine(logtext::kHighestHeader + FormatAddress(uint32_t(state.lngHeaderHigh)));
-    const int32_t romSize = RomSizeOf(outcome.kind, state);
+    const int32_t romSize = RomSizeOf(outcome.kind, state, windowExtent);
     outcome.romSize = romSize;
     reportLine(logtext::kRomSize + FormatRomSize(romSize));
     reportLine(logtext::kGenerating + state.strRomFile);

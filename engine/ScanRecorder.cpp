@@ -15,7 +15,7 @@ void CheckRecordLimits(const std::string& path, uint32_t address, uint32_t lengt
 
 ScanRecorder::ScanRecorder(ConversionState& state, const std::string& path, const ScanOutputs& outputs)
     : state_(state), path_(path), log_(outputs.log), image_(outputs.image), problem_(outputs.problem),
-      outside_(outputs.outside), keepsData_(outputs.log && outputs.log->Keeps()) {}
+      outside_(outputs.outside), windowExtent_(outputs.windowExtent), keepsData_(outputs.log && outputs.log->Keeps()) {}
 
 void ScanRecorder::Begin(const char* firstLine, ConversionView& view) {
     view_ = &view;
@@ -65,7 +65,10 @@ void ScanRecorder::KeepBounds(uint32_t address, uint32_t length, const std::stri
     uint32_t headerEnd = 0;
     // The ROM window is 0x07000000 to 0x07FFFFFF; anything else but the header area
     // only lands in the image folded.
-    if (outside_ && !isHeader && length > 0 && (address < 0x07000000u || address > 0x07FFFFFFu)) {
+    const bool inWindow = address >= 0x07000000u && address <= 0x07FFFFFFu;
+    if (windowExtent_ && inWindow && length > 0)
+        *windowExtent_ = std::max<int64_t>(*windowExtent_, int64_t(address) - 0x07000000 + length);
+    if (outside_ && !isHeader && length > 0 && !inWindow) {
         if (outside_->listed.size() < OutsideRecords::kMostListed)
             outside_->listed.push_back({address, length});
         else

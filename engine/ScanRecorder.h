@@ -49,6 +49,9 @@ struct ScanOutputs {
     RomImageBuilder* image = nullptr;  // the data records' bytes; none: not kept
     ScanProblem* problem = nullptr;    // why the scan did not end well
     OutsideRecords* outside = nullptr;  // records outside the ROM window and the header area
+    // How far into the ROM window its records reach: the highest end of a record that
+    // starts inside it, from the window's start; 0 while none has.
+    int64_t* windowExtent = nullptr;
 };
 
 // Throws ConversionError, naming the file, for a record longer than the ROM window
@@ -134,6 +137,7 @@ private:
     RomImageBuilder* image_;
     ScanProblem* problem_;
     OutsideRecords* outside_;
+    int64_t* windowExtent_;
     const bool keepsData_;
     ConversionView* view_ = nullptr;
     std::string display_;

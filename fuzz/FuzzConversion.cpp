@@ -3,6 +3,7 @@
 // records straight from the bytes (an ISX's data records, an ELF's loadable
 // segments at their load addresses), and against the image the log's "BIN:" lines
 // describe, so a record that the image or the log loses or garbles shows.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -197,11 +198,16 @@ const std::vector<uint8_t>& ModelImage(int32_t romSize, const std::vector<Header
 
 // Data and a header that need more than the ROM window are refused by the size rule
 // (tested on its own); the model only checks that the bounds call for it.
-bool TooLargeForTheWindow(bool isElf, const ConversionState& state) {
+bool TooLargeForTheWindow(bool isElf, const ConversionState& state, const Model& model) {
     const auto dataLow = uint32_t(state.lngDataLow), dataHigh = uint32_t(state.lngDataHigh);
     const auto headerLow = uint32_t(state.lngHeaderLow), headerHigh = uint32_t(state.lngHeaderHigh);
+    int64_t extent = 0;
+    for (const Record& r : model.records)
+        if (r.address >= kRomWindowFirst && r.address <= kRomWindowLast && !r.bytes.empty())
+            extent = std::max<int64_t>(extent, int64_t(r.address) - kRomWindowFirst + int64_t(r.bytes.size()));
     try {
-        if (isElf) CalculateElfRomSize(kRomWindowFirst, kRomWindowLast, dataLow, dataHigh, headerLow, headerHigh);
+        if (isElf)
+            CalculateElfRomSize(kRomWindowFirst, kRomWindowLast, extent, dataLow, dataHigh, headerLow, headerHigh);
         else CalculateRomSize(kRomWindowFirst, kRomWindowLast, dataLow, dataHigh, headerLow, headerHigh, kMinimumRomSize);
     } catch (const ConversionError&) {
         return true;
@@ -233,7 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         options.romSink = &sink;
         RunConversion(state, view, options);
     } catch (const ConversionError&) {
-        if (!model.runTimeError && !TooLargeForTheWindow(isElf, state)) Fail("the run refused a file the model accepts");
+        if (!model.runTimeError && !TooLargeForTheWindow(isElf, state, model)) Fail("the run refused a file the model accepts");
         return 0;
     }
     if (model.runTimeError) Fail("the run accepted an impossible record");

@@ -77,28 +77,35 @@ TEST(CalculateRomSize, RefusesDataAndHeaderThatDoNotFitInTheWindow) {
 }
 
 // An ELF's segments by p_paddr, as the public Virtual Boy linker scripts lay them
-// out: the size is the one the linker targeted, never raised to 512 KiB.
+// out: the size is the one the linker targeted, never raised to 512 KiB. extent is
+// how far the segments inside the ROM window reach; the bounds decide only when no
+// segment is inside it.
 TEST(CalculateElfRomSize, TakesTheSizeTheLinkerLaidOut) {
-    struct Case { const char* what; uint32_t dataLow, dataHigh, headerLow; int32_t expected; };
+    struct Case { const char* what; int64_t extent; uint32_t dataLow, dataHigh, headerLow; int32_t expected; };
     const Case cases[] = {
-        {"vectors at the top of 256 KiB", 0x07000000, 0x07040000, 0xFFFFFFFF, 0x40000},
-        {"vectors stored at the top of 8 KiB", 0x07000000, 0x07002000, 0xFFFFFFFF, 0x2000},
-        {"vectors at the top of 1 MiB", 0x07000000, 0x07100000, 0xFFFFFFFF, 0x100000},
-        {"vectors at the top of 16 MiB", 0x07000000, 0x08000000, 0xFFFFFFFF, 0x1000000},
-        {"vectors alone at the top of 1 KiB", 0x070003E0, 0x07000400, 0xFFFFFFFF, 0x400},
+        {"vectors at the top of 256 KiB", 0x40000, 0x07000000, 0x07040000, 0xFFFFFFFF, 0x40000},
+        {"vectors stored at the top of 8 KiB", 0x2000, 0x07000000, 0x07002000, 0xFFFFFFFF, 0x2000},
+        {"vectors at the top of 1 MiB", 0x100000, 0x07000000, 0x07100000, 0xFFFFFFFF, 0x100000},
+        {"vectors at the top of 16 MiB", 0x1000000, 0x07000000, 0x08000000, 0xFFFFFFFF, 0x1000000},
+        {"vectors alone at the top of 1 KiB", 0x400, 0x070003E0, 0x07000400, 0xFFFFFFFF, 0x400},
         // No header of its own: the fields take the top 0x220 bytes, never the code's.
-        {"5 KiB of code", 0x07000000, 0x07001400, 0xFFFFFFFF, 0x2000},
-        {"code into the top 0x220 bytes of 8 KiB", 0x07000000, 0x07001F00, 0xFFFFFFFF, 0x4000},
-        {"16 bytes of code", 0x07000000, 0x07000010, 0xFFFFFFFF, 0x400},
+        {"5 KiB of code", 0x1400, 0x07000000, 0x07001400, 0xFFFFFFFF, 0x2000},
+        {"code into the top 0x220 bytes of 8 KiB", 0x1F00, 0x07000000, 0x07001F00, 0xFFFFFFFF, 0x4000},
+        {"16 bytes of code", 0x10, 0x07000000, 0x07000010, 0xFFFFFFFF, 0x400},
         // Header-area segments fold to the top as for an ISX.
-        {"5 KiB and a header at FFFFFDE0", 0x07000000, 0x07001400, 0xFFFFFDE0, 0x2000},
-        {"8 KiB and a header at FFFFFDE0", 0x07000000, 0x07002000, 0xFFFFFDE0, 0x4000},
-        {"no segments", 0xFFFFFFFF, 0, 0xFFFFFFFF, 0x400},
+        {"5 KiB and a header at FFFFFDE0", 0x1400, 0x07000000, 0x07001400, 0xFFFFFDE0, 0x2000},
+        {"8 KiB and a header at FFFFFDE0", 0x2000, 0x07000000, 0x07002000, 0xFFFFFDE0, 0x4000},
+        // Segments outside the window fold and are warned of; they do not size the ROM.
+        {"256 KiB and data left at its run address", 0x40000, 0x0003B800, 0x07040000, 0xFFFFFFFF, 0x40000},
+        {"only data outside the window", 0, 0x05000000, 0x05001000, 0xFFFFFFFF, 0x1000},
+        {"no segments", 0, 0xFFFFFFFF, 0, 0xFFFFFFFF, 0x400},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CalculateElfRomSize(kRomWindowFirst, kRomWindowLast, c.dataLow, c.dataHigh, c.headerLow, 0),
+        EXPECT_EQ(CalculateElfRomSize(kRomWindowFirst, kRomWindowLast, c.extent, c.dataLow, c.dataHigh, c.headerLow, 0),
                   c.expected)
             << c.what;
+    EXPECT_THROW(CalculateElfRomSize(kRomWindowFirst, kRomWindowLast, 0x1000000, 0x07000000, 0x08000000, 0xFFFFFDE0, 0),
+                 ConversionError);
 }
 
 TEST(FormatRomSize, StepsUnitsOnlyAbove1024) {

@@ -317,3 +317,28 @@ TEST(ElfReader, AFileCutWhileItIsReadStopsTheRun) {
         EXPECT_EQ(std::string(e.what()), "cannot read \"in.elf\": the file ended inside the segment at address 0707FDE0");
     }
 }
+
+// A segment a script forgot to store in the ROM (p_paddr left at its run address in
+// VRAM) folds in and is warned of, but the ROM keeps the size the stored segments
+// ask for rather than shrinking to what the bounds would say.
+TEST(ElfReader, ASegmentOutsideTheWindowDoesNotSizeTheRom) {
+    TempDir dir;
+    const std::vector<uint8_t> top = isxcorpus::HeaderAndVectors("OUTSIDE");
+    elf::ElfBuilder e;
+    e.Load(0x07000000, 0x07000000, isxcorpus::LoopingCode(0x8000, 3), ".text")
+        .Load(0x0003B800, 0x0003B800, isxcorpus::Pattern(0x40, 4), ".vram_data", 6)
+        .Load(0x0703FDE0, 0x0703FDE0, top, ".vbvectors");
+    const std::vector<uint8_t> bytes = e.Bytes();
+    WriteBytes(dir / "g.elf", std::string(bytes.begin(), bytes.end()));
+    ConversionState state;
+    state.strIsxFile = dir / "g.elf";
+    state.strRomFile = dir / "g.VB";
+    ScriptedView view;
+    const RunOutcome outcome = RunConversion(state, view);
+    EXPECT_EQ(outcome.romSize, 0x40000);
+    ASSERT_EQ(outcome.outside.listed.size(), 1u);
+    EXPECT_EQ(outcome.outside.listed[0].lngAddress, 0x0003B800u);
+    const std::string rom = ReadBytes(dir / "g.VB");
+    ASSERT_EQ(rom.size(), 0x40000u);
+    EXPECT_EQ(rom.substr(0x40000 - 0x220), std::string(top.begin(), top.end()));
+}
