@@ -29,7 +29,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
 ARGS = None
-PAGE_FILES = {"index.html", "haldrim.css", "haldrim-engine.js", "haldrim.js"}
+PAGE_FILES = {"index.html", "haldrim.css", "haldrim-engine.js", "haldrim.js", "haldrim-run.js", "haldrim-worker.js"}
 # Generous: the machine may be busy with other builds; every wait ends as soon as its condition holds.
 WAIT = 120
 WAIT_LARGE = 600
@@ -97,11 +97,17 @@ class PageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.driver = start_browser()
-        cls.page_url = "file://" + os.path.join(os.path.abspath(ARGS.page), "index.html")
+        # Served, as a host serves it: the conversion runs in a worker. Opened from
+        # disk, Chromium starts no worker and the page runs it itself (tested apart).
+        cls.server = QuietServer(os.path.abspath(ARGS.page))
+        cls.page_url = cls.server.base + "index.html"
+        cls.file_url = "file://" + os.path.join(os.path.abspath(ARGS.page), "index.html")
 
     @classmethod
     def tearDownClass(cls):
         cls.driver.quit()
+        cls.server.shutdown()
+        cls.server.server_close()
 
     def setUp(self):
         self.work = tempfile.mkdtemp(prefix="haldrim-web-")
@@ -152,8 +158,11 @@ class PageTest(unittest.TestCase):
         self.el("convert").click()
         self.wait_for_outcome(timeout)
 
+    def outcome(self):
+        return self.el("status").get_attribute("data-outcome") or ""
+
     def wait_for_outcome(self, timeout=WAIT):
-        self.wait(lambda: self.el("status").text.startswith("Converted") or self.el("error").is_displayed()
+        self.wait(lambda: self.outcome() in ("converted", "cancelled", "forced", "failed", "refused", "aborted")
                   or self.el("question").is_displayed(), timeout, "the conversion to end")
 
     def answer(self, yes, timeout=WAIT):
@@ -478,7 +487,7 @@ def bench(runs):
                                stderr=subprocess.DEVNULL)
                 native.append(time.perf_counter() - started)
                 driver.find_element(By.ID, "convert").click()
-                wait.until(lambda d: d.find_element(By.ID, "status").text.startswith("Converted")
+                wait.until(lambda d: d.find_element(By.ID, "status").get_attribute("data-outcome") == "converted"
                            or d.find_element(By.ID, "error").is_displayed())
                 if driver.find_element(By.ID, "error").is_displayed():
                     raise RuntimeError("the page failed: " + driver.find_element(By.ID, "error").text)
