@@ -15,17 +15,20 @@ import json
 import os
 import shutil
 import statistics
+import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
 import unittest
+import zlib
 
 from selenium import webdriver
 from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
 ARGS = None
@@ -80,6 +83,44 @@ def cli(work, *args, status=0):
     return done
 
 
+def many_records(path, count, first=0x07000000):
+    """An ISX of count one-byte records at one address after another, as a linker
+    that writes a record per object gives, many times over."""
+    with open(path, "wb") as f:
+        block = bytearray()
+        for i in range(count):
+            block += b"\x11" + struct.pack("<II", first + i, 1) + bytes((i & 0xFF,))
+            if len(block) >= 1 << 20:
+                f.write(block)
+                block.clear()
+        f.write(block)
+    return path
+
+
+# A writable for the save picker, in the page: it keeps the bytes' Adler-32 and
+# count (a 512 MiB log is not kept), or the bytes themselves when asked.
+FAKE_PICKER = """
+window.saved = {done: false, size: 0, adler: 1, parts: []};
+const keep = arguments[0];
+window.showSaveFilePicker = async (options) => {
+  window.saved.name = options.suggestedName;
+  return {createWritable: async () => ({
+    async write(bytes) {
+      let a = window.saved.adler & 0xffff, b = window.saved.adler >>> 16;
+      for (let i = 0; i < bytes.length; i++) {
+        a += bytes[i]; if (a >= 65521) a -= 65521;
+        b += a; if (b >= 65521) b -= 65521;
+      }
+      window.saved.adler = ((b << 16) | a) >>> 0;
+      window.saved.size += bytes.length;
+      if (keep) window.saved.parts.push(Array.from(bytes));
+    },
+    async close() { window.saved.done = true; },
+    async abort() { window.saved.aborted = true; },
+  })};
+};"""
+
+
 def read(path):
     with open(path, "rb") as f:
         return f.read()
@@ -128,8 +169,8 @@ class PageTest(unittest.TestCase):
         try:
             return WebDriverWait(self.driver, timeout, poll_frequency=0.05).until(lambda d: condition())
         except TimeoutException:
-            raise AssertionError("timed out waiting for %s; status %r, error %r" % (
-                what, self.el("status").text, self.el("error").text)) from None
+            raise AssertionError("timed out waiting for %s; status %r, error %r, downloads %r" % (
+                what, self.el("status").text, self.el("error").text, os.listdir(self.downloads))) from None
 
     def open(self, url=None):
         self.driver.get(url or self.page_url)
@@ -462,6 +503,293 @@ class PageTest(unittest.TestCase):
         self.assertGreater(len(page), 7000)  # JIS X 0208, the katakana, ASCII and the extensions
         # Beyond the BMP there is no Shift-JIS; the character is named whole.
         self.assertEqual(self.driver.execute_script("return ShiftJis.encode('A\U0001F600').bad"), "\U0001F600")
+
+    # ---- Many records, a worker, the truth on screen, big logs, warnings, layout.
+
+    def page_warnings(self):
+        """The result's warnings as (level, text), in the page's order."""
+        return [tuple(w) for w in self.driver.execute_script(
+            "return Array.from(document.querySelectorAll('#warnings li'), (li) =>"
+            " [li.className, li.lastChild.textContent]);")]
+
+    @staticmethod
+    def cli_warnings(done):
+        prefix = "haldrim-cli: warning: "
+        return [line[len(prefix):] for line in done.stderr.decode().splitlines() if line.startswith(prefix)]
+
+    def test_many_records_convert_in_a_worker_that_answers_and_cancels(self):
+        """Two million one-byte records: the page answers and shows progress while
+        the worker converts, Cancel ends the run, and the finished run shows the
+        display's ends, the count of lines left out, and offers the whole display."""
+        count = 2 * 1024 * 1024
+        many_records(os.path.join(self.work, "many.isx"), count)
+        self.open()
+        self.choose(os.path.join(self.work, "many.isx"))
+        self.el("convert").click()
+        self.wait(lambda: self.el("cancel").is_displayed(), what="Cancel to be offered")
+        # The page runs its own script while the worker converts: the bar moves.
+        seen = set()
+        self.wait(lambda: seen.add(self.driver.execute_script("return document.getElementById('progress').value"))
+                  or len(seen - {0}) >= 2, WAIT_LARGE, "the progress to move")
+        self.el("cancel").click()
+        self.wait(lambda: self.outcome() == "aborted", what="the cancelled run")
+        self.assertIn("Cancelled", self.el("status").text)
+        self.assertFalse(self.el("result").is_displayed())
+        self.assertFalse(self.el("cancel").is_displayed())
+        self.assertEqual(self.display(), "")
+
+        # The worker that replaced the cancelled one converts the file whole.
+        self.convert(WAIT_LARGE)
+        self.assertEqual(self.outcome(), "converted", self.el("error").text)
+        done = cli(self.work, "many.isx")
+        lines = done.stdout.decode().rstrip("\n").split("\n")
+        shown = self.display().split("\n")
+        self.assertEqual(shown[:1000], lines[:1000])
+        self.assertEqual(shown[1000], "[%s lines left out here: Download display holds them all]"
+                         % "{:,}".format(len(lines) - 2000))
+        self.assertEqual(shown[1001:], lines[-1000:])
+        self.assertEqual(self.page_warnings()[0][1], self.cli_warnings(done)[0])
+        self.assertEqual(sorted(w for _, w in self.page_warnings()), sorted(self.cli_warnings(done)))
+        rom = self.download("download-rom", WAIT_LARGE)
+        self.assertEqual(digest(rom), digest(os.path.join(self.work, "many.VB")))
+        # Some 66 MiB: over what the page assembles itself where the browser has the save
+        # picker (a stand-in here: a headless browser shows none), so it goes there as it is made.
+        self.assertIn("written where you choose", self.el("download-display").text)
+        self.driver.execute_script(FAKE_PICKER, False)
+        self.el("download-display").click()
+        self.wait(lambda: self.driver.execute_script("return window.saved.done"), WAIT_LARGE, "the display's save")
+        self.assertEqual(self.driver.execute_script("return window.saved.name"), "many-display.txt")
+        self.assertEqual(self.driver.execute_script("return window.saved.size"), len(done.stdout))
+        self.assertEqual(self.driver.execute_script("return window.saved.adler"), zlib.adler32(done.stdout))
+
+    def test_the_result_always_matches_the_choices_on_screen(self):
+        example = self.input_file("example.isx", ARGS.example)
+        self.open()
+        self.choose(example)
+        changes = [("title", lambda: self.type_into("title", "NEW TITLE"), ["-t", "NEW TITLE"]),
+                   ("version", lambda: Select(self.el("version-byte")).select_by_visible_text("3"), ["-n", "3"]),
+                   ("fill", lambda: Select(self.el("fill-byte")).select_by_visible_text("0x00"), ["--fill", "0x00"])]
+        options = []
+        for what, change, option in changes:
+            with self.subTest(change=what):
+                self.convert()
+                self.assertTrue(self.el("download-rom").is_displayed())
+                change()
+                options += option
+                # No ROM of the old choices stays on offer.
+                self.wait(lambda: self.outcome() == "stale", what="the result to be cleared")
+                self.assertFalse(self.el("result").is_displayed())
+                self.assertFalse(self.el("download-rom").is_displayed())
+                self.assertIn("convert again", self.el("status").text)
+                self.convert()
+                rom = self.download("download-rom")
+                cli(self.work, "-q", *options, "-o", "cli.VB", "example.isx")
+                self.assertEqual(read(rom), read(os.path.join(self.work, "cli.VB")))
+                self.clear_downloads()
+
+        # The file rebuilt on disk since it was chosen: said so, not a permission problem.
+        self.convert()
+        many_records(example, 10)
+        # A modification time of its own, whatever the file system's resolution.
+        os.utime(example, (time.time() + 5, time.time() + 5))
+        self.el("convert").click()
+        self.wait_for_outcome()
+        self.assertEqual(self.outcome(), "failed")
+        self.assertIn('"example.isx" changed on disk since it was chosen', self.el("error").text)
+        self.assertIn("choose it again", self.el("error").text)
+        self.choose(example)
+        self.convert()
+        self.assertEqual(self.outcome(), "converted")
+
+    def test_logs_are_made_again_when_asked_and_written_through_the_save_picker(self):
+        self.open()
+        self.choose(self.input_file("example.isx", ARGS.example))
+        self.convert()
+        cli(self.work, "-q", "-l", "cli.LOG", "-o", "example.VB", "example.isx")
+        expected = read(os.path.join(self.work, "cli.LOG"))
+        self.assertIn("(%s)" % ("%d bytes" % len(expected) if len(expected) < 1024 else
+                                "%.1f KiB" % (len(expected) / 1024)), self.el("download-log").text)
+
+        # Where the browser has the save picker, a large log goes where the user
+        # chooses as it is made; the limits lowered so a small one takes that road.
+        self.driver.execute_script(FAKE_PICKER, True)
+        self.driver.execute_script("haldrimLimits.pickerFrom = 0")
+        self.convert()
+        self.assertIn("written where you choose", self.el("download-log").text)
+        self.el("download-log").click()
+        self.wait(lambda: self.driver.execute_script("return window.saved.done"), what="the log to be saved")
+        saved = bytes(b for part in self.driver.execute_script("return window.saved.parts") for b in part)
+        self.assertEqual(saved, expected)
+        self.assertEqual(self.driver.execute_script("return window.saved.name"), "example.LOG")
+        self.assertEqual(os.listdir(self.downloads), [])
+
+        # Where it has none, a log over what the page can hold is refused before anyone waits, with the way out.
+        self.driver.execute_script("delete window.showSaveFilePicker; haldrimLimits.largestBlob = 100")
+        self.convert()
+        self.assertFalse(self.el("download-log").is_displayed())
+        self.assertTrue(self.el("download-rom").is_displayed())
+        note = [n for n in self.notes() if n.startswith("The log is")]
+        self.assertEqual(len(note), 1, self.notes())
+        self.assertIn("more than this browser can save from a page (100 bytes)", note[0])
+        self.assertIn("haldrim-cli -q -l 'example.LOG' 'example.isx'", note[0])
+
+    def test_warnings_and_outcomes_tell_the_truth(self):
+        example = self.input_file("example.isx", ARGS.example)
+        self.open()
+        self.choose(example)
+        self.convert()
+        done = cli(self.work, "-o", "cli.VB", "example.isx")
+        warnings = self.page_warnings()
+        # Every warning of the command line, the one that means no boot first.
+        self.assertEqual(sorted(w for _, w in warnings), sorted(self.cli_warnings(done)))
+        self.assertTrue(warnings[0][1].endswith("the ROM cannot boot"), warnings)
+        self.assertEqual(warnings[0][0], "severe")
+        self.assertEqual({level for level, _ in warnings[1:]}, {"warning"})
+        self.assertRegex(self.el("status").text, r"^Converted in \d+\.\d\d s\. %d warnings below\.$" % len(warnings))
+        # Focus on the result, which a screen reader reads; the notes are a live region.
+        self.assertEqual(self.driver.execute_script("return document.activeElement.id"), "result-heading")
+        self.assertEqual(self.el("warnings").find_element(By.XPATH, "..").get_attribute("aria-live"), "polite")
+
+        self.input_file("unknown-type.isx", os.path.join(ARGS.cases, "unknown-type.isx"))
+        self.choose(os.path.join(self.work, "unknown-type.isx"))
+        for yes, outcome, words in ((False, "cancelled", "ROM save cancelled: the scan failed, so no ROM was made"),
+                                    (True, "forced", "The scan failed; the ROM was saved anyway and may not be correct")):
+            with self.subTest(answer=yes):
+                self.convert()
+                self.answer(yes)
+                self.assertEqual(self.outcome(), outcome)
+                self.assertTrue(self.el("status").text.startswith(words), self.el("status").text)
+                self.assertFalse(any(n.startswith("Scan complete") for n in self.notes()), self.notes())
+                self.assertEqual(self.driver.execute_script("return document.activeElement.id"), "result-heading")
+                self.assertEqual(self.el("download-rom").is_displayed(), yes)
+
+    def test_start_up_failures_stay_until_fixed(self):
+        for missing, words in (("haldrim-engine.js", "haldrim-engine.js) did not load"),
+                               ("haldrim-worker.js", "haldrim-worker.js) did not start")):
+            with self.subTest(missing=missing):
+                folder = os.path.join(self.work, "page-" + missing)
+                shutil.copytree(ARGS.page, folder)
+                os.remove(os.path.join(folder, missing))
+                server = QuietServer(folder)
+                try:
+                    self.driver.get(server.base + "index.html")
+                    self.wait(lambda: self.el("startup-error").is_displayed(), what="the start-up failure")
+                    self.assertIn(words, self.el("startup-error").text)
+                    self.el("file").send_keys(self.input_file("example.isx", ARGS.example))
+                    self.wait(lambda: self.el("chosen").text.startswith("example.isx"), what="the file chosen")
+                    self.assertTrue(self.el("startup-error").is_displayed())
+                    self.assertFalse(self.el("convert").is_enabled())
+                    self.assertIn("did not start", self.el("status").text)
+                finally:
+                    server.shutdown()
+                    server.server_close()
+
+    def test_opened_from_disk_the_page_converts_itself_and_says_so(self):
+        self.open(self.file_url)
+        self.assertTrue(self.el("thread-note").is_displayed())
+        self.choose(self.input_file("example.isx", ARGS.example))
+        self.convert()
+        self.assertFalse(self.el("cancel").is_displayed())
+        rom = self.download("download-rom")
+        log = self.download("download-log")
+        cli(self.work, "-q", "-l", "cli.LOG", "-o", "example.VB", "example.isx")
+        self.assertEqual(read(rom), read(os.path.join(self.work, "example.VB")))
+        self.assertEqual(read(log), read(os.path.join(self.work, "cli.LOG")))
+
+    def test_narrow_windows_and_assistive_use(self):
+        long_name = "a-very-long-name-for-an-object-file-" * 4 + ".isx"
+        self.input_file(long_name, ARGS.example)
+        self.input_file("unknown-type.isx", os.path.join(ARGS.cases, "unknown-type.isx"))
+        try:
+            for width in (320, 360, 1280):
+                with self.subTest(width=width):
+                    self.driver.set_window_size(width, 1400)
+                    self.open()
+                    self.choose(os.path.join(self.work, long_name))
+                    self.convert()
+                    inner = self.driver.execute_script("return document.documentElement.clientWidth")
+                    self.assertLessEqual(self.driver.execute_script("return document.documentElement.scrollWidth"),
+                                         inner)
+                    for element_id in ("title", "download-rom", "download-log", "chosen"):
+                        right = self.driver.execute_script(
+                            "return document.getElementById(arguments[0]).getBoundingClientRect().right", element_id)
+                        self.assertLessEqual(right, inner, element_id)
+                    if width in (360, 1280):
+                        os.makedirs(ARGS.shots, exist_ok=True)
+                        self.driver.execute_script("window.scrollTo(0, 0)")
+                        self.driver.save_screenshot(os.path.join(ARGS.shots, "web-%d.png" % width))
+        finally:
+            self.driver.set_window_size(1000, 1320)
+
+        # Counts tied to their fields, a refused field marked.
+        for field in ("title", "maker", "game"):
+            self.assertEqual(self.el(field).get_attribute("aria-describedby"), field + "-count")
+        self.type_into("title", "ÉTÉ")
+        self.assertEqual(self.el("title").get_attribute("aria-invalid"), "true")
+        self.type_into("title", "ETE")
+        self.assertEqual(self.el("title").get_attribute("aria-invalid"), "false")
+
+        # The question: described, Escape answers No, focus moves to the result.
+        self.choose(os.path.join(self.work, "unknown-type.isx"))
+        self.convert()
+        self.assertEqual(self.el("question").get_attribute("aria-describedby"), "question-text")
+        self.assertEqual(self.driver.execute_script("return document.activeElement.id"), "answer-yes")
+        self.driver.switch_to.active_element.send_keys(Keys.ESCAPE)
+        self.wait_for_outcome()
+        self.assertEqual(self.outcome(), "cancelled")
+        self.assertEqual(self.driver.execute_script("return document.activeElement.id"), "result-heading")
+
+    def test_small_things(self):
+        self.open()
+        example = self.input_file("example.isx", ARGS.example)
+        self.choose(example)
+        # A pasted title too long is kept whole and refused, as the command line refuses it.
+        long_title = "ABCDEFGHIJKLMNOPQRSTUVWXY"
+        self.driver.execute_script("const f = document.getElementById('title'); f.value = arguments[0];"
+                                   "f.dispatchEvent(new InputEvent('input', {inputType: 'insertFromPaste'}));",
+                                   long_title)
+        self.assertEqual(self.el("title").get_attribute("value"), long_title)
+        self.assertEqual(self.el("title-count").text, "25 of 20 bytes in Shift-JIS")
+        self.el("convert").click()
+        self.wait_for_outcome()
+        said = cli(self.work, "-q", "-t", long_title, "example.isx", status=2).stderr.decode().splitlines()[0]
+        self.assertEqual(self.el("error").text, said.replace("haldrim-cli: game title", "the title", 1))
+        self.type_into("title", "MY GAME")
+
+        # Dropped text is no file, and says so.
+        self.driver.execute_script(
+            "const dt = new DataTransfer(); dt.setData('text/plain', 'hello');"
+            "document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: dt, bubbles: true, cancelable: true}));")
+        self.wait(lambda: self.el("error").is_displayed(), what="the refusal of dropped text")
+        self.assertIn("holds none", self.el("error").text)
+        self.assertNotIn("0 were dropped", self.el("error").text)
+
+        # A right-to-left override stays inside the name; names of any length and none download.
+        cases = [("\u202egnp.isx", "_gnp.VB"),
+                 (".isx", "untitled.VB"),
+                 ("n" * 240 + ".isx", "n" * 197 + ".VB")]
+        for name, download in cases:
+            with self.subTest(name=name[:20]):
+                self.choose(self.input_file(name, ARGS.example))
+                self.assertEqual(self.el("chosen").find_element(By.TAG_NAME, "bdi").get_attribute("textContent"), name)
+                self.convert()
+                self.assertEqual(self.outcome(), "converted", self.el("error").text)
+                self.assertEqual(self.el("download-rom").find_element(By.TAG_NAME, "bdi").text, download)
+                rom = self.download("download-rom")
+                self.assertEqual(os.path.basename(rom), download)
+                self.clear_downloads()
+
+        # A header comment in Shift-JIS shows as its characters; the log keeps its bytes.
+        comment = "ゲーム".encode("shift_jis")
+        with open(os.path.join(self.work, "comment.isx"), "wb") as f:
+            f.write(b"\x49" + comment + bytes(31 - len(comment)) + read(ARGS.example))
+        self.choose(os.path.join(self.work, "comment.isx"))
+        self.convert()
+        self.assertIn("HDR: Iゲーム", self.display())
+        log = self.download("download-log")
+        cli(self.work, "-q", "-l", "cli.LOG", "-o", "comment.VB", "comment.isx")
+        self.assertEqual(read(log), read(os.path.join(self.work, "cli.LOG")))
+        self.assertIn(comment, read(log))
 
 
 def bench(runs):

@@ -19,6 +19,12 @@ const HaldrimRun = (function () {
     return error;
   }
 
+  function changed(message) {
+    const error = failure(message);
+    error.changed = true;
+    return error;
+  }
+
   function sizeText(count) {
     if (count >= 1024 * 1024) return (count / (1024 * 1024)).toFixed(1) + " MiB";
     if (count >= 1024) return (count / 1024).toFixed(1) + " KiB";
@@ -86,7 +92,7 @@ const HaldrimRun = (function () {
       engine._free(address);
       // Chromium cannot tell the two apart: a file rebuilt since it was chosen is the usual one.
       if (e && e.name === "NotReadableError") {
-        throw failure('"' + file.name + '" changed on disk since it was chosen (or can no longer be read): ' +
+        throw changed('"' + file.name + '" changed on disk since it was chosen (or can no longer be read): ' +
                       "choose it again.");
       }
       throw failure('cannot read "' + file.name + '": ' + (e && e.message ? e.message : String(e)));

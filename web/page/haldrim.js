@@ -96,11 +96,12 @@ const ShiftJis = (function () {
     if (seconds === undefined) delete $("status").dataset.seconds;
     else $("status").dataset.seconds = seconds.toFixed(4);
   }
+  const kNotStarted = "Convert waits for the converter, which did not start (see above).";
   function startupFailure(message) {
     startFailed = true;
     $("startup-error").textContent = message;
     $("startup-error").hidden = false;
-    setStatus("Convert waits for the converter, which did not start (see above).");
+    setStatus(kNotStarted);
     setBusy(false);
   }
   window.addEventListener("error", (event) => showError("The page failed: " + event.message));
@@ -199,6 +200,7 @@ const ShiftJis = (function () {
       } else {
         const error = new Error(data.message);
         error.startup = data.startup;
+        error.changed = data.changed;
         this.settle(null, error);
       }
     }
@@ -332,6 +334,14 @@ const ShiftJis = (function () {
 
   $("file").addEventListener("change", () => choose($("file").files[0]));
 
+  // A file that changed on disk cannot be read through its old choice: choosing the
+  // same file again must count as a change.
+  function forgetFile() {
+    chosen = null;
+    $("file").value = "";
+    $("chosen").textContent = "No file chosen.";
+  }
+
   // A result made from other choices than those on screen would download the wrong ROM.
   function choicesChanged() {
     if (!shown || busy) return;
@@ -397,7 +407,8 @@ const ShiftJis = (function () {
       $(id).removeAttribute("href");
       $(id).onclick = null;
     }
-    setStatus("");
+    // A converter that did not start is said until the page is loaded again.
+    setStatus(startFailed ? kNotStarted : "");
     setOutcome("");
   }
 
@@ -443,10 +454,12 @@ const ShiftJis = (function () {
     $(list).append(item);
   }
 
-  // A download name the browser keeps: a name that is only an extension loses its
-  // dot-file look, and a very long one is cut before its extension.
+  // A download name the browser keeps as it is: a name that is only an extension
+  // loses its dot-file look, and a very long one is cut before its extension.
   function downloadName(name) {
-    let result = name.startsWith(".") ? "untitled" + name : name;
+    // Direction controls would make the saved name read otherwise than it is; the browser would change them too.
+    let result = name.replace(/[\u200e\u200f\u202a-\u202e\u2066-\u2069]/g, "_");
+    if (result.startsWith(".")) result = "untitled" + result;
     const dot = result.lastIndexOf(".");
     const extension = dot > 0 ? result.slice(dot) : "";
     let stem = [...result.slice(0, result.length - extension.length)];
@@ -578,8 +591,16 @@ const ShiftJis = (function () {
       }
     } catch (e) {
       if (writable) await writable.abort().catch(() => {});
-      if (e instanceof Cancelled) setStatus("The " + what + "'s download was cancelled.");
-      else showError(e && e.message ? e.message : String(e));
+      if (e instanceof Cancelled) {
+        setStatus("The " + what + "'s download was cancelled.");
+      } else {
+        // The result came from a file that is no longer there as it was.
+        if (e && e.changed) {
+          clearResult();
+          forgetFile();
+        }
+        showError(e && e.message ? e.message : String(e));
+      }
     } finally {
       setBusy(false);
     }
@@ -720,6 +741,7 @@ const ShiftJis = (function () {
         setStatus("Cancelled: nothing was made.");
         setOutcome("aborted");
       } else {
+        if (e && e.changed) forgetFile();
         showError(e && e.message ? e.message : String(e));
         setStatus("The conversion failed: see the message above.");
         setOutcome("failed");
