@@ -792,43 +792,164 @@ class PageTest(unittest.TestCase):
         self.assertIn(comment, read(log))
 
 
+def tree_rss_kib(root):
+    """The resident memory of root's descendants (the browser that chromedriver
+    started; other browsers on the machine left out), KiB: all of them, and its
+    renderers alone (the page and its worker)."""
+    parents, sizes, renderers = {}, {}, set()
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % pid) as f:
+                parents[int(pid)] = int(f.read().rsplit(")", 1)[1].split()[1])
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                if b"--type=renderer" in f.read():
+                    renderers.add(int(pid))
+            with open("/proc/%s/status" % pid) as f:
+                sizes[int(pid)] = next((int(line.split()[1]) for line in f if line.startswith("VmRSS:")), 0)
+        except (OSError, ValueError, IndexError):
+            pass
+    total = page = 0
+    for pid in sizes:
+        at = pid
+        while at in parents and at != root and at > 1:
+            at = parents[at]
+        if at == root and pid != root:
+            total += sizes[pid]
+            if pid in renderers:
+                page += sizes[pid]
+    return total, page
+
+
+class PeakWatch:
+    """Samples the memory of a driver's browser every 20 ms while it lives."""
+
+    def __init__(self, driver):
+        self.root = driver.service.process.pid
+
+    def __enter__(self):
+        self.peak = self.page_peak = 0
+        self.running = True
+        self.thread = threading.Thread(target=self.sample, daemon=True)
+        self.thread.start()
+        return self
+
+    def sample(self):
+        while self.running:
+            total, page = tree_rss_kib(self.root)
+            self.peak = max(self.peak, total)
+            self.page_peak = max(self.page_peak, page)
+            time.sleep(0.02)
+
+    def __exit__(self, *args):
+        self.running = False
+        self.thread.join()
+
+
 def bench(runs):
-    """The 16 MiB conversion: the page from its Convert click to the shown result,
-    against haldrim-cli writing the ROM and the log, one of each in turn, so that
-    both meet the same load on the machine."""
+    """The page against haldrim-cli -q -l, one of each in turn so both meet the same
+    load: the 16 MiB input (isxgen large) and 4,194,304 one-byte records. For each,
+    the page's time from its Convert click to the drawn result (as the page measures
+    it), the longest the page took to answer a script call meanwhile, and Chromium's
+    peak memory (all its processes, a fresh browser per input). Then a 256 MiB input
+    whose 512 MiB log is saved through the save picker (a stand-in that keeps only
+    the bytes' count and Adler-32), against haldrim-cli's log."""
     work = tempfile.mkdtemp(prefix="haldrim-web-bench-")
+    server = QuietServer(os.path.abspath(ARGS.page))
+    results = {}
+    failed = []
     try:
         large = os.path.join(work, "large.isx")
         subprocess.run([ARGS.isxgen, "large", large], check=True)
-        native = []
-        page = []
+        many = many_records(os.path.join(work, "many.isx"), 4 * 1024 * 1024)
+        for label, path in (("16 MiB input", large), ("4,194,304 one-byte records", many)):
+            native, page, answers = [], [], []
+            driver = start_browser()
+            try:
+                driver.get(server.base + "index.html")
+                wait = WebDriverWait(driver, WAIT_LARGE, poll_frequency=0.02)
+                wait.until(lambda d: d.find_element(By.ID, "version").text)
+                driver.find_element(By.ID, "file").send_keys(path)
+                with PeakWatch(driver) as watch:
+                    for _ in range(runs):
+                        started = time.perf_counter()
+                        # Its warnings on these inputs are not the point here.
+                        subprocess.run([ARGS.cli, "-q", "-l", "bench.LOG", "-o", "bench.VB", os.path.basename(path)], cwd=work,
+                                       check=True, stderr=subprocess.DEVNULL)
+                        native.append(time.perf_counter() - started)
+                        driver.find_element(By.ID, "convert").click()
+                        longest = 0
+                        while driver.find_element(By.ID, "status").get_attribute("data-outcome") in ("", None):
+                            asked = time.perf_counter()
+                            driver.execute_script("return 1")
+                            longest = max(longest, time.perf_counter() - asked)
+                            time.sleep(0.05)
+                        if driver.find_element(By.ID, "error").is_displayed():
+                            raise RuntimeError("the page failed: " + driver.find_element(By.ID, "error").text)
+                        page.append(float(driver.find_element(By.ID, "status").get_attribute("data-seconds")))
+                        answers.append(longest)
+            finally:
+                driver.quit()
+            n, p = statistics.median(native), statistics.median(page)
+            results[label] = watch.page_peak
+            print("%s:" % label)
+            print("  haldrim-cli -q -l, whole process (s): " + " ".join("%.3f" % t for t in native))
+            print("  page, Convert to drawn result (s):    " + " ".join("%.3f" % t for t in page))
+            print("  medians: haldrim-cli %.3f s, page %.3f s, ratio %.2f (target 3)" % (n, p, p / n))
+            print("  the page's longest answer to a script call while converting: %.3f s" % max(answers))
+            print("  peak memory: the page's renderer (the page and its worker) %d MiB; the browser, all its "
+                  "processes, %d MiB" % (watch.page_peak // 1024, watch.peak // 1024))
+            if p > 3 * n:
+                failed.append(label + ": time")
+        ratio = results["4,194,304 one-byte records"] / results["16 MiB input"]
+        print("the page's peak memory, 4,194,304 records against the 16 MiB input: %.2fx (target 2)" % ratio)
+        if ratio > 2:
+            failed.append("memory")
+
+        # The 512 MiB log: sixteen 16 MiB records, each written twice as hex digits.
+        huge = os.path.join(work, "huge.isx")
+        payload = bytes(range(256)) * (16 * 4096)
+        with open(huge, "wb") as f:
+            for _ in range(16):
+                f.write(b"\x11" + struct.pack("<II", 0x07000000, len(payload)) + payload)
+        # Named as the page names it, so that the log's first lines agree.
+        subprocess.run([ARGS.cli, "-q", "-l", "huge.LOG", "-o", "huge.VB", "huge.isx"], cwd=work, check=True,
+                       stderr=subprocess.DEVNULL)
+        adler, size = 1, 0
+        with open(os.path.join(work, "huge.LOG"), "rb") as f:
+            for block in iter(functools.partial(f.read, 1 << 24), b""):
+                adler = zlib.adler32(block, adler)
+                size += len(block)
+        os.remove(os.path.join(work, "huge.LOG"))
         driver = start_browser()
         try:
-            driver.get("file://" + os.path.join(os.path.abspath(ARGS.page), "index.html"))
-            wait = WebDriverWait(driver, WAIT_LARGE, poll_frequency=0.02)
+            driver.get(server.base + "index.html")
+            wait = WebDriverWait(driver, WAIT_LARGE, poll_frequency=0.05)
             wait.until(lambda d: d.find_element(By.ID, "version").text)
-            driver.find_element(By.ID, "file").send_keys(large)
-            for _ in range(runs):
-                started = time.perf_counter()
-                # Its warnings on the test input (no reset vector, a 16 MiB size) are not the point here.
-                subprocess.run([ARGS.cli, "-q", "-l", "large.LOG", "large.isx"], cwd=work, check=True,
-                               stderr=subprocess.DEVNULL)
-                native.append(time.perf_counter() - started)
+            driver.find_element(By.ID, "file").send_keys(huge)
+            with PeakWatch(driver) as watch:
                 driver.find_element(By.ID, "convert").click()
-                wait.until(lambda d: d.find_element(By.ID, "status").get_attribute("data-outcome") == "converted"
-                           or d.find_element(By.ID, "error").is_displayed())
-                if driver.find_element(By.ID, "error").is_displayed():
-                    raise RuntimeError("the page failed: " + driver.find_element(By.ID, "error").text)
-                page.append(float(driver.find_element(By.ID, "status").get_attribute("data-seconds")))
+                wait.until(lambda d: d.find_element(By.ID, "status").get_attribute("data-outcome"))
+                driver.execute_script(FAKE_PICKER, False)
+                started = time.perf_counter()
+                driver.find_element(By.ID, "download-log").click()
+                wait.until(lambda d: d.execute_script("return window.saved.done"))
+                seconds = time.perf_counter() - started
+            saved = driver.execute_script("return [window.saved.size, window.saved.adler]")
         finally:
             driver.quit()
-        print("haldrim-cli -l, whole process (s):", " ".join("%.3f" % t for t in native))
-        print("page, Convert to result (s):      ", " ".join("%.3f" % t for t in page))
-        n, p = statistics.median(native), statistics.median(page)
-        print("medians: haldrim-cli %.3f s, page %.3f s, ratio %.2f; first page run %.3f s" % (n, p, p / n, page[0]))
-        print("target, the page at most 3x haldrim-cli: " + ("PASS" if p <= 3 * n else "FAIL"))
-        return 0 if p <= 3 * n else 1
+        same = saved == [size, adler]
+        print("512 MiB log (%d bytes) through the save picker: %.1f s, peak memory: the page's renderer %d MiB, "
+              "the browser %d MiB; %s haldrim-cli's" % (size, seconds, watch.page_peak // 1024, watch.peak // 1024,
+                                                       "equal to" if same else "DIFFERENT from"))
+        if not same:
+            failed.append("the 512 MiB log")
+        print("targets: " + ("PASS" if not failed else "FAIL: " + ", ".join(failed)))
+        return 1 if failed else 0
     finally:
+        server.shutdown()
+        server.server_close()
         shutil.rmtree(work, ignore_errors=True)
 
 
