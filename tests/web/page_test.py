@@ -715,6 +715,9 @@ class PageTest(unittest.TestCase):
                             "return document.getElementById(arguments[0]).getBoundingClientRect().right", element_id)
                         self.assertLessEqual(right, inner, element_id)
                     if width in (360, 1280):
+                        # The pictures for the README, of the example.
+                        self.choose(self.input_file("example.isx", ARGS.example))
+                        self.convert()
                         os.makedirs(ARGS.shots, exist_ok=True)
                         self.driver.execute_script("window.scrollTo(0, 0)")
                         self.driver.save_screenshot(os.path.join(ARGS.shots, "web-%d.png" % width))
