@@ -1,6 +1,7 @@
 #include "engine/RunWarnings.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/AddressMath.h"
 #include "engine/HeaderField.h"
@@ -52,11 +53,16 @@ void AddImage(const RomReport& report, const RunOutcome& outcome, const std::str
     std::size_t shown = 0;
     for (const RecordOverlap& o : outcome.overlaps) {
         if (++shown > kMostShown) break;
-        out.push_back({WarningLevel::Warning, record + "s overlap with different bytes at " +
-                                                  FormatAddress(o.lngAddress) + "-" +
-                                                  FormatAddress(o.lngAddress + o.lngLength - 1) + ": the " + record +
-                                                  " at " + FormatAddress(o.lngLaterRecord) + " replaces what the one at " +
-                                                  FormatAddress(o.lngEarlierRecord) + " put there"});
+        std::string text = record + "s overlap with different bytes at ";
+        text += FormatAddress(o.lngAddress);
+        text += "-";
+        text += FormatAddress(o.lngAddress + o.lngLength - 1);
+        text += ": the " + record + " at ";
+        text += FormatAddress(o.lngLaterRecord);
+        text += " replaces what the one at ";
+        text += FormatAddress(o.lngEarlierRecord);
+        text += " put there";
+        out.push_back({WarningLevel::Warning, std::move(text)});
     }
     const std::size_t overlaps = outcome.overlaps.size() + outcome.lngOverlapsLeftOut;
     if (overlaps > kMostShown)
@@ -64,10 +70,12 @@ void AddImage(const RomReport& report, const RunOutcome& outcome, const std::str
     shown = 0;
     for (const RecordSpan& span : outcome.outside.listed) {
         if (++shown > kMostShown) break;
-        out.push_back({WarningLevel::Warning, "the " + record + " at " + FormatAddress(span.lngAddress) + " (length " +
-                                                  FormatAddress(span.lngLength) +
-                                                  ") lies outside the ROM window 07000000-07FFFFFF and the header "
-                                                  "area; it is folded into the image"});
+        std::string text = "the " + record + " at ";
+        text += FormatAddress(span.lngAddress);
+        text += " (length ";
+        text += FormatAddress(span.lngLength);
+        text += ") lies outside the ROM window 07000000-07FFFFFF and the header area; it is folded into the image";
+        out.push_back({WarningLevel::Warning, std::move(text)});
     }
     const std::size_t outside = outcome.outside.listed.size() + outcome.outside.lngMore;
     if (outside > kMostShown)
