@@ -40,8 +40,9 @@ const HaldrimRun = (function () {
     }
     // Compiled at once: the factory gives the module or a promise of it.
     const made = createHaldrimEngine({
+      // Not a failure the page expects: a worker whose engine stopped is replaced.
       onAbort: (what) => {
-        throw failure("The converter stopped: " + what + ". Reload the page to go on.");
+        throw new Error("The converter stopped: " + what + ".");
       },
     });
     return Promise.resolve(made.ready || made).then((engine) => new Runner(engine));

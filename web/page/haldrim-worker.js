@@ -42,6 +42,6 @@ self.onmessage = async (event) => {
     self.postMessage({ id, type: "done", values }, buffersOf(values));
   } catch (e) {
     self.postMessage({ id, type: "failed", message: e && e.message ? e.message : String(e), startup: !runner,
-                       changed: Boolean(e && e.changed) });
+                       changed: Boolean(e && e.changed), expected: Boolean(e && e.haldrim) });
   }
 };

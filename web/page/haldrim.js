@@ -202,6 +202,11 @@ const ShiftJis = (function () {
         error.startup = data.startup;
         error.changed = data.changed;
         this.settle(null, error);
+        // An engine that stopped unexpectedly (out of memory, say) is not trusted with the next run.
+        if (!data.expected && !data.startup) {
+          this.worker.terminate();
+          this.spawn();
+        }
       }
     }
     settle(values, error) {
