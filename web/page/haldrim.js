@@ -232,7 +232,13 @@ const ShiftJis = (function () {
       if (message.type === "describe") return this.runner.describe();
       // The page is drawn once before it stops answering for the run.
       await nextFrame();
-      return this.runner.convert(message.file, message.header, message.answerYes, message.wanted, onPiece);
+      try {
+        return await this.runner.convert(message.file, message.header, message.answerYes, message.wanted, onPiece);
+      } catch (e) {
+        // The page's own engine, once stopped, stays stopped.
+        if (e && !e.haldrim) e.message += " Reload the page to go on.";
+        throw e;
+      }
     }
   }
 
