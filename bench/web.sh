@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
-# Times the 16 MiB conversion (isxgen large) in the page, in headless Chromium, against
-# haldrim-cli writing the same ROM and its log, and checks the target: the page's
-# median at most 3x the command line's.
-#   page: from the Convert click to the result on the page (the file read into the
-#         engine, the conversion, the display, the report and the downloads offered),
-#         as the page measures it; RUNS runs in one page, the first one reported apart
-#         (the browser compiles the engine's hot code better while it runs);
-#   haldrim-cli -q -l: the whole process, RUNS runs, each before a run in the page;
+# The page in headless Chromium, served from 127.0.0.1 (the conversion in its worker),
+# against haldrim-cli -q -l writing the same ROM and log, one run of each in turn:
+#   the 16 MiB input (isxgen large) and 4,194,304 one-byte records (a 40 MiB ISX):
+#     the page's time from the Convert click to the drawn result, as it measures it;
+#     haldrim-cli's whole process; the longest the page took to answer a script call
+#     while it converted; the browser's peak memory (all its processes, a fresh
+#     browser for each input);
+#   a 256 MiB input whose 512 MiB log is saved through the save picker (a stand-in
+#     that keeps only the bytes' count and Adler-32) against haldrim-cli's log;
 #   the machine's load (uptime) before and after.
-#   bench/web.sh [RUNS]        RUNS defaults to 7
-# Exit status 0 when the target is met, 1 when it is missed, 2 on any other failure.
+# Targets: the page at most 3x haldrim-cli on each input; the 4,194,304-record
+# input's peak memory at most 2x the 16 MiB input's; the 512 MiB log equal.
+#   bench/web.sh [RUNS]        RUNS defaults to 5
+# Exit status 0 when the targets are met, 1 when one is missed, 2 on any other failure.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-runs="${1:-7}"
+runs="${1:-5}"
 if ! [[ "$runs" =~ ^[1-9][0-9]*$ ]]; then
   echo "usage: bench/web.sh [RUNS]" >&2
   exit 2

@@ -8,6 +8,7 @@
 #include "engine/Conversion.h"
 #include "engine/LogSpool.h"
 #include "engine/RomCheck.h"
+#include "engine/RunWarnings.h"
 #include "engine/ConversionError.h"
 #include "engine/FileStore.h"
 #include "engine/TextCodec.h"
@@ -135,63 +136,10 @@ std::string Hex(int64_t value) {
     return "0x" + text;
 }
 
-// A header option that a data record (an ELF's segment) replaced does nothing, or
-// not all it says.
-void WarnOfReplacedOptions(const CliOptions& options, const std::vector<HeaderFieldCover>& covers,
-                           const char* record, std::ostream& err) {
-    const struct {
-        bool given;
-        const char* tag;
-        const char* option;
-        const char* field;
-    } header[] = {
-        {options.blnTitleGiven, kTagTitle, "--title", "the title"},
-        {options.blnMakerCodeGiven, kTagMakerCode, "--maker", "the maker code"},
-        {options.blnGameCodeGiven, kTagGameCode, "--game-id", "the game code"},
-        {options.blnRomVersionGiven, kTagVersion, "--rom-version", "the version byte"},
-    };
-    for (const auto& h : header) {
-        if (!h.given) continue;
-        for (const HeaderFieldCover& cover : covers) {
-            if (cover.strTag != h.tag) continue;
-            const std::string writer = std::string("the ") + record + " at " + FormatAddress(cover.lngRecordAddress);
-            if (cover.blnWhole)
-                err << kProgram << ": warning: " << h.option << " has no effect: " << writer << " sets " << h.field
-                    << "\n";
-            else
-                err << kProgram << ": warning: " << h.option << " is partly replaced: " << writer
-                    << " sets part of " << h.field << "\n";
-        }
-    }
-}
-
-// What a conversion's image and its records show that a build may not have meant:
-// the checks of --check, records written over others' different bytes, records
-// outside the ROM window. The exit status stays the run's.
-void WarnOfImage(const RomReport& report, const RunOutcome& outcome, const char* record, std::ostream& err) {
-    for (const RomFinding& finding : report.findings) err << kProgram << ": warning: " << finding.strText << "\n";
-    constexpr std::size_t kMostShown = 10;
-    std::size_t shown = 0;
-    for (const RecordOverlap& o : outcome.overlaps) {
-        if (++shown > kMostShown) break;
-        err << kProgram << ": warning: " << record << "s overlap with different bytes at " << FormatAddress(o.lngAddress)
-            << "-" << FormatAddress(o.lngAddress + o.lngLength - 1) << ": the " << record << " at "
-            << FormatAddress(o.lngLaterRecord) << " replaces what the one at " << FormatAddress(o.lngEarlierRecord)
-            << " put there\n";
-    }
-    const std::size_t moreOverlaps = outcome.overlaps.size() + outcome.lngOverlapsLeftOut;
-    if (moreOverlaps > kMostShown)
-        err << kProgram << ": warning: and " << moreOverlaps - kMostShown << " more such overlaps\n";
-    shown = 0;
-    for (const RecordSpan& span : outcome.outside.listed) {
-        if (++shown > kMostShown) break;
-        err << kProgram << ": warning: the " << record << " at " << FormatAddress(span.lngAddress) << " (length "
-            << FormatAddress(span.lngLength) << ") lies outside the ROM window 07000000-07FFFFFF and the header area; "
-            << "it is folded into the image\n";
-    }
-    const std::size_t moreOutside = outcome.outside.listed.size() + outcome.outside.lngMore;
-    if (moreOutside > kMostShown)
-        err << kProgram << ": warning: and " << moreOutside - kMostShown << " more " << record << "s outside\n";
+// What the run and its image deserve a word on (the engine words them); the exit
+// status stays the run's.
+void PrintWarnings(const std::vector<RunWarning>& warnings, std::ostream& err) {
+    for (const RunWarning& w : warnings) err << kProgram << ": warning: " << w.strText << "\n";
 }
 
 // How the title is padded, in words.
@@ -354,7 +302,6 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
 
     const bool elf = outcome.kind == InputKind::Elf;
-    const char* record = elf ? "segment" : "record";
     // The run's verdict first; then what the options and the image deserve a word on.
     if (!outcome.blnScanEndedWell) {
         // An ELF's scan fails only for the file as a whole: no record to point at.
@@ -370,8 +317,12 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             err << kProgram << ": the scan of \"" << state.strIsxFile
                 << "\" did not end well; the ROM was not written (--force writes it anyway)\n";
     }
-    WarnOfReplacedOptions(options, outcome.covers, record, err);
-    if (outcome.blnRomWritten) WarnOfImage(report, outcome, record, err);
+    GivenHeaderOptions given;
+    if (options.blnTitleGiven) given.title = "--title";
+    if (options.blnMakerCodeGiven) given.makerCode = "--maker";
+    if (options.blnGameCodeGiven) given.gameCode = "--game-id";
+    if (options.blnRomVersionGiven) given.romVersion = "--rom-version";
+    PrintWarnings(RunWarnings(outcome, report, given), err);
     if (!outcome.blnScanEndedWell) return kExitScanFailed;
     return kExitConverted;
 }

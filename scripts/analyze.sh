@@ -8,9 +8,9 @@ top=$PWD
 source scripts/jobs.sh
 jobs=$(haldrim_jobs)
 dirs=(engine ui cli platform web tools fuzz)
-# The page's entry points compile only with emscripten's headers; em++ builds them
-# with warnings as errors, and everything they call is analysed here natively.
-emscripten_only=web/binding/Exports.cpp
+# The page's entry points and its text codec compile only with emscripten's headers;
+# em++ builds them with warnings as errors, and everything they call is analysed here natively.
+emscripten_only=(web/binding/Exports.cpp web/binding/WebTextCodec.cpp)
 
 # One clang-tidy per file, in parallel, without its count of system-header warnings.
 tidy() {
@@ -20,7 +20,7 @@ tidy() {
 # Configuring is enough for the compile commands; nothing is built here.
 native=$top/build-analysis
 cmake --preset analysis >/dev/null
-mapfile -t native_files < <(find "${dirs[@]}" -name '*.cpp' -not -path '*/win32/*' -not -path "$emscripten_only" 2>/dev/null | sort)
+mapfile -t native_files < <(find "${dirs[@]}" -name '*.cpp' -not -path '*/win32/*' -not -path "${emscripten_only[0]}" -not -path "${emscripten_only[1]}" 2>/dev/null | sort)
 echo "analyze.sh: clang-tidy on ${#native_files[@]} native sources" >&2
 printf '%s\n' "${native_files[@]}" | tidy -p "$native"
 
@@ -43,5 +43,5 @@ fi
 echo "analyze.sh: cppcheck" >&2
 cppcheck --quiet --std=c++17 --language=c++ --enable=warning,style,performance,portability \
   --library=posix --inline-suppr --suppressions-list=.cppcheck-suppressions \
-  --error-exitcode=1 -I . -i "$emscripten_only" "${dirs[@]}"
+  --error-exitcode=1 -I . -i "${emscripten_only[0]}" -i "${emscripten_only[1]}" "${dirs[@]}"
 echo "analyze.sh: clean" >&2

@@ -213,3 +213,81 @@ TEST(WebRun, DownloadNamesFollowTheIsxRuleAndNeverTakeAFolder) {
         EXPECT_EQ(log, c.log) << c.input;
     }
 }
+
+// The page keeps the display's first and last lines and counts what it left out;
+// joined with the count, the parts are the whole display.
+TEST(WebRun, TheBoundedDisplayKeepsItsEndsAndCountsTheRest) {
+    const struct {
+        std::size_t head, tail;
+        std::vector<std::string> pieces;
+        std::string shown, tail_;
+        uint64_t leftOut;
+    } cases[] = {
+        {2, 2, {"a\r\nb"}, "a\r\nb", "", 0},
+        {2, 2, {"a\r\nb\r\nc\r\nd"}, "a\r\nb\r\nc\r\nd", "", 0},
+        {2, 2, {"a\r\nb\r\nc\r\nd\r\ne"}, "a\r\nb\r\n", "d\r\ne", 1},
+        // Pieces cut anywhere, a line break split between two of them.
+        {1, 1, {"a\r", "\nb\r\nc", "c\r", "\nd"}, "a\r\n", "d", 2},
+        {2, 3, {"x\r\n", "", "y\r\n1\r\n2\r\n3\r\n4\r\n5\r\n"}, "x\r\ny\r\n", "4\r\n5\r\n", 3},
+    };
+    for (const auto& c : cases) {
+        BoundedDisplay display(c.head, c.tail);
+        std::string whole;
+        for (const std::string& piece : c.pieces) {
+            display.Append(piece);
+            whole += piece;
+        }
+        SCOPED_TRACE(whole);
+        EXPECT_EQ(display.Whole(), c.shown);
+        EXPECT_EQ(display.Tail(), c.tail_);
+        EXPECT_EQ(display.LinesLeftOut(), c.leftOut);
+        EXPECT_EQ(display.Bytes(), whole.size());
+        EXPECT_EQ(Lines(whole).size(), display.Lines());
+        if (c.leftOut == 0) EXPECT_EQ(display.Whole(), whole);
+    }
+}
+
+// A record's line for every record would not fit a page: it gets the ends, the
+// count, and the whole display piece by piece when it asks for it.
+TEST(WebRun, ManyRecordsGiveABoundedDisplayAndTheWholeOneInPieces) {
+    IsxBuilder isx;
+    for (uint32_t i = 0; i < 5000; ++i) isx.Data(0x07000000 + i, {uint8_t(i)});
+    PageRun run(isx.Text());
+    run.request.lngDisplayHeadLines = 10;
+    run.request.lngDisplayTailLines = 20;
+    std::string pieces;
+    run.request.onDisplayPiece = [&](const std::string& piece) { pieces += piece; };
+    const WebRunResult& r = run.Go();
+    ASSERT_FALSE(r.blnFailed) << r.strError;
+    const std::vector<std::string> all = Lines(pieces);
+    ASSERT_GT(all.size(), 5000u);
+    EXPECT_EQ(r.lngDisplayLines, all.size());
+    EXPECT_EQ(r.lngDisplayBytes, pieces.size());
+    EXPECT_EQ(r.lngDisplayLinesLeftOut, all.size() - 30);
+    // The first ten lines with their line ends, the last twenty.
+    EXPECT_EQ(r.strDisplay, pieces.substr(0, r.strDisplay.size()));
+    EXPECT_EQ(Lines(r.strDisplay).size(), 11u);
+    EXPECT_EQ(r.strDisplayTail, pieces.substr(pieces.size() - r.strDisplayTail.size()));
+    EXPECT_EQ(Lines(r.strDisplayTail).size(), 20u);
+    EXPECT_EQ(all.back(), "Complete.");
+}
+
+// The command line's warnings, the one that means the ROM will not start first.
+TEST(WebRun, WarningsComeWorstFirst) {
+    PageRun run(IsxBuilder().Data(0x07000000, {0xA5, 0x5A}).Text());
+    run.request.strMakerCode = "ZZ";
+    run.request.strGameCode = "VxxJ";  // lower case: a warning of its own
+    const WebRunResult& r = run.Go();
+    ASSERT_FALSE(r.blnFailed) << r.strError;
+    ASSERT_GE(r.warnings.size(), 2u);
+    EXPECT_EQ(r.warnings.front().level, WarningLevel::Severe);
+    EXPECT_EQ(r.warnings.front().strText, "the reset vector at FFFFFFF0 is erased (all FF): the ROM cannot boot");
+    for (std::size_t i = 1; i < r.warnings.size(); ++i) EXPECT_EQ(r.warnings[i].level, WarningLevel::Warning);
+    EXPECT_NE(std::find_if(r.warnings.begin(), r.warnings.end(),
+                           [](const RunWarning& w) { return w.strText.find("game code \"VxxJ\"") != std::string::npos; }),
+              r.warnings.end());
+
+    // No ROM, no check of one.
+    PageRun bad(BadIsx());
+    EXPECT_TRUE(bad.Go().warnings.empty());
+}

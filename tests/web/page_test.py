@@ -15,21 +15,24 @@ import json
 import os
 import shutil
 import statistics
+import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
 import unittest
+import zlib
 
 from selenium import webdriver
 from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
 ARGS = None
-PAGE_FILES = {"index.html", "haldrim.css", "haldrim-engine.js", "haldrim.js"}
+PAGE_FILES = {"index.html", "haldrim.css", "haldrim-engine.js", "haldrim.js", "haldrim-run.js", "haldrim-worker.js"}
 # Generous: the machine may be busy with other builds; every wait ends as soon as its condition holds.
 WAIT = 120
 WAIT_LARGE = 600
@@ -80,6 +83,44 @@ def cli(work, *args, status=0):
     return done
 
 
+def many_records(path, count, first=0x07000000):
+    """An ISX of count one-byte records at one address after another, as a linker
+    that writes a record per object gives, many times over."""
+    with open(path, "wb") as f:
+        block = bytearray()
+        for i in range(count):
+            block += b"\x11" + struct.pack("<II", first + i, 1) + bytes((i & 0xFF,))
+            if len(block) >= 1 << 20:
+                f.write(block)
+                block.clear()
+        f.write(block)
+    return path
+
+
+# A writable for the save picker, in the page: it keeps the bytes' Adler-32 and
+# count (a 512 MiB log is not kept), or the bytes themselves when asked.
+FAKE_PICKER = """
+window.saved = {done: false, size: 0, adler: 1, parts: []};
+const keep = arguments[0];
+window.showSaveFilePicker = async (options) => {
+  window.saved.name = options.suggestedName;
+  return {createWritable: async () => ({
+    async write(bytes) {
+      let a = window.saved.adler & 0xffff, b = window.saved.adler >>> 16;
+      for (let i = 0; i < bytes.length; i++) {
+        a += bytes[i]; if (a >= 65521) a -= 65521;
+        b += a; if (b >= 65521) b -= 65521;
+      }
+      window.saved.adler = ((b << 16) | a) >>> 0;
+      window.saved.size += bytes.length;
+      if (keep) window.saved.parts.push(Array.from(bytes));
+    },
+    async close() { window.saved.done = true; },
+    async abort() { window.saved.aborted = true; },
+  })};
+};"""
+
+
 def read(path):
     with open(path, "rb") as f:
         return f.read()
@@ -97,11 +138,17 @@ class PageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.driver = start_browser()
-        cls.page_url = "file://" + os.path.join(os.path.abspath(ARGS.page), "index.html")
+        # Served, as a host serves it: the conversion runs in a worker. Opened from
+        # disk, Chromium starts no worker and the page runs it itself (tested apart).
+        cls.server = QuietServer(os.path.abspath(ARGS.page))
+        cls.page_url = cls.server.base + "index.html"
+        cls.file_url = "file://" + os.path.join(os.path.abspath(ARGS.page), "index.html")
 
     @classmethod
     def tearDownClass(cls):
         cls.driver.quit()
+        cls.server.shutdown()
+        cls.server.server_close()
 
     def setUp(self):
         self.work = tempfile.mkdtemp(prefix="haldrim-web-")
@@ -122,8 +169,8 @@ class PageTest(unittest.TestCase):
         try:
             return WebDriverWait(self.driver, timeout, poll_frequency=0.05).until(lambda d: condition())
         except TimeoutException:
-            raise AssertionError("timed out waiting for %s; status %r, error %r" % (
-                what, self.el("status").text, self.el("error").text)) from None
+            raise AssertionError("timed out waiting for %s; status %r, error %r, downloads %r" % (
+                what, self.el("status").text, self.el("error").text, os.listdir(self.downloads))) from None
 
     def open(self, url=None):
         self.driver.get(url or self.page_url)
@@ -152,8 +199,11 @@ class PageTest(unittest.TestCase):
         self.el("convert").click()
         self.wait_for_outcome(timeout)
 
+    def outcome(self):
+        return self.el("status").get_attribute("data-outcome") or ""
+
     def wait_for_outcome(self, timeout=WAIT):
-        self.wait(lambda: self.el("status").text.startswith("Converted") or self.el("error").is_displayed()
+        self.wait(lambda: self.outcome() in ("converted", "cancelled", "forced", "failed", "refused", "aborted")
                   or self.el("question").is_displayed(), timeout, "the conversion to end")
 
     def answer(self, yes, timeout=WAIT):
@@ -454,44 +504,455 @@ class PageTest(unittest.TestCase):
         # Beyond the BMP there is no Shift-JIS; the character is named whole.
         self.assertEqual(self.driver.execute_script("return ShiftJis.encode('A\U0001F600').bad"), "\U0001F600")
 
+    # ---- Many records, a worker, the truth on screen, big logs, warnings, layout.
+
+    def page_warnings(self):
+        """The result's warnings as (level, text), in the page's order."""
+        return [tuple(w) for w in self.driver.execute_script(
+            "return Array.from(document.querySelectorAll('#warnings li'), (li) =>"
+            " [li.className, li.lastChild.textContent]);")]
+
+    @staticmethod
+    def cli_warnings(done):
+        prefix = "haldrim-cli: warning: "
+        return [line[len(prefix):] for line in done.stderr.decode().splitlines() if line.startswith(prefix)]
+
+    def test_many_records_convert_in_a_worker_that_answers_and_cancels(self):
+        """Two million one-byte records: the page answers and shows progress while
+        the worker converts, Cancel ends the run, and the finished run shows the
+        display's ends, the count of lines left out, and offers the whole display."""
+        count = 2 * 1024 * 1024
+        many_records(os.path.join(self.work, "many.isx"), count)
+        self.open()
+        self.choose(os.path.join(self.work, "many.isx"))
+        self.el("convert").click()
+        self.wait(lambda: self.el("cancel").is_displayed(), what="Cancel to be offered")
+        # The page runs its own script while the worker converts: the bar moves.
+        seen = set()
+        self.wait(lambda: seen.add(self.driver.execute_script("return document.getElementById('progress').value"))
+                  or len(seen - {0}) >= 2, WAIT_LARGE, "the progress to move")
+        self.el("cancel").click()
+        self.wait(lambda: self.outcome() == "aborted", what="the cancelled run")
+        self.assertIn("Cancelled", self.el("status").text)
+        self.assertFalse(self.el("result").is_displayed())
+        self.assertFalse(self.el("cancel").is_displayed())
+        self.assertEqual(self.display(), "")
+
+        # The worker that replaced the cancelled one converts the file whole.
+        self.convert(WAIT_LARGE)
+        self.assertEqual(self.outcome(), "converted", self.el("error").text)
+        done = cli(self.work, "many.isx")
+        lines = done.stdout.decode().rstrip("\n").split("\n")
+        shown = self.display().split("\n")
+        self.assertEqual(shown[:1000], lines[:1000])
+        self.assertEqual(shown[1000], "[%s lines left out here: Download display holds them all]"
+                         % "{:,}".format(len(lines) - 2000))
+        self.assertEqual(shown[1001:], lines[-1000:])
+        self.assertEqual(self.page_warnings()[0][1], self.cli_warnings(done)[0])
+        self.assertEqual(sorted(w for _, w in self.page_warnings()), sorted(self.cli_warnings(done)))
+        rom = self.download("download-rom", WAIT_LARGE)
+        self.assertEqual(digest(rom), digest(os.path.join(self.work, "many.VB")))
+        # Some 66 MiB: over what the page assembles itself where the browser has the save
+        # picker (a stand-in here: a headless browser shows none), so it goes there as it is made.
+        self.assertIn("written where you choose", self.el("download-display").text)
+        self.driver.execute_script(FAKE_PICKER, False)
+        self.el("download-display").click()
+        self.wait(lambda: self.driver.execute_script("return window.saved.done"), WAIT_LARGE, "the display's save")
+        self.assertEqual(self.driver.execute_script("return window.saved.name"), "many-display.txt")
+        self.assertEqual(self.driver.execute_script("return window.saved.size"), len(done.stdout))
+        self.assertEqual(self.driver.execute_script("return window.saved.adler"), zlib.adler32(done.stdout))
+
+    def test_the_result_always_matches_the_choices_on_screen(self):
+        example = self.input_file("example.isx", ARGS.example)
+        self.open()
+        self.choose(example)
+        changes = [("title", lambda: self.type_into("title", "NEW TITLE"), ["-t", "NEW TITLE"]),
+                   ("version", lambda: Select(self.el("version-byte")).select_by_visible_text("3"), ["-n", "3"]),
+                   ("fill", lambda: Select(self.el("fill-byte")).select_by_visible_text("0x00"), ["--fill", "0x00"])]
+        options = []
+        for what, change, option in changes:
+            with self.subTest(change=what):
+                self.convert()
+                self.assertTrue(self.el("download-rom").is_displayed())
+                change()
+                options += option
+                # No ROM of the old choices stays on offer.
+                self.wait(lambda: self.outcome() == "stale", what="the result to be cleared")
+                self.assertFalse(self.el("result").is_displayed())
+                self.assertFalse(self.el("download-rom").is_displayed())
+                self.assertIn("convert again", self.el("status").text)
+                self.convert()
+                rom = self.download("download-rom")
+                cli(self.work, "-q", *options, "-o", "cli.VB", "example.isx")
+                self.assertEqual(read(rom), read(os.path.join(self.work, "cli.VB")))
+                self.clear_downloads()
+
+        # The file rebuilt on disk since it was chosen: said so, not a permission problem.
+        self.convert()
+        many_records(example, 10)
+        # A modification time of its own, whatever the file system's resolution.
+        os.utime(example, (time.time() + 5, time.time() + 5))
+        self.el("convert").click()
+        self.wait_for_outcome()
+        self.assertEqual(self.outcome(), "failed")
+        self.assertIn('"example.isx" changed on disk since it was chosen', self.el("error").text)
+        self.assertIn("choose it again", self.el("error").text)
+        self.choose(example)
+        self.convert()
+        self.assertEqual(self.outcome(), "converted")
+
+    def test_logs_are_made_again_when_asked_and_written_through_the_save_picker(self):
+        self.open()
+        self.choose(self.input_file("example.isx", ARGS.example))
+        self.convert()
+        cli(self.work, "-q", "-l", "cli.LOG", "-o", "example.VB", "example.isx")
+        expected = read(os.path.join(self.work, "cli.LOG"))
+        self.assertIn("(%s)" % ("%d bytes" % len(expected) if len(expected) < 1024 else
+                                "%.1f KiB" % (len(expected) / 1024)), self.el("download-log").text)
+
+        # Where the browser has the save picker, a large log goes where the user
+        # chooses as it is made; the limits lowered so a small one takes that road.
+        self.driver.execute_script(FAKE_PICKER, True)
+        self.driver.execute_script("haldrimLimits.pickerFrom = 0")
+        self.convert()
+        self.assertIn("written where you choose", self.el("download-log").text)
+        self.el("download-log").click()
+        self.wait(lambda: self.driver.execute_script("return window.saved.done"), what="the log to be saved")
+        saved = bytes(b for part in self.driver.execute_script("return window.saved.parts") for b in part)
+        self.assertEqual(saved, expected)
+        self.assertEqual(self.driver.execute_script("return window.saved.name"), "example.LOG")
+        self.assertEqual(os.listdir(self.downloads), [])
+
+        # Where it has none, a log over what the page can hold is refused before anyone waits, with the way out.
+        self.driver.execute_script("delete window.showSaveFilePicker; haldrimLimits.largestBlob = 100")
+        self.convert()
+        self.assertFalse(self.el("download-log").is_displayed())
+        self.assertTrue(self.el("download-rom").is_displayed())
+        note = [n for n in self.notes() if n.startswith("The log is")]
+        self.assertEqual(len(note), 1, self.notes())
+        self.assertIn("more than this browser can save from a page (100 bytes)", note[0])
+        self.assertIn("haldrim-cli -q -l 'example.LOG' 'example.isx'", note[0])
+
+    def test_warnings_and_outcomes_tell_the_truth(self):
+        example = self.input_file("example.isx", ARGS.example)
+        self.open()
+        self.choose(example)
+        self.convert()
+        done = cli(self.work, "-o", "cli.VB", "example.isx")
+        warnings = self.page_warnings()
+        # Every warning of the command line, the one that means no boot first.
+        self.assertEqual(sorted(w for _, w in warnings), sorted(self.cli_warnings(done)))
+        self.assertTrue(warnings[0][1].endswith("the ROM cannot boot"), warnings)
+        self.assertEqual(warnings[0][0], "severe")
+        self.assertEqual({level for level, _ in warnings[1:]}, {"warning"})
+        self.assertRegex(self.el("status").text, r"^Converted in \d+\.\d\d s\. %d warnings below\.$" % len(warnings))
+        # Focus on the result, which a screen reader reads; the notes are a live region.
+        self.assertEqual(self.driver.execute_script("return document.activeElement.id"), "result-heading")
+        self.assertEqual(self.el("warnings").find_element(By.XPATH, "..").get_attribute("aria-live"), "polite")
+
+        self.input_file("unknown-type.isx", os.path.join(ARGS.cases, "unknown-type.isx"))
+        self.choose(os.path.join(self.work, "unknown-type.isx"))
+        for yes, outcome, words in ((False, "cancelled", "ROM save cancelled: the scan failed, so no ROM was made"),
+                                    (True, "forced", "The scan failed; the ROM was saved anyway and may not be correct")):
+            with self.subTest(answer=yes):
+                self.convert()
+                self.answer(yes)
+                self.assertEqual(self.outcome(), outcome)
+                self.assertTrue(self.el("status").text.startswith(words), self.el("status").text)
+                self.assertFalse(any(n.startswith("Scan complete") for n in self.notes()), self.notes())
+                self.assertEqual(self.driver.execute_script("return document.activeElement.id"), "result-heading")
+                self.assertEqual(self.el("download-rom").is_displayed(), yes)
+
+    def test_start_up_failures_stay_until_fixed(self):
+        for missing, words in (("haldrim-engine.js", "haldrim-engine.js) did not load"),
+                               ("haldrim-worker.js", "haldrim-worker.js) did not start")):
+            with self.subTest(missing=missing):
+                folder = os.path.join(self.work, "page-" + missing)
+                shutil.copytree(ARGS.page, folder)
+                os.remove(os.path.join(folder, missing))
+                server = QuietServer(folder)
+                try:
+                    self.driver.get(server.base + "index.html")
+                    self.wait(lambda: self.el("startup-error").is_displayed(), what="the start-up failure")
+                    self.assertIn(words, self.el("startup-error").text)
+                    self.el("file").send_keys(self.input_file("example.isx", ARGS.example))
+                    self.wait(lambda: self.el("chosen").text.startswith("example.isx"), what="the file chosen")
+                    self.assertTrue(self.el("startup-error").is_displayed())
+                    self.assertFalse(self.el("convert").is_enabled())
+                    self.assertIn("did not start", self.el("status").text)
+                finally:
+                    server.shutdown()
+                    server.server_close()
+
+    def test_opened_from_disk_the_page_converts_itself_and_says_so(self):
+        self.open(self.file_url)
+        self.assertTrue(self.el("thread-note").is_displayed())
+        self.choose(self.input_file("example.isx", ARGS.example))
+        self.convert()
+        self.assertFalse(self.el("cancel").is_displayed())
+        rom = self.download("download-rom")
+        log = self.download("download-log")
+        cli(self.work, "-q", "-l", "cli.LOG", "-o", "example.VB", "example.isx")
+        self.assertEqual(read(rom), read(os.path.join(self.work, "example.VB")))
+        self.assertEqual(read(log), read(os.path.join(self.work, "cli.LOG")))
+
+    def test_narrow_windows_and_assistive_use(self):
+        long_name = "a-very-long-name-for-an-object-file-" * 4 + ".isx"
+        self.input_file(long_name, ARGS.example)
+        self.input_file("unknown-type.isx", os.path.join(ARGS.cases, "unknown-type.isx"))
+        try:
+            for width in (320, 360, 1280):
+                with self.subTest(width=width):
+                    self.driver.set_window_size(width, 1400)
+                    self.open()
+                    self.choose(os.path.join(self.work, long_name))
+                    self.convert()
+                    inner = self.driver.execute_script("return document.documentElement.clientWidth")
+                    self.assertLessEqual(self.driver.execute_script("return document.documentElement.scrollWidth"),
+                                         inner)
+                    for element_id in ("title", "download-rom", "download-log", "chosen"):
+                        right = self.driver.execute_script(
+                            "return document.getElementById(arguments[0]).getBoundingClientRect().right", element_id)
+                        self.assertLessEqual(right, inner, element_id)
+                    if width in (360, 1280):
+                        # The pictures for the README, of the example.
+                        self.choose(self.input_file("example.isx", ARGS.example))
+                        self.convert()
+                        os.makedirs(ARGS.shots, exist_ok=True)
+                        self.driver.execute_script("window.scrollTo(0, 0)")
+                        self.driver.save_screenshot(os.path.join(ARGS.shots, "web-%d.png" % width))
+        finally:
+            self.driver.set_window_size(1000, 1320)
+
+        # Counts tied to their fields, a refused field marked.
+        for field in ("title", "maker", "game"):
+            self.assertEqual(self.el(field).get_attribute("aria-describedby"), field + "-count")
+        self.type_into("title", "ÉTÉ")
+        self.assertEqual(self.el("title").get_attribute("aria-invalid"), "true")
+        self.type_into("title", "ETE")
+        self.assertEqual(self.el("title").get_attribute("aria-invalid"), "false")
+
+        # The question: described, Escape answers No, focus moves to the result.
+        self.choose(os.path.join(self.work, "unknown-type.isx"))
+        self.convert()
+        self.assertEqual(self.el("question").get_attribute("aria-describedby"), "question-text")
+        self.assertEqual(self.driver.execute_script("return document.activeElement.id"), "answer-yes")
+        self.driver.switch_to.active_element.send_keys(Keys.ESCAPE)
+        self.wait_for_outcome()
+        self.assertEqual(self.outcome(), "cancelled")
+        self.assertEqual(self.driver.execute_script("return document.activeElement.id"), "result-heading")
+
+    def test_small_things(self):
+        self.open()
+        example = self.input_file("example.isx", ARGS.example)
+        self.choose(example)
+        # A pasted title too long is kept whole and refused, as the command line refuses it.
+        long_title = "ABCDEFGHIJKLMNOPQRSTUVWXY"
+        self.driver.execute_script("const f = document.getElementById('title'); f.value = arguments[0];"
+                                   "f.dispatchEvent(new InputEvent('input', {inputType: 'insertFromPaste'}));",
+                                   long_title)
+        self.assertEqual(self.el("title").get_attribute("value"), long_title)
+        self.assertEqual(self.el("title-count").text, "25 of 20 bytes in Shift-JIS")
+        self.el("convert").click()
+        self.wait_for_outcome()
+        said = cli(self.work, "-q", "-t", long_title, "example.isx", status=2).stderr.decode().splitlines()[0]
+        self.assertEqual(self.el("error").text, said.replace("haldrim-cli: game title", "the title", 1))
+        self.type_into("title", "MY GAME")
+
+        # Dropped text is no file, and says so.
+        self.driver.execute_script(
+            "const dt = new DataTransfer(); dt.setData('text/plain', 'hello');"
+            "document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: dt, bubbles: true, cancelable: true}));")
+        self.wait(lambda: self.el("error").is_displayed(), what="the refusal of dropped text")
+        self.assertIn("holds none", self.el("error").text)
+        self.assertNotIn("0 were dropped", self.el("error").text)
+
+        # A right-to-left override stays inside the name; names of any length and none download.
+        cases = [("\u202egnp.isx", "_gnp.VB"),
+                 (".isx", "untitled.VB"),
+                 ("n" * 240 + ".isx", "n" * 197 + ".VB")]
+        for name, download in cases:
+            with self.subTest(name=name[:20]):
+                self.choose(self.input_file(name, ARGS.example))
+                self.assertEqual(self.el("chosen").find_element(By.TAG_NAME, "bdi").get_attribute("textContent"), name)
+                self.convert()
+                self.assertEqual(self.outcome(), "converted", self.el("error").text)
+                self.assertEqual(self.el("download-rom").find_element(By.TAG_NAME, "bdi").text, download)
+                rom = self.download("download-rom")
+                self.assertEqual(os.path.basename(rom), download)
+                self.clear_downloads()
+
+        # A header comment in Shift-JIS shows as its characters; the log keeps its bytes.
+        comment = "ゲーム".encode("shift_jis")
+        with open(os.path.join(self.work, "comment.isx"), "wb") as f:
+            f.write(b"\x49" + comment + bytes(31 - len(comment)) + read(ARGS.example))
+        self.choose(os.path.join(self.work, "comment.isx"))
+        self.convert()
+        self.assertIn("HDR: Iゲーム", self.display())
+        log = self.download("download-log")
+        cli(self.work, "-q", "-l", "cli.LOG", "-o", "comment.VB", "comment.isx")
+        self.assertEqual(read(log), read(os.path.join(self.work, "cli.LOG")))
+        self.assertIn(comment, read(log))
+
+
+def tree_rss_kib(root):
+    """The resident memory of root's descendants (the browser that chromedriver
+    started; other browsers on the machine left out), KiB: all of them, and its
+    renderers alone (the page and its worker)."""
+    parents, sizes, renderers = {}, {}, set()
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % pid) as f:
+                parents[int(pid)] = int(f.read().rsplit(")", 1)[1].split()[1])
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                if b"--type=renderer" in f.read():
+                    renderers.add(int(pid))
+            with open("/proc/%s/status" % pid) as f:
+                sizes[int(pid)] = next((int(line.split()[1]) for line in f if line.startswith("VmRSS:")), 0)
+        except (OSError, ValueError, IndexError):
+            pass
+    total = page = 0
+    for pid in sizes:
+        at = pid
+        while at in parents and at != root and at > 1:
+            at = parents[at]
+        if at == root and pid != root:
+            total += sizes[pid]
+            if pid in renderers:
+                page += sizes[pid]
+    return total, page
+
+
+class PeakWatch:
+    """Samples the memory of a driver's browser every 20 ms while it lives."""
+
+    def __init__(self, driver):
+        self.root = driver.service.process.pid
+
+    def __enter__(self):
+        self.peak = self.page_peak = 0
+        self.running = True
+        self.thread = threading.Thread(target=self.sample, daemon=True)
+        self.thread.start()
+        return self
+
+    def sample(self):
+        while self.running:
+            total, page = tree_rss_kib(self.root)
+            self.peak = max(self.peak, total)
+            self.page_peak = max(self.page_peak, page)
+            time.sleep(0.02)
+
+    def __exit__(self, *args):
+        self.running = False
+        self.thread.join()
+
 
 def bench(runs):
-    """The 16 MiB conversion: the page from its Convert click to the shown result,
-    against haldrim-cli writing the ROM and the log, one of each in turn, so that
-    both meet the same load on the machine."""
+    """The page against haldrim-cli -q -l, one of each in turn so both meet the same
+    load: the 16 MiB input (isxgen large) and 4,194,304 one-byte records. For each,
+    the page's time from its Convert click to the drawn result (as the page measures
+    it), the longest the page took to answer a script call meanwhile, and Chromium's
+    peak memory (all its processes, a fresh browser per input). Then a 256 MiB input
+    whose 512 MiB log is saved through the save picker (a stand-in that keeps only
+    the bytes' count and Adler-32), against haldrim-cli's log."""
     work = tempfile.mkdtemp(prefix="haldrim-web-bench-")
+    server = QuietServer(os.path.abspath(ARGS.page))
+    results = {}
+    failed = []
     try:
         large = os.path.join(work, "large.isx")
         subprocess.run([ARGS.isxgen, "large", large], check=True)
-        native = []
-        page = []
+        many = many_records(os.path.join(work, "many.isx"), 4 * 1024 * 1024)
+        for label, path in (("16 MiB input", large), ("4,194,304 one-byte records", many)):
+            native, page, answers = [], [], []
+            driver = start_browser()
+            try:
+                driver.get(server.base + "index.html")
+                wait = WebDriverWait(driver, WAIT_LARGE, poll_frequency=0.02)
+                wait.until(lambda d: d.find_element(By.ID, "version").text)
+                driver.find_element(By.ID, "file").send_keys(path)
+                with PeakWatch(driver) as watch:
+                    for _ in range(runs):
+                        started = time.perf_counter()
+                        # Its warnings on these inputs are not the point here.
+                        subprocess.run([ARGS.cli, "-q", "-l", "bench.LOG", "-o", "bench.VB", os.path.basename(path)], cwd=work,
+                                       check=True, stderr=subprocess.DEVNULL)
+                        native.append(time.perf_counter() - started)
+                        driver.find_element(By.ID, "convert").click()
+                        longest = 0
+                        while driver.find_element(By.ID, "status").get_attribute("data-outcome") in ("", None):
+                            asked = time.perf_counter()
+                            driver.execute_script("return 1")
+                            longest = max(longest, time.perf_counter() - asked)
+                            time.sleep(0.05)
+                        if driver.find_element(By.ID, "error").is_displayed():
+                            raise RuntimeError("the page failed: " + driver.find_element(By.ID, "error").text)
+                        page.append(float(driver.find_element(By.ID, "status").get_attribute("data-seconds")))
+                        answers.append(longest)
+            finally:
+                driver.quit()
+            n, p = statistics.median(native), statistics.median(page)
+            results[label] = watch.page_peak
+            print("%s:" % label)
+            print("  haldrim-cli -q -l, whole process (s): " + " ".join("%.3f" % t for t in native))
+            print("  page, Convert to drawn result (s):    " + " ".join("%.3f" % t for t in page))
+            print("  medians: haldrim-cli %.3f s, page %.3f s, ratio %.2f (target 3)" % (n, p, p / n))
+            print("  the page's longest answer to a script call while converting: %.3f s" % max(answers))
+            print("  peak memory: the page's renderer (the page and its worker) %d MiB; the browser, all its "
+                  "processes, %d MiB" % (watch.page_peak // 1024, watch.peak // 1024))
+            if p > 3 * n:
+                failed.append(label + ": time")
+        ratio = results["4,194,304 one-byte records"] / results["16 MiB input"]
+        print("the page's peak memory, 4,194,304 records against the 16 MiB input: %.2fx (target 2)" % ratio)
+        if ratio > 2:
+            failed.append("memory")
+
+        # The 512 MiB log: sixteen 16 MiB records, each written twice as hex digits.
+        huge = os.path.join(work, "huge.isx")
+        payload = bytes(range(256)) * (16 * 4096)
+        with open(huge, "wb") as f:
+            for _ in range(16):
+                f.write(b"\x11" + struct.pack("<II", 0x07000000, len(payload)) + payload)
+        # Named as the page names it, so that the log's first lines agree.
+        subprocess.run([ARGS.cli, "-q", "-l", "huge.LOG", "-o", "huge.VB", "huge.isx"], cwd=work, check=True,
+                       stderr=subprocess.DEVNULL)
+        adler, size = 1, 0
+        with open(os.path.join(work, "huge.LOG"), "rb") as f:
+            for block in iter(functools.partial(f.read, 1 << 24), b""):
+                adler = zlib.adler32(block, adler)
+                size += len(block)
+        os.remove(os.path.join(work, "huge.LOG"))
         driver = start_browser()
         try:
-            driver.get("file://" + os.path.join(os.path.abspath(ARGS.page), "index.html"))
-            wait = WebDriverWait(driver, WAIT_LARGE, poll_frequency=0.02)
+            driver.get(server.base + "index.html")
+            wait = WebDriverWait(driver, WAIT_LARGE, poll_frequency=0.05)
             wait.until(lambda d: d.find_element(By.ID, "version").text)
-            driver.find_element(By.ID, "file").send_keys(large)
-            for _ in range(runs):
-                started = time.perf_counter()
-                # Its warnings on the test input (no reset vector, a 16 MiB size) are not the point here.
-                subprocess.run([ARGS.cli, "-q", "-l", "large.LOG", "large.isx"], cwd=work, check=True,
-                               stderr=subprocess.DEVNULL)
-                native.append(time.perf_counter() - started)
+            driver.find_element(By.ID, "file").send_keys(huge)
+            with PeakWatch(driver) as watch:
                 driver.find_element(By.ID, "convert").click()
-                wait.until(lambda d: d.find_element(By.ID, "status").text.startswith("Converted")
-                           or d.find_element(By.ID, "error").is_displayed())
-                if driver.find_element(By.ID, "error").is_displayed():
-                    raise RuntimeError("the page failed: " + driver.find_element(By.ID, "error").text)
-                page.append(float(driver.find_element(By.ID, "status").get_attribute("data-seconds")))
+                wait.until(lambda d: d.find_element(By.ID, "status").get_attribute("data-outcome"))
+                driver.execute_script(FAKE_PICKER, False)
+                started = time.perf_counter()
+                driver.find_element(By.ID, "download-log").click()
+                wait.until(lambda d: d.execute_script("return window.saved.done"))
+                seconds = time.perf_counter() - started
+            saved = driver.execute_script("return [window.saved.size, window.saved.adler]")
         finally:
             driver.quit()
-        print("haldrim-cli -l, whole process (s):", " ".join("%.3f" % t for t in native))
-        print("page, Convert to result (s):      ", " ".join("%.3f" % t for t in page))
-        n, p = statistics.median(native), statistics.median(page)
-        print("medians: haldrim-cli %.3f s, page %.3f s, ratio %.2f; first page run %.3f s" % (n, p, p / n, page[0]))
-        print("target, the page at most 3x haldrim-cli: " + ("PASS" if p <= 3 * n else "FAIL"))
-        return 0 if p <= 3 * n else 1
+        same = saved == [size, adler]
+        print("512 MiB log (%d bytes) through the save picker: %.1f s, peak memory: the page's renderer %d MiB, "
+              "the browser %d MiB; %s haldrim-cli's" % (size, seconds, watch.page_peak // 1024, watch.peak // 1024,
+                                                       "equal to" if same else "DIFFERENT from"))
+        if not same:
+            failed.append("the 512 MiB log")
+        print("targets: " + ("PASS" if not failed else "FAIL: " + ", ".join(failed)))
+        return 1 if failed else 0
     finally:
+        server.shutdown()
+        server.server_close()
         shutil.rmtree(work, ignore_errors=True)
 
 

@@ -32,12 +32,30 @@ public:
     }
 };
 
-// The log reaches the page in large pieces; the page joins them only into the
-// download, so the wasm heap never holds the whole log.
+// The log reaches the page in large pieces as the run makes them; the page
+// writes them to the download, so the wasm heap never holds the whole log.
 class PageLogSink : public BufferedLogSink {
 protected:
     void WriteThrough(const char* data, std::size_t size) override { HandText("log", data, size); }
 };
+
+// The log made in full (its data digits too) and only counted: its size tells the
+// page how to offer it before anyone waits for it.
+class CountingLogSink : public LogSink {
+public:
+    void Write(const char*, std::size_t size) override { bytes += size; }
+    uint64_t bytes = 0;
+};
+
+class NoRomSink : public RomImageSink {
+public:
+    void PutRomImage(const std::string&, const uint8_t*, std::size_t) override {}
+};
+
+// What a call hands to the page besides the result.
+enum class Wanted { Result = 0, Log = 1, Display = 2 };
+
+const char* LevelName(WarningLevel level) { return level == WarningLevel::Severe ? "severe" : "warning"; }
 
 }  // namespace
 
@@ -63,10 +81,13 @@ EMSCRIPTEN_KEEPALIVE void HaldrimDescribe() {
 }
 
 // Strings arrive as UTF-8, the title as its Shift-JIS bytes. answerYes answers
-// "Save ROM?" should the run ask it.
+// "Save ROM?" should the run ask it. wanted: 0 the result (the ROM, the report, the
+// display's first and last lines, the log's size); 1 the same run again for its log,
+// 2 for its whole display, each handed over in pieces as it is made.
 EMSCRIPTEN_KEEPALIVE void HaldrimConvert(const uint8_t* input, std::size_t inputSize, const char* name,
                                          const char* title, std::size_t titleSize, const char* makerCode,
-                                         const char* gameCode, int romVersion, int fillByte, int answerYes) {
+                                         const char* gameCode, int romVersion, int fillByte, int answerYes,
+                                         int wanted) {
     WebRunRequest request;
     request.input = input;
     request.inputSize = inputSize;
@@ -77,23 +98,48 @@ EMSCRIPTEN_KEEPALIVE void HaldrimConvert(const uint8_t* input, std::size_t input
     request.intRomVersion = romVersion;
     request.intFillByte = fillByte;
     request.blnAnswerYes = answerYes != 0;
+    request.onProgress = [](int64_t done, int64_t total) {
+        HandNumber("progress", total > 0 ? double(done) / double(total) : 0.0);
+    };
+    const auto want = Wanted(wanted);
+    if (want == Wanted::Display)
+        request.onDisplayPiece = [](const std::string& piece) { Text("displayPiece", piece); };
 
-    PageRomSink rom;
-    PageLogSink log;
-    const WebRunResult r = RunWebConversion(request, rom, log);
+    PageRomSink pageRom;
+    NoRomSink noRom;
+    PageLogSink pageLog;
+    CountingLogSink countedLog;
+    NoLogSink noLog;
+    LogSink& log = want == Wanted::Log ? static_cast<LogSink&>(pageLog)
+                   : want == Wanted::Result ? static_cast<LogSink&>(countedLog)
+                                            : static_cast<LogSink&>(noLog);
+    const WebRunResult r = RunWebConversion(request, want == Wanted::Result ? static_cast<RomImageSink&>(pageRom)
+                                                                            : static_cast<RomImageSink&>(noRom),
+                                            log);
     // What the log holds goes to the page, also after a failure.
-    log.Flush();
+    if (want == Wanted::Log) pageLog.Flush();
+    Number("logBytes", double(countedLog.bytes));
 
     Text("romName", r.strRomName);
     Text("logName", r.strLogName);
     Text("display", r.strDisplay);
+    Text("displayTail", r.strDisplayTail);
+    Number("displayLeftOut", double(r.lngDisplayLinesLeftOut));
+    Number("displayBytes", double(r.lngDisplayBytes));
+    Number("displayLines", double(r.lngDisplayLines));
     if (r.blnFailed) Text("error", r.strError);
+    for (const RunWarning& w : r.warnings) {
+        Text("warningLevel", LevelName(w.level));
+        Text("warning", w.strText);
+    }
     Number("scanEndedWell", r.blnScanEndedWell);
     Number("romWritten", r.blnRomWritten);
     if (r.blnAsked) {
         Text("questionTitle", r.question.strTitle);
         Text("questionText", r.question.strText);
         Text("displayAtQuestion", r.strDisplayAtQuestion);
+        Text("displayTailAtQuestion", r.strDisplayTailAtQuestion);
+        Number("displayLeftOutAtQuestion", double(r.lngDisplayLinesLeftOutAtQuestion));
     }
     for (const WebRunMessage& m : r.messages) {
         Text("messageTitle", m.strTitle);

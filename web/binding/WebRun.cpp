@@ -1,5 +1,6 @@
 #include "web/binding/WebRun.h"
 
+#include <algorithm>
 #include <exception>
 #include <new>
 
@@ -12,32 +13,55 @@
 namespace {
 
 // The page's side of the engine: the answer to "Save ROM?" is given beforehand,
-// boxes are kept for the page to show once the run is over.
+// boxes are kept for the page to show once the run is over, and the display is
+// kept within bounds (a page that held every record's line would not answer).
 class WebView : public ConversionView {
 public:
-    WebView(std::vector<HeaderField> fields, bool answerYes, WebRunResult& result)
-        : fields_(std::move(fields)), answerYes_(answerYes), result_(result) {}
+    WebView(std::vector<HeaderField> fields, const WebRunRequest& request, WebRunResult& result)
+        : fields_(std::move(fields)), request_(request), result_(result),
+          display_(request.lngDisplayHeadLines, request.lngDisplayTailLines) {}
     void LockInputs() override {}
     void UnlockInputs() override {}
-    std::string GetDisplayText() override { return result_.strDisplay; }
-    void SetDisplayText(const std::string& text) override { result_.strDisplay = text; }
-    void AppendDisplayText(const std::string& text) override { result_.strDisplay += text; }
+    // Only the default AppendDisplayText asks for the text back, and this view replaces it.
+    std::string GetDisplayText() override { return display_.Whole(); }
+    void SetDisplayText(const std::string& text) override {
+        display_.Clear();
+        AppendDisplayText(text);
+    }
+    void AppendDisplayText(const std::string& text) override {
+        display_.Append(text);
+        if (request_.onDisplayPiece) request_.onDisplayPiece(text);
+    }
     bool AskYesNo(const std::string& prompt, const std::string& title) override {
         result_.blnAsked = true;
         result_.question = {title, prompt};
-        result_.strDisplayAtQuestion = result_.strDisplay;
-        return answerYes_;
+        result_.strDisplayAtQuestion = display_.Whole();
+        result_.strDisplayTailAtQuestion = display_.Tail();
+        result_.lngDisplayLinesLeftOutAtQuestion = display_.LinesLeftOut();
+        return request_.blnAnswerYes;
     }
     void ShowInformation(const std::string& message, const std::string& title) override {
         result_.messages.push_back({title, message});
     }
     void PumpEvents() override {}
+    void ShowProgress(int64_t done, int64_t total) override {
+        if (request_.onProgress) request_.onProgress(done, total);
+    }
     std::vector<HeaderField> GetHeaderFields() override { return fields_; }
+
+    void HandOver() {
+        result_.strDisplay = display_.Whole();
+        result_.strDisplayTail = display_.Tail();
+        result_.lngDisplayLinesLeftOut = display_.LinesLeftOut();
+        result_.lngDisplayBytes = display_.Bytes();
+        result_.lngDisplayLines = display_.Lines();
+    }
 
 private:
     std::vector<HeaderField> fields_;
-    bool answerYes_;
+    const WebRunRequest& request_;
     WebRunResult& result_;
+    BoundedDisplay display_;
 };
 
 // Hands the image on and keeps its size for the report.
@@ -47,8 +71,10 @@ public:
     void PutRomImage(const std::string& romPath, const uint8_t* image, std::size_t size) override {
         next_.PutRomImage(romPath, image, size);
         size_ = size;
+        report = CheckRomImage(image, size);
     }
     std::size_t size_ = 0;
+    RomReport report;
 
 private:
     RomImageSink& next_;
@@ -95,6 +121,69 @@ std::vector<HeaderField> FieldsFromRequest(const WebRunRequest& request) {
 
 }  // namespace
 
+void BoundedDisplay::Clear() {
+    head_.clear();
+    headBreaks_ = 0;
+    tail_.clear();
+    leftOut_ = 0;
+    bytes_ = 0;
+    breaks_ = 0;
+    trimmedSize_ = 0;
+}
+
+void BoundedDisplay::Append(const std::string& text) {
+    bytes_ += text.size();
+    breaks_ += uint64_t(std::count(text.begin(), text.end(), '\n'));
+    std::size_t at = 0;
+    // The head takes whole lines until it holds its share.
+    while (headBreaks_ < headLines_ && at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) {
+            head_.append(text, at, std::string::npos);
+            return;
+        }
+        head_.append(text, at, end + 1 - at);
+        ++headBreaks_;
+        at = end + 1;
+    }
+    if (at >= text.size()) return;
+    tail_.append(text, at, std::string::npos);
+    // Trimmed now and then, so each byte is looked at a bounded number of times.
+    if (tail_.size() > 2 * trimmedSize_ + 0x10000) Trim();
+}
+
+void BoundedDisplay::Trim() {
+    // The last line has no line break of its own: keeping tailLines lines keeps
+    // what follows the tailLines-th break from the end.
+    std::size_t cut = tail_.size();
+    for (std::size_t kept = 0; kept < tailLines_; ++kept) {
+        const std::size_t found = cut == 0 ? std::string::npos : tail_.rfind('\n', cut - 1);
+        if (found == std::string::npos) {
+            trimmedSize_ = tail_.size();
+            return;
+        }
+        cut = found;
+    }
+    leftOut_ += uint64_t(std::count(tail_.begin(), tail_.begin() + std::ptrdiff_t(cut + 1), '\n'));
+    tail_.erase(0, cut + 1);
+    trimmedSize_ = tail_.size();
+}
+
+std::string BoundedDisplay::Tail() {
+    Trim();
+    return leftOut_ ? tail_ : std::string();
+}
+
+uint64_t BoundedDisplay::LinesLeftOut() {
+    Trim();
+    return leftOut_;
+}
+
+std::string BoundedDisplay::Whole() {
+    Trim();
+    return leftOut_ ? head_ : head_ + tail_;
+}
+
 void DownloadNamesForInput(const std::string& inputName, std::string& romName, std::string& logName) {
     // A browser gives the name alone, so no separator can stand in it.
     if (!DerivePathsFromIsx(inputName, kRomExtension, "", romName, logName)) {
@@ -119,7 +208,7 @@ WebRunResult RunWebConversion(const WebRunRequest& request, RomImageSink& romSin
 
         state.strIsxFile = request.strInputName;
         state.strRomFile = result.strRomName;
-        WebView view(FieldsFromRequest(request), request.blnAnswerYes, result);
+        WebView view(FieldsFromRequest(request), request, result);
         MemoryByteSource source(request.input, request.inputSize);
         CountingSink sink(romSink);
         RunOptions run;
@@ -127,7 +216,15 @@ WebRunResult RunWebConversion(const WebRunRequest& request, RomImageSink& romSin
         run.romSink = &sink;
         run.log = &log;
         run.fillByte = uint8_t(request.intFillByte);
-        const RunOutcome outcome = RunConversion(state, view, run);
+        RunOutcome outcome;
+        try {
+            outcome = RunConversion(state, view, run);
+        } catch (...) {
+            view.HandOver();
+            throw;
+        }
+        view.HandOver();
+        result.warnings = WorstFirst(RunWarnings(outcome, sink.report, GivenHeaderOptions()));
 
         result.kind = outcome.kind;
         result.blnScanEndedWell = outcome.blnScanEndedWell;

@@ -1,0 +1,101 @@
+#include "engine/RunWarnings.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/AddressMath.h"
+#include "engine/HeaderField.h"
+
+namespace {
+
+constexpr std::size_t kMostShown = 10;
+
+void AddReplacedOptions(const GivenHeaderOptions& given, const std::vector<HeaderFieldCover>& covers,
+                        const std::string& record, std::vector<RunWarning>& out) {
+    const struct {
+        const char* option;
+        const char* tag;
+        const char* field;
+    } header[] = {
+        {given.title, kTagTitle, "the title"},
+        {given.makerCode, kTagMakerCode, "the maker code"},
+        {given.gameCode, kTagGameCode, "the game code"},
+        {given.romVersion, kTagVersion, "the version byte"},
+    };
+    for (const auto& h : header) {
+        if (h.option == nullptr) continue;
+        for (const HeaderFieldCover& cover : covers) {
+            if (cover.strTag != h.tag) continue;
+            const std::string writer = "the " + record + " at " + FormatAddress(cover.lngRecordAddress);
+            out.push_back({WarningLevel::Warning,
+                           cover.blnWhole ? std::string(h.option) + " has no effect: " + writer + " sets " + h.field
+                                          : std::string(h.option) + " is partly replaced: " + writer +
+                                                " sets part of " + h.field});
+        }
+    }
+}
+
+// CheckRomImage reads the vector last; an erased one is the finding that means the
+// ROM will not start at all.
+bool ErasedVector(const RomReport& report) {
+    return report.blnHeaderRead &&
+           (report.strResetVector == std::string(16, '\xFF') || report.strResetVector == std::string(16, '\0'));
+}
+
+void AddImage(const RomReport& report, const RunOutcome& outcome, const std::string& record,
+              std::vector<RunWarning>& out) {
+    const bool erased = ErasedVector(report);
+    for (std::size_t i = 0; i < report.findings.size(); ++i) {
+        const RomFinding& finding = report.findings[i];
+        const bool severe = finding.level == FindingLevel::Error || (erased && i + 1 == report.findings.size());
+        out.push_back({severe ? WarningLevel::Severe : WarningLevel::Warning, finding.strText});
+    }
+    std::size_t shown = 0;
+    for (const RecordOverlap& o : outcome.overlaps) {
+        if (++shown > kMostShown) break;
+        std::string text = record + "s overlap with different bytes at ";
+        text += FormatAddress(o.lngAddress);
+        text += "-";
+        text += FormatAddress(o.lngAddress + o.lngLength - 1);
+        text += ": the " + record + " at ";
+        text += FormatAddress(o.lngLaterRecord);
+        text += " replaces what the one at ";
+        text += FormatAddress(o.lngEarlierRecord);
+        text += " put there";
+        out.push_back({WarningLevel::Warning, std::move(text)});
+    }
+    const std::size_t overlaps = outcome.overlaps.size() + outcome.lngOverlapsLeftOut;
+    if (overlaps > kMostShown)
+        out.push_back({WarningLevel::Warning, "and " + std::to_string(overlaps - kMostShown) + " more such overlaps"});
+    shown = 0;
+    for (const RecordSpan& span : outcome.outside.listed) {
+        if (++shown > kMostShown) break;
+        std::string text = "the " + record + " at ";
+        text += FormatAddress(span.lngAddress);
+        text += " (length ";
+        text += FormatAddress(span.lngLength);
+        text += ") lies outside the ROM window 07000000-07FFFFFF and the header area; it is folded into the image";
+        out.push_back({WarningLevel::Warning, std::move(text)});
+    }
+    const std::size_t outside = outcome.outside.listed.size() + outcome.outside.lngMore;
+    if (outside > kMostShown)
+        out.push_back({WarningLevel::Warning,
+                       "and " + std::to_string(outside - kMostShown) + " more " + record + "s outside"});
+}
+
+}  // namespace
+
+std::vector<RunWarning> RunWarnings(const RunOutcome& outcome, const RomReport& report,
+                                    const GivenHeaderOptions& given) {
+    const std::string record = outcome.kind == InputKind::Elf ? "segment" : "record";
+    std::vector<RunWarning> warnings;
+    AddReplacedOptions(given, outcome.covers, record, warnings);
+    if (outcome.blnRomWritten) AddImage(report, outcome, record, warnings);
+    return warnings;
+}
+
+std::vector<RunWarning> WorstFirst(std::vector<RunWarning> warnings) {
+    std::stable_sort(warnings.begin(), warnings.end(),
+                     [](const RunWarning& a, const RunWarning& b) { return a.level < b.level; });
+    return warnings;
+}
