@@ -243,7 +243,9 @@ TEST(WebRun, TheBoundedDisplayKeepsItsEndsAndCountsTheRest) {
         EXPECT_EQ(display.LinesLeftOut(), c.leftOut);
         EXPECT_EQ(display.Bytes(), whole.size());
         EXPECT_EQ(Lines(whole).size(), display.Lines());
-        if (c.leftOut == 0) EXPECT_EQ(display.Whole(), whole);
+        if (c.leftOut == 0) {
+            EXPECT_EQ(display.Whole(), whole);
+        }
     }
 }
 
