@@ -395,6 +395,24 @@ class PageTest(unittest.TestCase):
         self.assertIn("warning: --title has no effect: the segment at 0707FDE0 sets the title", done.stderr.decode())
         self.assertIn("The segment at 0707FDE0 sets the title: the value above has no effect.", self.notes())
 
+    def test_an_elf_gets_the_size_its_linker_laid_out(self):
+        """Each layout of the public linker scripts: the page's ROM is the command
+        line's, at the size the linker targeted, with the command line's warnings."""
+        subprocess.run([ARGS.isxgen, "elf-layouts", self.work], check=True)
+        self.open()
+        for name, size in (("vectors-stored-at-the-top", 0x2000), ("vectors-at-the-top", 0x40000)):
+            with self.subTest(layout=name):
+                self.choose(os.path.join(self.work, name + ".elf"))
+                self.convert()
+                self.assertFalse(self.el("error").is_displayed(), self.el("error").text)
+                rom = self.download("download-rom")
+                done = cli(self.work, "-o", "cli.VB", name + ".elf")
+                self.assertEqual(len(read(rom)), size)
+                self.assertEqual(read(rom), read(os.path.join(self.work, "cli.VB")))
+                self.assertEqual(sorted(w for _, w in self.page_warnings()), sorted(self.cli_warnings(done)))
+                self.assertTrue(any("--pad-to 512K" in w for _, w in self.page_warnings()), self.page_warnings())
+                os.remove(rom)
+
     def test_16_mib_input_equals_cli(self):
         subprocess.run([ARGS.isxgen, "large", os.path.join(self.work, "large.isx")], check=True)
         self.open()
@@ -634,11 +652,12 @@ class PageTest(unittest.TestCase):
         self.assertIn("haldrim-cli -q -l 'example.LOG' 'example.isx'", note[0])
 
     def test_warnings_and_outcomes_tell_the_truth(self):
-        example = self.input_file("example.isx", ARGS.example)
+        # Filler with no vectors: its ROM cannot boot, which must come first.
+        filler = self.input_file("header-options.isx", os.path.join(ARGS.cases, "header-options.isx"))
         self.open()
-        self.choose(example)
+        self.choose(filler)
         self.convert()
-        done = cli(self.work, "-o", "cli.VB", "example.isx")
+        done = cli(self.work, "-o", "cli.VB", "header-options.isx")
         warnings = self.page_warnings()
         # Every warning of the command line, the one that means no boot first.
         self.assertEqual(sorted(w for _, w in warnings), sorted(self.cli_warnings(done)))
