@@ -171,7 +171,9 @@ RomReport CheckRomImage(const uint8_t* image, uint64_t imageSize, uint64_t romSi
             warn(std::string("the ") + p.field + " \"" + Trimmed(field) + "\" is a placeholder (" + p.origin + ")");
     }
     if (report.strResetVector == std::string(16, '\xFF') || report.strResetVector == std::string(16, '\0'))
-        warn("the reset vector at FFFFFFF0 is erased (all " + std::string(report.strResetVector[0] ? "FF" : "00") +
-             "): the ROM cannot boot");
+        report.findings.push_back({FindingLevel::Warning,
+                                   "the reset vector at FFFFFFF0 is erased (all " +
+                                       std::string(report.strResetVector[0] ? "FF" : "00") + "): the ROM cannot boot",
+                                   true});
     return report;
 }

@@ -12,6 +12,7 @@ enum class FindingLevel { Error, Warning };
 struct RomFinding {
     FindingLevel level;
     std::string strText;
+    bool stopsBoot = false;  // the ROM cannot start at all, whatever else is right
 };
 
 struct RomReport {

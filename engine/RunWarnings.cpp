@@ -35,19 +35,10 @@ void AddReplacedOptions(const GivenHeaderOptions& given, const std::vector<Heade
     }
 }
 
-// CheckRomImage reads the vector last; an erased one is the finding that means the
-// ROM will not start at all.
-bool ErasedVector(const RomReport& report) {
-    return report.blnHeaderRead &&
-           (report.strResetVector == std::string(16, '\xFF') || report.strResetVector == std::string(16, '\0'));
-}
-
 void AddImage(const RomReport& report, const RunOutcome& outcome, const std::string& record,
               std::vector<RunWarning>& out) {
-    const bool erased = ErasedVector(report);
-    for (std::size_t i = 0; i < report.findings.size(); ++i) {
-        const RomFinding& finding = report.findings[i];
-        const bool severe = finding.level == FindingLevel::Error || (erased && i + 1 == report.findings.size());
+    for (const RomFinding& finding : report.findings) {
+        const bool severe = finding.level == FindingLevel::Error || finding.stopsBoot;
         out.push_back({severe ? WarningLevel::Severe : WarningLevel::Warning, finding.strText});
     }
     std::size_t shown = 0;
