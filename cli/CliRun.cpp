@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "cli/CliOptions.h"
 #include "engine/Conversion.h"
@@ -19,38 +20,79 @@ namespace {
 const char* const kProgram = "haldrim-cli";
 
 // The window's side of the engine for a build pipeline: no locking, no boxes;
-// "Save ROM?" is answered by --force.
+// "Save ROM?" is answered by --force. The display goes to its stream as the run
+// hands it over, with the host's line ends; nothing keeps it whole. The first line
+// waits for the next piece, so a run that cannot even open its input shows nothing.
 class CliView : public ConversionView {
 public:
-    CliView(bool force, std::vector<HeaderField> fields) : force_(force), fields_(std::move(fields)) {}
+    CliView(bool force, std::vector<HeaderField> fields, std::ostream* display, const char* streamName)
+        : force_(force), fields_(std::move(fields)), display_(display), streamName_(streamName) {}
     void LockInputs() override {}
     void UnlockInputs() override {}
-    std::string GetDisplayText() override { return display_; }
-    void SetDisplayText(const std::string& text) override { display_ = text; }
-    void AppendDisplayText(const std::string& text) override { display_ += text; }
+    // Only the run's first line is ever asked back.
+    std::string GetDisplayText() override { return held_; }
+    void SetDisplayText(const std::string& text) override { held_ = text; }
+    void AppendDisplayText(const std::string& text) override {
+        if (!held_.empty()) Write(std::exchange(held_, std::string()));
+        Write(text);
+    }
     bool AskYesNo(const std::string&, const std::string&) override { return force_; }
     void ShowInformation(const std::string&, const std::string&) override {}
     void PumpEvents() override {}
     std::vector<HeaderField> GetHeaderFields() override { return fields_; }
 
-    const std::string& Display() const { return display_; }
+    // The display's last line end, then everything flushed: a stream that took it
+    // all took it for good.
+    void EndDisplay() {
+        if (!held_.empty()) Write(std::exchange(held_, std::string()));
+        if (!display_) return;
+        *display_ << (pendingReturn_ ? "\r\n" : "\n");
+        pendingReturn_ = false;
+        Flush();
+    }
+    // A run that failed on the way ends the line it was showing, if it showed any.
+    void AbandonDisplay() noexcept {
+        if (!display_ || !started_ || !*display_) return;
+        *display_ << '\n';
+        display_->flush();
+    }
 
 private:
+    void Write(const std::string& text) {
+        if (!display_ || text.empty()) return;
+        started_ = true;
+        std::string out;
+        out.reserve(text.size() + 1);
+        // A CR that ends one piece may begin a CR LF with the next.
+        if (pendingReturn_ && text[0] != '\n') out += '\r';
+        pendingReturn_ = false;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\r') {
+                if (i + 1 == text.size()) {
+                    pendingReturn_ = true;
+                    continue;
+                }
+                if (text[i + 1] == '\n') continue;
+            }
+            out += text[i];
+        }
+        display_->write(out.data(), std::streamsize(out.size()));
+        if (!*display_) Fail();
+    }
+    void Flush() {
+        display_->flush();
+        if (!*display_) Fail();
+    }
+    [[noreturn]] void Fail() const { throw ConversionError(std::string("cannot write to standard ") + streamName_); }
+
     bool force_;
     std::vector<HeaderField> fields_;
-    std::string display_;
+    std::ostream* display_;  // none with -q
+    const char* streamName_;
+    std::string held_;
+    bool started_ = false;
+    bool pendingReturn_ = false;
 };
-
-// The display's CR LF line ends as the host's.
-std::string HostLines(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        out += text[i];
-    }
-    return out;
-}
 
 // Where the ROM goes: a staged file put in place at the end, or standard output,
 // written at the end. The image may be repeated up to the size asked for, and is
@@ -87,17 +129,16 @@ public:
     void Check() const {
         if (!file_ && !failure_.empty()) throw ConversionError(failure_);
     }
-    void Commit(std::ostream& out) {
-        if (!written) return;
-        if (file_) {
-            file_->Commit();
-            return;
-        }
+    // Standard output's copy of the ROM, if it takes one.
+    void WriteOut(std::ostream& out) {
+        if (!written || file_) return;
         for (std::size_t at = 0; at < total_ && !bytes_.empty(); at += bytes_.size())
             out.write(reinterpret_cast<const char*>(bytes_.data()), std::streamsize(bytes_.size()));
         out.flush();
         if (!out) throw ConversionError("cannot write the ROM to standard output");
     }
+    // The ROM's staged file, once it holds the image.
+    StagedFile* File() const { return written ? file_.get() : nullptr; }
     bool written = false;
     RomReport report;
 
@@ -192,6 +233,13 @@ void WarnOfImage(const RomReport& report, const RunOutcome& outcome, const char*
     const std::size_t moreOutside = outcome.outside.listed.size() + outcome.outside.lngMore;
     if (moreOutside > kMostShown)
         err << kProgram << ": warning: and " << moreOutside - kMostShown << " more " << record << "s outside\n";
+}
+
+// Both staged outputs in place, or neither.
+void PutInPlace(StagedFile* rom, StagedFile* log) {
+    if (rom && log) CommitBoth(*rom, *log);
+    else if (rom) rom->Commit();
+    else if (log) log->Commit();
 }
 
 // How the title is padded, in words.
@@ -293,7 +341,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     state.strRomExtension = kRomExtension;
     state.strIsxFile = options.strInput;
     state.strRomFile = options.strOutput.empty() ? DefaultRomPath(options.strInput) : options.strOutput;
-    CliView view(options.blnForce, HeaderFieldsFromOptions(options));
+    CliView view(options.blnForce, HeaderFieldsFromOptions(options), options.blnQuiet ? nullptr : &display,
+                 &display == &out ? "output" : "error");
 
     RunOutcome outcome;
     RomReport report;
@@ -332,23 +381,19 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         run.log = spool ? static_cast<LogSink*>(spool.get()) : logSink.get();
         run.fillByte = uint8_t(options.intFill);
         outcome = RunConversion(state, view, run);
-        // The display goes out before anything is put in place: output that cannot be
-        // shown fails the run, and a build must not then find a fresh ROM.
-        if (!options.blnQuiet) {
-            display << HostLines(view.Display()) << "\n";
-            display.flush();
-            if (!display) throw ConversionError(std::string("cannot write to standard ") +
-                                                (&display == &out ? "output" : "error"));
-        }
-        rom.Commit(out);
-        if (log) log->Commit();
+        // Nothing is put in place before the display and standard output's share
+        // have gone out whole: a build must not find a fresh file after exit 2.
+        view.EndDisplay();
+        rom.WriteOut(out);
         if (spool) {
             spool->CopyTo([&out](const char* data, std::size_t size) { out.write(data, std::streamsize(size)); });
             out.flush();
             if (!out) throw ConversionError("cannot write the log to standard output");
         }
+        PutInPlace(rom.File(), log.get());
         report = rom.report;
     } catch (const ConversionError& e) {
+        view.AbandonDisplay();
         err << kProgram << ": " << e.what() << "\n";
         return kExitError;
     }

@@ -35,12 +35,18 @@ public:
     void Commit();
 
 private:
+    friend void CommitBoth(StagedFile& first, StagedFile& second);
+
     std::string path_;    // as given, for messages
     std::string target_;  // the file that is replaced (a link's target)
     TemporaryFile temp_;
     bool committed_ = false;
     bool failed_ = false;
 };
+
+// Puts both files in place, or neither: the first's earlier file is kept under a
+// temporary name until the second is in place, and put back should the second fail.
+void CommitBoth(StagedFile& first, StagedFile& second);
 
 // Stages the bytes and commits them at once.
 void WriteFileReplacing(const std::string& path, const char* data, std::size_t size);
@@ -65,6 +71,13 @@ void WriteTemporary(const std::string& shown, const TemporaryFile& temp, const c
 // Closes the temporary file and puts it in target's place.
 void ReplaceWithTemporary(const std::string& shown, TemporaryFile& temp, const std::string& target);
 void RemoveTemporary(TemporaryFile& temp) noexcept;
+// Keeps the file at target under a temporary name beside it, the target staying as
+// it is; "" when there is none. Throws ConversionError naming shown.
+std::string KeepAside(const std::string& shown, const std::string& target);
+// Puts what KeepAside kept back at target; with nothing kept, removes target.
+// False when it could not.
+bool PutBack(const std::string& kept, const std::string& target) noexcept;
+void RemoveKept(const std::string& kept) noexcept;
 
 // A file for the program's own use in the user's temporary folder, open for
 // writing and reading back; it goes when RemoveTemporary closes it, and on Windows

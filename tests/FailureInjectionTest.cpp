@@ -2,6 +2,7 @@
 // middle of a write, an ISX that changes under the run, a ROM path that is the
 // ISX. Whatever fails, the command line says so in one line and exits 2, and every
 // earlier file stays byte for byte with no temporary file beside it.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -133,7 +134,17 @@ TEST(FailureInjection, EveryFailedWriteExitsTwoAndLeavesEarlierFilesAsTheyWere) 
         message.replace(message.find("%D%"), 3, dir.Path());
         EXPECT_EQ(r.status, 2) << c.what;
         EXPECT_EQ(r.err, Line(message)) << c.what;
-        EXPECT_EQ(r.out, "") << c.what;
+        // The display streams as the run goes: a ROM that cannot be made shows it up
+        // to the line that names the ROM, never to the end.
+        const std::string romLine = "\nGenerating ROM file: " + (dir / c.rom) + "\n";
+        const bool romFails = message.find(dir / c.rom) != std::string::npos;
+        if (romFails && !r.out.empty()) {
+            EXPECT_TRUE(r.out.size() > romLine.size() &&
+                        r.out.compare(r.out.size() - romLine.size(), std::string::npos, romLine) == 0)
+                << c.what << ": " << r.out;
+        } else {
+            EXPECT_EQ(r.out, "") << c.what;
+        }
         EXPECT_EQ(Snapshot(dir.Path()), before) << c.what;
     }
 }
@@ -489,5 +500,91 @@ TEST(FailureInjection, AnInterruptedRunLeavesNoTemporaryFiles) {
         close(pipeEnds[0]);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "signal " << signal << ", status " << status;
         EXPECT_EQ(Snapshot(dir.Path()), before) << "signal " << signal;
+    }
+}
+
+// Exit 2 means nothing was written, also when what fails comes after the outputs
+// were staged: standard output's share goes out before any file is put in place.
+TEST(FailureInjection, StandardOutputThatFailsAfterTheRunLeavesTheRomAsItWas) {
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"the log to a full disk", "exec \"$@\" >/dev/full"},
+        {"the log to a reader that stops early",
+         "exec bash -c '\"$@\" | head -c 10 >/dev/null; exit ${PIPESTATUS[0]}' sh \"$@\""},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteBytes(dir / "g.isx", ManyRecords());
+        WriteBytes(dir / "g.VB", "earlier ROM");
+        const auto before = Snapshot(dir.Path());
+        CliResult r = RunCliIn(dir, {"-q", "-o", dir / "g.VB", "-l", "-", dir / "g.isx"}, c.second);
+        EXPECT_EQ(r.status, 2) << c.first << ": " << r.err;
+        EXPECT_EQ(r.err, Line("cannot write the log to standard output")) << c.first;
+        EXPECT_EQ(Snapshot(dir.Path()), before) << c.first;
+    }
+}
+
+// With nothing to print, a closed standard output is no failure.
+TEST(FailureInjection, AQuietRunNeedsNoStandardOutput) {
+    TempDir dir;
+    WriteBytes(dir / "g.isx", IsxBuilder().Data(0x07000000, {0x37}).Text());
+    WriteBytes(dir / "g.VB", "earlier ROM");
+    CliResult r = RunCliIn(dir, {"-q", "-o", dir / "g.VB", dir / "g.isx"}, "exec \"$@\" >&-");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("cannot write"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadBytes(dir / "g.VB").substr(0, 2), "\x37\xFF");
+}
+
+// The second output cannot be put in place after the first was: the first gets its
+// earlier file back (or none, as before), so exit 2 still means nothing written.
+TEST(FailureInjection, ALogThatCannotBePutInPlaceTakesTheRomBack) {
+    for (const bool romExisted : {true, false}) {
+        TempDir dir;
+        WriteBytes(dir / "g.isx", ManyRecords());
+        if (romExisted) WriteBytes(dir / "g.VB", "earlier ROM");
+        const std::string log = dir / "g.LOG";
+        const std::string input = dir / "g.isx";
+        const std::string errors = dir / "errors";
+
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            dup2(pipeEnds[1], 1);
+            close(pipeEnds[0]);
+            close(pipeEnds[1]);
+            const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, 2);
+            execl(HALDRIM_CLI_PATH, HALDRIM_CLI_PATH, "-l", log.c_str(), input.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipeEnds[1]);
+        // The run is held on its display with both outputs staged; the log's path
+        // then becomes a folder, which no file can replace.
+        auto staged = [&] {
+            int count = 0;
+            for (const std::string& name : FolderListing(dir.Path())) count += name.rfind(".haldrim-", 0) == 0;
+            return count == 2;
+        };
+        for (int tries = 0; tries < 6000 && !staged(); ++tries) usleep(10000);
+        ASSERT_TRUE(staged()) << "the run never staged its outputs";
+        ASSERT_EQ(::mkdir(log.c_str(), 0755), 0);
+        char block[4096];
+        while (read(pipeEnds[0], block, sizeof block) > 0) {
+        }
+        close(pipeEnds[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "status " << status;
+        EXPECT_EQ(ReadBytes(errors), Line("cannot create \"" + log + "\": Is a directory"));
+        std::remove(errors.c_str());
+        std::vector<std::string> expected = {"g.LOG", "g.isx"};
+        if (romExisted) expected.push_back("g.VB");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(FolderListing(dir.Path()), expected) << "earlier ROM: " << romExisted;
+        if (romExisted) {
+            EXPECT_EQ(ReadBytes(dir / "g.VB"), "earlier ROM");
+        }
     }
 }

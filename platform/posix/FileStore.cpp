@@ -198,6 +198,63 @@ void RemoveTemporary(TemporaryFile& temp) noexcept {
     Forget(temp.name);
 }
 
+std::string KeepAside(const std::string& shown, const std::string& target) {
+    struct stat st {};
+    if (lstat(target.c_str(), &st) != 0) return "";
+    // A second name for the same file: the target itself is never missing.
+    const std::string folder = FolderOf(target);
+    for (int tries = 0; tries < 100; ++tries) {
+        std::string pattern = folder + "/.haldrim-XXXXXX";
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        // Only a fresh name is wanted: the file mkstemp makes goes at once.
+        const int fd = mkstemp(name.data());
+        if (fd < 0) Fail("cannot create", shown);
+        close(fd);
+        unlink(name.data());
+        if (link(target.c_str(), name.data()) == 0) return name.data();
+        if (errno == EEXIST) continue;
+        // A filesystem without hard links gets a copy.
+        const int in = open(target.c_str(), O_RDONLY | O_CLOEXEC);
+        const int out = in < 0 ? -1 : open(name.data(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+        bool copied = in >= 0 && out >= 0;
+        std::vector<char> block(std::size_t(1) << 20);
+        while (copied) {
+            const ssize_t got = read(in, block.data(), block.size());
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) {
+                copied = got == 0;
+                break;
+            }
+            ssize_t done = 0;
+            while (copied && done < got) {
+                const ssize_t wrote = write(out, block.data() + done, std::size_t(got - done));
+                if (wrote < 0 && errno == EINTR) continue;
+                copied = wrote > 0;
+                done += wrote > 0 ? wrote : 0;
+            }
+        }
+        const int error = errno;
+        if (in >= 0) close(in);
+        if (out >= 0 && close(out) != 0) copied = false;
+        if (copied) return name.data();
+        unlink(name.data());
+        errno = error;
+        Fail("cannot create", shown);
+    }
+    errno = EEXIST;
+    Fail("cannot create", shown);
+}
+
+bool PutBack(const std::string& kept, const std::string& target) noexcept {
+    if (kept.empty()) return unlink(target.c_str()) == 0 || errno == ENOENT;
+    return rename(kept.c_str(), target.c_str()) == 0;
+}
+
+void RemoveKept(const std::string& kept) noexcept {
+    if (!kept.empty()) unlink(kept.c_str());
+}
+
 void RemoveTemporariesOnInterrupt() {
     struct sigaction action {};
     action.sa_handler = RemoveTemporariesAndEnd;

@@ -271,3 +271,26 @@ bool PathsNameOneFile(const std::string& first, const std::string& second) {
     if (first == second) return true;
     return Identify(first) == Identify(second);
 }
+
+std::string KeepAside(const std::string& shown, const std::string& target) {
+    if (GetFileAttributesA(target.c_str()) == INVALID_FILE_ATTRIBUTES) return "";
+    char name[MAX_PATH + 1] = {};
+    if (GetTempFileNameA(FolderOf(target).c_str(), "hal", 0, name) == 0) Fail("cannot create", shown, GetLastError());
+    // A second name for the same file, or a copy where the volume has no links.
+    DeleteFileA(name);
+    if (!CreateHardLinkA(name, target.c_str(), nullptr) && !CopyFileA(target.c_str(), name, TRUE)) {
+        const DWORD error = GetLastError();
+        DeleteFileA(name);
+        Fail("cannot create", shown, error);
+    }
+    return name;
+}
+
+bool PutBack(const std::string& kept, const std::string& target) noexcept {
+    if (kept.empty()) return DeleteFileA(target.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
+    return MoveFileExA(kept.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+void RemoveKept(const std::string& kept) noexcept {
+    if (!kept.empty()) DeleteFileA(kept.c_str());
+}
