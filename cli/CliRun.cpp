@@ -235,6 +235,26 @@ void WarnOfImage(const RomReport& report, const RunOutcome& outcome, const char*
         err << kProgram << ": warning: and " << moreOutside - kMostShown << " more " << record << "s outside\n";
 }
 
+// Compared as files, not as texts: another spelling or a link to the same file
+// would have one output replace the other, or the input. Standard input is
+// compared by the file it reads, if it reads one; a named input's ROM path is
+// compared by the run.
+void RefuseClashingPaths(const CliOptions& options, const ConversionState& state) {
+    const bool fromStdin = options.strInput == "-";
+    const bool romToStdout = options.strOutput == "-";
+    const auto namesInput = [&](const std::string& path) {
+        return fromStdin ? PathNamesStandardInput(path) : PathsNameOneFile(path, state.strIsxFile);
+    };
+    if (fromStdin && !romToStdout && namesInput(state.strRomFile))
+        throw ConversionError("cannot create \"" + state.strRomFile + "\": it is the ISX file being converted");
+    if (options.strLog.empty() || options.strLog == "-") return;
+    if (namesInput(options.strLog))
+        throw ConversionError("cannot create \"" + options.strLog + "\": it is the ISX file being converted");
+    if (!romToStdout && PathsNameOneFile(options.strLog, state.strRomFile))
+        throw ConversionError("cannot create \"" + options.strLog + "\": it is the same file as the ROM \"" +
+                              state.strRomFile + "\"");
+}
+
 // Both staged outputs in place, or neither.
 void PutInPlace(StagedFile* rom, StagedFile* log) {
     if (rom && log) CommitBoth(*rom, *log);
@@ -347,15 +367,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     RunOutcome outcome;
     RomReport report;
     try {
-        // Compared as files, not as texts: another spelling or a link to the same file
-        // would have one output replace the other. Standard input and output are no files.
-        if (!options.strLog.empty() && !logToStdout) {
-            if (!fromStdin && PathsNameOneFile(options.strLog, state.strIsxFile))
-                throw ConversionError("cannot create \"" + options.strLog + "\": it is the ISX file being converted");
-            if (!romToStdout && PathsNameOneFile(options.strLog, state.strRomFile))
-                throw ConversionError("cannot create \"" + options.strLog + "\": it is the same file as the ROM \"" +
-                                      state.strRomFile + "\"");
-        }
+        RefuseClashingPaths(options, state);
         RomOutput rom(state.strRomFile, options.lngPadTo);
         std::unique_ptr<StagedFile> log;
         std::unique_ptr<LogSpool> spool;
@@ -373,7 +385,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             logSink = std::make_unique<StagedLogSink>(*log);
         }
         std::unique_ptr<ByteSource> input;
-        if (fromStdin) input = ReadStandardInput();
+        if (fromStdin) input = OpenStandardInput();
         RunOptions run;
         run.isxSource = input.get();
         // A ROM path that names the input is refused by the run only for a named input.

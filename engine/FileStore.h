@@ -79,12 +79,25 @@ std::string KeepAside(const std::string& shown, const std::string& target);
 bool PutBack(const std::string& kept, const std::string& target) noexcept;
 void RemoveKept(const std::string& kept) noexcept;
 
+// The user's temporary folder, as the program finds it.
+std::string TemporaryFolder();
 // A file for the program's own use in the user's temporary folder, open for
 // writing and reading back; it goes when RemoveTemporary closes it, and on Windows
 // also when the program ends without that. Throws ConversionError.
 TemporaryFile CreateScratchFile();
 // Reads up to size bytes at offset; fewer only at the end. Throws ConversionError.
 std::size_t ReadTemporary(const TemporaryFile& temp, uint64_t offset, char* data, std::size_t size);
+
+// Standard input when it is a plain file not yet read from, as a file of its own
+// that reads from its start; nullptr for anything else (a pipe, a terminal).
+std::FILE* StandardInputAsFile();
+// Reads what standard input has, at least one byte unless it has ended (0).
+// Throws ConversionError.
+std::size_t ReadStandardInputSome(char* data, std::size_t size);
+// True when path names the plain file standard input reads.
+bool PathNamesStandardInput(const std::string& path);
+// The standard streams that are terminals: 1 input, 2 output, 4 errors.
+int StandardStreamsOnTerminal();
 
 // Puts the null device on each of the three standard streams that is closed, so
 // that no file the program opens takes its number (what is meant for the display

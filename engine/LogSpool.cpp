@@ -4,12 +4,27 @@
 
 #include "engine/ConversionError.h"
 
-LogSpool::LogSpool() : file_(CreateScratchFile()) {}
+namespace {
+
+// The scratch file's failure as what it means here: the file is one the user never chose.
+template <typename Step>
+auto Keep(Step step) -> decltype(step()) {
+    try {
+        return step();
+    } catch (const ConversionError& e) {
+        throw ConversionError("cannot keep the log in the temporary folder \"" + TemporaryFolder() + "\": " + e.Reason(),
+                              e.Reason());
+    }
+}
+
+}  // namespace
+
+LogSpool::LogSpool() : file_(Keep([] { return CreateScratchFile(); })) {}
 
 LogSpool::~LogSpool() { RemoveTemporary(file_); }
 
 void LogSpool::WriteThrough(const char* data, std::size_t size) {
-    WriteTemporary("the log kept aside", file_, data, size);
+    Keep([&] { WriteTemporary("", file_, data, size); });
     size_ += size;
 }
 

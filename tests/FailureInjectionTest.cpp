@@ -16,6 +16,7 @@
 #include "engine/Conversion.h"
 #include "engine/ConversionError.h"
 #include "engine/ConversionState.h"
+#include "tools/ElfBuilder.h"
 
 namespace {
 
@@ -194,22 +195,48 @@ TEST(FailureInjection, AFullDiskFailsTheWriteAndKeepsEarlierFiles) {
     }
 }
 
-// Standard input is kept in the temporary folder while it is read; a folder that
-// fills up stops the run with the reason, and nothing is written.
-TEST(FailureInjection, StandardInputThatFillsTheTemporaryFolderStopsTheRun) {
+// Standard input through a pipe is kept in the temporary folder only for an ELF
+// (read at offsets), and -l - keeps the log there: a folder that fills up stops the
+// run with what it was kept for and the reason, and nothing is written.
+TEST(FailureInjection, StandardInputOrLogThatFillsTheTemporaryFolderStopsTheRun) {
     if (std::system("unshare -rm true >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no private mount namespace here";
-    TempDir dir;
-    WriteBytes(dir / "game.isx", IsxBuilder().Data(0x07000000, Code(400 * 1024, 3)).Text());
-    ::mkdir((dir / "small").c_str(), 0755);
-    const std::string wrapper = "exec unshare -rm sh -c 'mount -t tmpfs -o size=256k tmpfs \"$0\" || exit 99; "
-                                "TMPDIR=\"$0\" \"$@\" <\"$0/../game.isx\"' " +
-                                ShellQuote(dir / "small") + " \"$@\"";
-    CliResult r = RunCliIn(dir, {"-q", "-o", dir / "game.VB", "-"}, wrapper);
-    if (r.status == 99) GTEST_SKIP() << "cannot mount a filesystem here: " << r.err;
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "haldrim-cli: cannot keep standard input in the temporary folder: No space left on device\n");
-    EXPECT_FALSE(FileExists(dir / "game.VB"));
+    struct Case {
+        const char* what;
+        const char* input;
+        std::vector<std::string> args;
+        std::string message;  // with %T% for the temporary folder
+    };
+    const Case cases[] = {
+        {"an ELF through a pipe", "game.elf", {"-q", "-o", "%D%/game.VB", "-"},
+         "cannot keep standard input in the temporary folder \"%T%\": No space left on device"},
+        {"the log to standard output", "game.isx", {"-q", "-o", "%D%/game.VB", "-l", "-", "-"},
+         "cannot keep the log in the temporary folder \"%T%\": No space left on device"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteBytes(dir / "game.isx", IsxBuilder().Data(0x07000000, Code(400 * 1024, 3)).Text());
+        WriteBytes(dir / "game.elf", [] {
+            const std::vector<uint8_t> b =
+                elf::ElfBuilder().Load(0x07000000, 0x07000000, Code(400 * 1024, 4), "").Bytes();
+            return std::string(b.begin(), b.end());
+        }());
+        ::mkdir((dir / "small").c_str(), 0755);
+        const std::string wrapper = "exec unshare -rm sh -c 'mount -t tmpfs -o size=256k tmpfs \"$0\" || exit 99; "
+                                    "cat \"$0/../" + std::string(c.input) + "\" | TMPDIR=\"$0\" \"$@\"' " +
+                                    ShellQuote(dir / "small") + " \"$@\"";
+        std::vector<std::string> args = c.args;
+        for (std::string& a : args)
+            if (a.find("%D%") != std::string::npos) a.replace(a.find("%D%"), 3, dir.Path());
+        CliResult r = RunCliIn(dir, args, wrapper);
+        if (r.status == 99) GTEST_SKIP() << "cannot mount a filesystem here: " << r.err;
+        std::string message = c.message;
+        message.replace(message.find("%T%"), 3, dir / "small");
+        EXPECT_EQ(r.status, 2) << c.what;
+        EXPECT_EQ(r.err, Line(message)) << c.what;
+        EXPECT_EQ(r.out, "") << c.what;
+        EXPECT_FALSE(FileExists(dir / "game.VB")) << c.what;
+    }
 }
 
 namespace {

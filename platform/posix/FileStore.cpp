@@ -267,13 +267,17 @@ void RemoveTemporariesOnInterrupt() {
     }
 }
 
-TemporaryFile CreateScratchFile() {
+std::string TemporaryFolder() {
     const char* folder = std::getenv("TMPDIR");
-    std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/haldrim-log-XXXXXX";
+    return folder && *folder ? folder : "/tmp";
+}
+
+TemporaryFile CreateScratchFile() {
+    std::string pattern = TemporaryFolder() + "/haldrim-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = mkstemp(name.data());
-    if (fd < 0) Fail("cannot create", pattern);
+    if (fd < 0) Fail("cannot create a file in", TemporaryFolder());
     // Nameless from now on: nothing is left behind, however the program ends.
     unlink(name.data());
     TemporaryFile temp;
@@ -287,7 +291,7 @@ std::size_t ReadTemporary(const TemporaryFile& temp, uint64_t offset, char* data
         const ssize_t got = pread(int(temp.handle), data + done, size - done, off_t(offset + done));
         if (got < 0) {
             if (errno == EINTR) continue;
-            Fail("cannot read", "the log kept aside");
+            Fail("cannot read back a file in", TemporaryFolder());
         }
         if (got == 0) break;
         done += std::size_t(got);
@@ -390,4 +394,37 @@ Identity Identify(const std::string& path) {
 bool PathsNameOneFile(const std::string& first, const std::string& second) {
     if (first == second) return true;
     return Identify(first) == Identify(second);
+}
+
+std::FILE* StandardInputAsFile() {
+    struct stat st {};
+    // Read from its start, as a file named would be; one already read from is not.
+    if (fstat(0, &st) != 0 || !S_ISREG(st.st_mode) || lseek(0, 0, SEEK_CUR) != 0) return nullptr;
+    const int fd = fcntl(0, F_DUPFD_CLOEXEC, 3);
+    if (fd < 0) return nullptr;
+    std::FILE* file = fdopen(fd, "rb");
+    if (!file) close(fd);
+    return file;
+}
+
+std::size_t ReadStandardInputSome(char* data, std::size_t size) {
+    for (;;) {
+        const ssize_t got = read(0, data, size);
+        if (got >= 0) return std::size_t(got);
+        if (errno != EINTR) throw ConversionError(DescribeFileError("cannot read", "standard input"));
+    }
+}
+
+bool PathNamesStandardInput(const std::string& path) {
+    struct stat in {};
+    if (fstat(0, &in) != 0 || !S_ISREG(in.st_mode)) return false;
+    const Identity id = Identify(path);
+    return id.kind == 0 && id.device == in.st_dev && id.inode == in.st_ino;
+}
+
+int StandardStreamsOnTerminal() {
+    int terminals = 0;
+    for (int fd = 0; fd <= 2; ++fd)
+        if (isatty(fd)) terminals |= 1 << fd;
+    return terminals;
 }

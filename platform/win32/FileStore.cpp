@@ -148,12 +148,19 @@ void RemoveTemporary(TemporaryFile& temp) noexcept {
 
 void RemoveTemporariesOnInterrupt() { SetConsoleCtrlHandler(RemoveTemporariesAndEnd, TRUE); }
 
+std::string TemporaryFolder() {
+    char folder[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathA(sizeof folder, folder);
+    if (length == 0 || length > MAX_PATH) return "%TEMP%";
+    return folder;
+}
+
 TemporaryFile CreateScratchFile() {
     char folder[MAX_PATH + 1] = {};
     const DWORD length = GetTempPathA(sizeof folder, folder);
-    if (length == 0 || length > MAX_PATH) Fail("cannot create", "a file in the temporary folder", GetLastError());
+    if (length == 0 || length > MAX_PATH) Fail("cannot create a file in", "%TEMP%", GetLastError());
     char name[MAX_PATH + 1] = {};
-    if (GetTempFileNameA(folder, "hal", 0, name) == 0) Fail("cannot create", folder, GetLastError());
+    if (GetTempFileNameA(folder, "hal", 0, name) == 0) Fail("cannot create a file in", folder, GetLastError());
     // Gone when its handle closes, also when the program ends without closing it.
     // Writes always go to the end, whatever was read back meanwhile.
     HANDLE file = CreateFileA(name, GENERIC_READ | FILE_APPEND_DATA, FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
@@ -180,7 +187,7 @@ std::size_t ReadTemporary(const TemporaryFile& temp, uint64_t offset, char* data
         if (!ReadFile(file, data + done, chunk, &got, &at)) {
             const DWORD error = GetLastError();
             if (error == ERROR_HANDLE_EOF) break;
-            Fail("cannot read", "the log kept aside", error);
+            Fail("cannot read back a file in", TemporaryFolder(), error);
         }
         if (got == 0) break;
         done += got;
@@ -293,4 +300,57 @@ bool PutBack(const std::string& kept, const std::string& target) noexcept {
 
 void RemoveKept(const std::string& kept) noexcept {
     if (!kept.empty()) DeleteFileA(kept.c_str());
+}
+
+std::FILE* StandardInputAsFile() {
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    // Read from its start, as a file named would be; one already read from is not.
+    if (in == INVALID_HANDLE_VALUE || in == nullptr || !IsPlainFile(in)) return nullptr;
+    LARGE_INTEGER zero{};
+    LARGE_INTEGER at{};
+    if (!SetFilePointerEx(in, zero, &at, FILE_CURRENT) || at.QuadPart != 0) return nullptr;
+    HANDLE own = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), in, GetCurrentProcess(), &own, 0, FALSE, DUPLICATE_SAME_ACCESS))
+        return nullptr;
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(own), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(own);
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(fd, "rb");
+    if (!file) _close(fd);
+    return file;
+}
+
+std::size_t ReadStandardInputSome(char* data, std::size_t size) {
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD got = 0;
+    if (!ReadFile(in, data, DWORD(std::min<std::size_t>(size, 1u << 24)), &got, nullptr)) {
+        const DWORD error = GetLastError();
+        // The writer's end closed: the input has ended.
+        if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
+        Fail("cannot read", "standard input", error);
+    }
+    return got;
+}
+
+bool PathNamesStandardInput(const std::string& path) {
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    if (in == INVALID_HANDLE_VALUE || in == nullptr || !IsPlainFile(in)) return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(in, &info)) return false;
+    const Identity id = Identify(path);
+    return id.kind == 0 && id.volume == info.dwVolumeSerialNumber && id.indexHigh == info.nFileIndexHigh &&
+           id.indexLow == info.nFileIndexLow;
+}
+
+int StandardStreamsOnTerminal() {
+    // A console, not any character device (NUL is one too).
+    int terminals = 0;
+    const DWORD streams[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    for (int i = 0; i < 3; ++i) {
+        DWORD mode = 0;
+        if (GetConsoleMode(GetStdHandle(streams[i]), &mode)) terminals |= 1 << i;
+    }
+    return terminals;
 }
