@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "cli/CliOptions.h"
+#include "cli/TerminalText.h"
 #include "engine/Conversion.h"
 #include "engine/LogSpool.h"
 #include "engine/RomCheck.h"
@@ -25,8 +26,11 @@ const char* const kProgram = "haldrim-cli";
 // waits for the next piece, so a run that cannot even open its input shows nothing.
 class CliView : public ConversionView {
 public:
-    CliView(bool force, std::vector<HeaderField> fields, std::ostream* display, const char* streamName)
-        : force_(force), fields_(std::move(fields)), display_(display), streamName_(streamName) {}
+    // A display to a terminal keeps its columns: a byte that would drive it shows as '?'.
+    CliView(bool force, std::vector<HeaderField> fields, std::ostream* display, const char* streamName, bool terminal)
+        : force_(force), fields_(std::move(fields)), display_(display), streamName_(streamName) {
+        if (terminal) terminal_ = std::make_unique<TerminalText>(TerminalText::Form::OneColumn);
+    }
     void LockInputs() override {}
     void UnlockInputs() override {}
     // Only the run's first line is ever asked back.
@@ -46,6 +50,7 @@ public:
     void EndDisplay() {
         if (!held_.empty()) Write(std::exchange(held_, std::string()));
         if (!display_) return;
+        if (terminal_) *display_ << terminal_->Rest();
         *display_ << (pendingReturn_ ? "\r\n" : "\n");
         pendingReturn_ = false;
         Flush();
@@ -76,6 +81,7 @@ private:
             }
             out += text[i];
         }
+        if (terminal_) out = terminal_->Shown(out);
         display_->write(out.data(), std::streamsize(out.size()));
         if (!*display_) Fail();
     }
@@ -89,6 +95,7 @@ private:
     std::vector<HeaderField> fields_;
     std::ostream* display_;  // none with -q
     const char* streamName_;
+    std::unique_ptr<TerminalText> terminal_;
     std::string held_;
     bool started_ = false;
     bool pendingReturn_ = false;
@@ -325,9 +332,8 @@ int CheckRoms(const CliOptions& options, std::ostream& out, std::ostream& err) {
     return worst;
 }
 
-}  // namespace
-
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunCliOn(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             const CliTerminals& terminals) {
     CliParseResult parsed = ParseCliOptions(args);
     if (!parsed.blnOk) {
         err << kProgram << ": " << parsed.strError << "\n"
@@ -348,6 +354,16 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
     if (options.blnCheck) return CheckRoms(options, out, err);
 
+    // As compressors do: binary is no terminal's text, and a terminal is no input.
+    if (options.strOutput == "-" && terminals.output) {
+        err << kProgram << ": the ROM is not written to a terminal: redirect standard output to a file or a pipe\n";
+        return kExitError;
+    }
+    if (options.strInput == "-" && terminals.input) {
+        err << kProgram << ": the input is not read from a terminal: redirect standard input from a file or a pipe\n";
+        return kExitError;
+    }
+
     // Standard output carries the ROM or the log when asked; the display then goes to
     // standard error.
     const bool romToStdout = options.strOutput == "-";
@@ -362,7 +378,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     state.strIsxFile = options.strInput;
     state.strRomFile = options.strOutput.empty() ? DefaultRomPath(options.strInput) : options.strOutput;
     CliView view(options.blnForce, HeaderFieldsFromOptions(options), options.blnQuiet ? nullptr : &display,
-                 &display == &out ? "output" : "error");
+                 &display == &out ? "output" : "error", &display == &out ? terminals.output : terminals.errors);
 
     RunOutcome outcome;
     RomReport report;
@@ -431,4 +447,21 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (outcome.blnRomWritten) WarnOfImage(report, outcome, record, err);
     if (!outcome.blnScanEndedWell) return kExitScanFailed;
     return kExitConverted;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const CliTerminals& terminals) {
+    // Names, messages and the log reach a terminal with their control bytes shown as
+    // text; to a file or a pipe everything goes byte for byte.
+    TerminalStreamBuf outText(out.rdbuf());
+    TerminalStreamBuf errText(err.rdbuf());
+    std::ostream shownOut(&outText);
+    std::ostream shownErr(&errText);
+    const int status =
+        RunCliOn(args, terminals.output ? shownOut : out, terminals.errors ? shownErr : err, terminals);
+    shownOut.flush();
+    shownErr.flush();
+    if (terminals.output && !shownOut) out.setstate(std::ios::badbit);
+    return status;
 }

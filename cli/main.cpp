@@ -29,7 +29,12 @@ int main(int argc, char** argv) {
     if (OccupyClosedStandardStreams() & 2) std::cout.rdbuf(&closed);
     RemoveTemporariesOnInterrupt();
     const std::vector<std::string> args = CommandLineArguments(argc, argv);
-    int status = RunCli(args, std::cout, std::cerr);
+    const int onTerminal = StandardStreamsOnTerminal();
+    CliTerminals terminals;
+    terminals.input = (onTerminal & 1) != 0;
+    terminals.output = (onTerminal & 2) != 0;
+    terminals.errors = (onTerminal & 4) != 0;
+    int status = RunCli(args, std::cout, std::cerr, terminals);
     std::cout.flush();
     // A full disk or a closed pipe behind stdout is a failure like any other write
     // (reported once: the run may have found it already).
