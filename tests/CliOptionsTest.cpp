@@ -47,7 +47,16 @@ TEST(CliOptions, ArgumentListsFillTheRecordOrGiveTheirError) {
         {{"--check", "a.VB", "b.VB"}, "",
          [](const CliOptions& o) { return o.blnCheck && o.checkFiles == std::vector<std::string>{"a.VB", "b.VB"}; }},
         {{"--check"}, "--check needs a ROM file", nullptr},
-        {{"--check", "-o", "x.VB", "a.VB"}, "--check takes ROM files, not -o, -l or --pad-to", nullptr},
+        {{"--check", "-o", "x.VB", "a.VB"}, "--check takes ROM files and -q, not -o", nullptr},
+        // Every conversion option alike, as spelt.
+        {{"--check", "-t", "X", "a.VB"}, "--check takes ROM files and -q, not -t", nullptr},
+        {{"-m", "AB", "--check", "a.VB"}, "--check takes ROM files and -q, not -m", nullptr},
+        {{"--check", "--game-id=AB", "a.VB"}, "--check takes ROM files and -q, not --game-id", nullptr},
+        {{"--check", "-qf", "a.VB"}, "--check takes ROM files and -q, not -f", nullptr},
+        {{"--check", "-F", "0", "a.VB"}, "--check takes ROM files and -q, not -F", nullptr},
+        {{"--check", "-n1", "a.VB"}, "--check takes ROM files and -q, not -n", nullptr},
+        {{"--check", "--log", "x", "a.VB"}, "--check takes ROM files and -q, not --log", nullptr},
+        {{"--check", "-q", "a.VB"}, "", [](const CliOptions& o) { return o.blnCheck && o.blnQuiet; }},
         {{"--help"}, "", [](const CliOptions& o) { return o.blnHelp; }},
         {{"g.isx"}, "", [](const CliOptions& o) { return o.intFill == 0xFF; }},
         {{"--fill", "0x00", "g.isx"}, "", [](const CliOptions& o) { return o.intFill == 0; }},
@@ -72,6 +81,16 @@ TEST(CliOptions, ArgumentListsFillTheRecordOrGiveTheirError) {
         {{"-o", "", "g.isx"}, "option --output needs a file name", nullptr},
         {{"--force=yes", "g.isx"}, "option '--force' takes no value", nullptr},
         {{"-l", "a\rb", "g.isx"}, "log path holds a line break", nullptr},
+        // Header fields take no control character; the title's text is UTF-8.
+        {{"-t", "A\x1b[31m", "g.isx"}, "game title \"A\x1b[31m\" holds the control character U+001B", nullptr},
+        {{"-t", "A\tB", "g.isx"}, "game title \"A\tB\" holds the control character U+0009", nullptr},
+        {{"-t", "A\x7f", "g.isx"}, "game title \"A\x7f\" holds the control character U+007F", nullptr},
+        {{"-t", "A\xc2\x9b", "g.isx"}, "game title \"A\xc2\x9b\" holds the control character U+009B", nullptr},
+        {{"-m", "A\x1b", "g.isx"}, "maker code \"A\x1b\" holds the control character U+001B", nullptr},
+        {{"-g", "\x07", "g.isx"}, "game code \"\x07\" holds the control character U+0007", nullptr},
+        {{"-t", "A\xff", "g.isx"}, "game title \"A\xff\" is not valid UTF-8", nullptr},
+        {{"-t", "\xe3\x81", "g.isx"}, "game title \"\xe3\x81\" is not valid UTF-8", nullptr},
+        {{"-t", "\xc0\xaf", "g.isx"}, "game title \"\xc0\xaf\" is not valid UTF-8", nullptr},
     };
     for (const Case& c : cases) {
         std::string what;

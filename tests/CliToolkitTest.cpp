@@ -125,9 +125,12 @@ TEST(CliCheck, ItTakesRomFilesOnly) {
     };
     const Case cases[] = {
         {{"--check"}, "--check needs a ROM file"},
-        {{"--check", "-o", "x.vb", "a.vb"}, "--check takes ROM files, not -o, -l or --pad-to"},
-        {{"--check", "-l", "x.log", "a.vb"}, "--check takes ROM files, not -o, -l or --pad-to"},
-        {{"--check", "-p", "1M", "a.vb"}, "--check takes ROM files, not -o, -l or --pad-to"},
+        {{"--check", "-o", "x.vb", "a.vb"}, "--check takes ROM files and -q, not -o"},
+        {{"--check", "-l", "x.log", "a.vb"}, "--check takes ROM files and -q, not -l"},
+        {{"--check", "-p", "1M", "a.vb"}, "--check takes ROM files and -q, not -p"},
+        // A header option would do nothing to a ROM that is only read.
+        {{"--check", "-t", "NEW TITLE", "a.vb"}, "--check takes ROM files and -q, not -t"},
+        {{"--fill=0", "--check", "a.vb"}, "--check takes ROM files and -q, not --fill"},
     };
     for (const Case& c : cases) {
         CliResult r = RunCliIn(dir, c.args);
