@@ -65,6 +65,12 @@ TEST(CliCheck, ReportsEachRomAndExitsWithTheWorst) {
     CliResult warned = RunCliIn(dir, {"-c", dir / "doubtful.vb", dir / "good.vb"});
     EXPECT_EQ(warned.status, 1);
     EXPECT_NE(warned.out.find("  title:      \"ゲーム\" (padded with NUL bytes)\n"), std::string::npos) << warned.out;
+    // UTF-8 whatever the locale, as -t reads it.
+    for (const char* locale : {"C", "C.UTF-8", "POSIX"}) {
+        CliResult inLocale = RunCliIn(dir, {"-c", dir / "doubtful.vb"}, "LC_ALL=" + std::string(locale) + " exec \"$@\"");
+        EXPECT_NE(inLocale.out.find("  title:      \"ゲーム\" (padded with NUL bytes)\n"), std::string::npos)
+            << locale << ": " << inLocale.out;
+    }
     EXPECT_NE(warned.out.find("  warning: the title is padded with NUL bytes, not spaces\n"
                               "  warning: the maker code \"MF\" is a placeholder (a project template's)\n"
                               "  warning: the game code \"GMID\" is a placeholder (a project template's)\n" +
