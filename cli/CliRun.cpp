@@ -111,11 +111,19 @@ public:
     RomOutput(const std::string& romPath, uint32_t padTo) : padTo_(padTo) {
         if (romPath == "-") return;
         try {
+            // Two runs writing one ROM at once would leave one's ROM with the other's log.
+            if (!LockForWriting(romPath, ResolveWriteTarget(romPath, romPath), lock_))
+                throw AnotherRun(romPath, std::exchange(lock_.name, std::string()));
             file_ = std::make_unique<StagedFile>(romPath);
+        } catch (const AnotherRun& e) {
+            throw ConversionError(e.what());
         } catch (const ConversionError& e) {
             failure_ = e.what();
         }
     }
+    ~RomOutput() override { RemoveTemporary(lock_); }
+    RomOutput(const RomOutput&) = delete;
+    RomOutput& operator=(const RomOutput&) = delete;
     void PutRomImage(const std::string&, const uint8_t* image, std::size_t size) override {
         Check();
         if (padTo_ != 0 && padTo_ < size)
@@ -154,7 +162,15 @@ public:
     }
 
 private:
+    // Another run holds the ROM: refused at once, whatever the scan would find.
+    struct AnotherRun : ConversionError {
+        AnotherRun(const std::string& rom, const std::string& lock)
+            : ConversionError("cannot create \"" + rom + "\": another run is writing it (if none is, remove \"" + lock +
+                              "\", which a run that was stopped left behind)") {}
+    };
+
     uint32_t padTo_;
+    TemporaryFile lock_;
     std::unique_ptr<StagedFile> file_;
     std::string failure_;
     std::vector<uint8_t> bytes_;

@@ -79,6 +79,13 @@ std::string KeepAside(const std::string& shown, const std::string& target);
 bool PutBack(const std::string& kept, const std::string& target) noexcept;
 void RemoveKept(const std::string& kept) noexcept;
 
+// Takes the lock of a file about to be written, as long as lock stays open: a file
+// "<target>.lock" made beside it (a short name of its own where that one would not
+// fit), removed by RemoveTemporary and on an interrupt. False when that file is
+// there already (another run writes the target, or one that stopped left it);
+// lock.name then names it. Throws ConversionError naming shown for other failures.
+bool LockForWriting(const std::string& shown, const std::string& target, TemporaryFile& lock);
+
 // The user's temporary folder, as the program finds it.
 std::string TemporaryFolder();
 // A file for the program's own use in the user's temporary folder, open for

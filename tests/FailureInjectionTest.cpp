@@ -615,3 +615,53 @@ TEST(FailureInjection, ALogThatCannotBePutInPlaceTakesTheRomBack) {
         }
     }
 }
+
+// Runs that write one ROM at once never leave one's ROM with the other's log: the
+// second finds the first's lock, says so and writes nothing. Pairs started together,
+// many times, each run from an input of its own.
+TEST(FailureInjection, TwoRunsWritingOneRomNeverMixTheirOutputs) {
+    TempDir dir;
+    WriteBytes(dir / "a.isx", IsxBuilder().Data(0x07000000, Code(64 * 1024, 0xA)).Text());
+    WriteBytes(dir / "b.isx", IsxBuilder().Data(0x07000000, Code(64 * 1024, 0xB)).Text());
+    const std::string romA = [&] {
+        EXPECT_EQ(RunCliIn(dir, {"-q", "-o", dir / "a.VB", dir / "a.isx"}).status, 0);
+        return ReadBytes(dir / "a.VB");
+    }();
+    const std::string romB = [&] {
+        EXPECT_EQ(RunCliIn(dir, {"-q", "-o", dir / "b.VB", dir / "b.isx"}).status, 0);
+        return ReadBytes(dir / "b.VB");
+    }();
+    const auto lockMessage = [](const std::string& rom) {
+        return "haldrim-cli: cannot create \"" + rom + "\": another run is writing it (if none is, remove \"" + rom +
+               ".lock\", which a run that was stopped left behind)\n";
+    };
+    int refused = 0;
+    for (int pair = 0; pair < 60; ++pair) {
+        const std::string script =
+            "cd " + ShellQuote(dir.Path()) + " && for x in a b; do \"$0\" -q -o g.VB -l g.LOG $x.isx 2>err.$x & done; "
+            "wait";
+        ASSERT_EQ(std::system(("sh -c " + ShellQuote(script) + " " + ShellQuote(HALDRIM_CLI_PATH)).c_str()), 0);
+        const std::string rom = ReadBytes(dir / "g.VB");
+        const std::string log = ReadBytes(dir / "g.LOG");
+        const bool fromA = rom == romA;
+        ASSERT_TRUE(fromA || rom == romB) << "pair " << pair;
+        EXPECT_EQ(log.rfind("Scanning ISX File: " + std::string(fromA ? "a" : "b") + ".isx", 0), 0u)
+            << "pair " << pair << ": the ROM of one run and the log of the other";
+        for (const char* x : {"a", "b"}) {
+            const std::string err = ReadBytes(dir / (std::string("err.") + x));
+            if (err.find("another run") == std::string::npos) continue;
+            ++refused;
+            EXPECT_EQ(err, lockMessage("g.VB"));
+        }
+        EXPECT_FALSE(FileExists(dir / "g.VB.lock")) << "pair " << pair;
+    }
+    std::cout << refused << " of 120 runs found the other's lock\n";
+
+    // A lock that a stopped run left: the run says whose it is and writes nothing.
+    WriteBytes(dir / "g.VB.lock", "");
+    const auto before = Snapshot(dir.Path());
+    CliResult r = RunCliIn(dir, {"-q", "-o", dir / "g.VB", "-l", dir / "g.LOG", dir / "a.isx"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, lockMessage(dir / "g.VB"));
+    EXPECT_EQ(Snapshot(dir.Path()), before);
+}

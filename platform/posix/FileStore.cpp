@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -265,6 +266,39 @@ void RemoveTemporariesOnInterrupt() {
         if (sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
         sigaction(s, &action, nullptr);
     }
+}
+
+bool LockForWriting(const std::string& shown, const std::string& target, TemporaryFile& lock) {
+    const std::string folder = FolderOf(target);
+    const std::size_t slash = target.find_last_of('/');
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string name = target + ".lock";
+    const long nameMax = pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (name.size() >= PATH_MAX || (nameMax > 0 && base.size() + 5 > std::size_t(nameMax))) {
+        // The longest names: one of the same length for every run that writes this one.
+        uint64_t hash = 14695981039346656037u;
+        for (char c : base) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
+        char text[40];
+        (void)snprintf(text, sizeof text, "/.haldrim-%016llx.lock", static_cast<unsigned long long>(hash));
+        name = folder + text;
+    }
+    lock.name = name;
+    SignalsHeld held;
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno == EEXIST) return false;
+        Fail("cannot create", shown);
+    }
+    lock.handle = fd;
+    if (name.size() < PATH_MAX) {
+        for (int i = 0; i < kSlots; ++i) {
+            if (g_used[i]) continue;
+            std::memcpy(g_names[i], name.c_str(), name.size() + 1);
+            g_used[i] = 1;
+            break;
+        }
+    }
+    return true;
 }
 
 std::string TemporaryFolder() {

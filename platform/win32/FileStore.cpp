@@ -354,3 +354,29 @@ int StandardStreamsOnTerminal() {
     }
     return terminals;
 }
+
+bool LockForWriting(const std::string& shown, const std::string& target, TemporaryFile& lock) {
+    std::string name = target + ".lock";
+    if (name.size() >= MAX_PATH) {
+        // The longest names: one of the same length for every run that writes this one.
+        const std::size_t slash = target.find_last_of("\\/");
+        const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+        uint64_t hash = 14695981039346656037u;
+        // Letter case aside, as the names are.
+        for (char c : base) hash = (hash ^ static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c)) * 1099511628211u;
+        char text[40];
+        (void)snprintf(text, sizeof text, "\\.haldrim-%016llx.lock", static_cast<unsigned long long>(hash));
+        name = FolderOf(target) + text;
+    }
+    lock.name = name;
+    // Gone when the program ends, however it ends.
+    HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return false;
+        Fail("cannot create", shown, error);
+    }
+    lock.handle = reinterpret_cast<intptr_t>(file);
+    return true;
+}
