@@ -204,7 +204,8 @@ const std::string& CliUsage() {
             "       haldrim-cli --check ROM...\n"
             "Converts an ISX file, or the ELF32 file of a V810 toolchain (told apart by their\n"
             "content), into a Virtual Boy ROM image, or checks ROM images. INPUT - reads\n"
-            "standard input; -o - and -l - write the ROM or the log to standard output.\n"
+            "standard input (not a terminal); -o - and -l - write the ROM or the log to\n"
+            "standard output (the ROM not to a terminal).\n"
             "\n";
         for (const CliOptionRow& row : kTable) {
             std::string names = std::string("  -") + row.chrShort + ", --" + row.strLong;
@@ -215,7 +216,8 @@ const std::string& CliUsage() {
         text +=
             "\n"
             "Exit status: 0 converted; 1 the scan did not end well (ROM written only with\n"
-            "--force); 2 usage error, bad option value or a file that cannot be read or written.\n"
+            "--force); 2 usage error, bad option value, a file that cannot be read or written,\n"
+            "or another run writing the ROM; nothing was then written.\n"
             "With --check: 0 no finding; 1 warnings; 2 an error (the worst of all files).\n";
         return text;
     }();
