@@ -52,7 +52,7 @@ std::string ControlProblem(const CliOptionRow& row, const std::string& value) {
 std::string TextField(std::string& field, bool& given, const CliOptionRow& row, const std::string& value) {
     field = value;
     given = true;
-    const std::string control = ControlProblem(row, value);
+    std::string control = ControlProblem(row, value);
     if (!control.empty()) return control;
     const HeaderEditorStep& step = FieldOf(row);
     if (value.size() > std::size_t(step.maxLength))
@@ -67,7 +67,7 @@ std::string TitleValue(CliOptions& o, const CliOptionRow& row, const std::string
     o.blnTitleGiven = true;
     o.strTitle = value;
     if (!IsValidUtf8(value)) return std::string(row.strHelp) + " \"" + value + "\" is not valid UTF-8";
-    const std::string control = ControlProblem(row, value);
+    std::string control = ControlProblem(row, value);
     if (!control.empty()) return control;
     std::string sjis;
     std::string bad;

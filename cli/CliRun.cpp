@@ -115,8 +115,8 @@ public:
             if (!LockForWriting(romPath, ResolveWriteTarget(romPath, romPath), lock_))
                 throw AnotherRun(romPath, std::exchange(lock_.name, std::string()));
             file_ = std::make_unique<StagedFile>(romPath);
-        } catch (const AnotherRun& e) {
-            throw ConversionError(e.what());
+        } catch (const AnotherRun&) {
+            throw;
         } catch (const ConversionError& e) {
             failure_ = e.what();
         }
