@@ -665,3 +665,34 @@ TEST(FailureInjection, TwoRunsWritingOneRomNeverMixTheirOutputs) {
     EXPECT_EQ(r.err, lockMessage(dir / "g.VB"));
     EXPECT_EQ(Snapshot(dir.Path()), before);
 }
+
+// A run that fails deep in a large input has shown the display up to a point (it
+// streams): what it showed ends with its line, says nothing of a ROM, and nothing
+// was written. A small one fails before its first piece and shows nothing.
+TEST(FailureInjection, ARunThatFailsMidScanShowsWhatItReadAndWritesNothing) {
+    for (const bool large : {true, false}) {
+        TempDir dir;
+        IsxBuilder isx;
+        for (uint32_t i = 0; i < (large ? 4000u : 3u); ++i) isx.Data(0x07000000 + i, {uint8_t(i)});
+        isx.Data(0xFFFFFFF8, std::vector<uint8_t>(16, 0x77));
+        WriteBytes(dir / "g.isx", isx.Text());
+        WriteBytes(dir / "g.VB", "earlier ROM");
+        const auto before = Snapshot(dir.Path());
+
+        CliResult r = RunCliIn(dir, {"-l", dir / "g.LOG", dir / "g.isx"});
+
+        EXPECT_EQ(r.status, 2) << large;
+        EXPECT_EQ(r.err, Line("cannot convert \"" + (dir / "g.isx") +
+                              "\": the record at address FFFFFFF8 with length 00000010 runs past address FFFFFFFF"));
+        EXPECT_EQ(Snapshot(dir.Path()), before) << large;
+        if (!large) {
+            EXPECT_EQ(r.out, "");
+            continue;
+        }
+        EXPECT_EQ(r.out.rfind("Scanning ISX File: " + (dir / "g.isx") + "\nBIN: ADDR:07000000 BYTS:00000001\n", 0), 0u);
+        ASSERT_FALSE(r.out.empty());
+        EXPECT_EQ(r.out.back(), '\n');
+        EXPECT_EQ(r.out.find("Generating ROM file"), std::string::npos);
+        EXPECT_EQ(r.out.find("\n\n"), std::string::npos);
+    }
+}
