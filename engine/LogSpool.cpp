@@ -33,7 +33,7 @@ void LogSpool::CopyTo(const std::function<void(const char* data, std::size_t siz
     std::vector<char> block(std::size_t(1) << 20);
     for (uint64_t at = 0; at < size_;) {
         const std::size_t got = ReadTemporary(file_, at, block.data(), block.size());
-        if (got == 0) throw ConversionError("cannot read the log kept aside: it is shorter than written");
+        if (got == 0) throw ConversionError("cannot read back the log kept in the temporary folder: it is shorter than written");
         take(block.data(), got);
         at += got;
     }
