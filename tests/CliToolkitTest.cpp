@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+
+#include <thread>
 
 #include "tests/support/CliProcess.h"
 #include "tests/support/TestSupport.h"
@@ -342,11 +345,13 @@ TEST(CliPipes, AnOutputNamingStandardInputsFileIsRefused) {
 TEST(CliPipes, TheDisplayStreamsWhileTheInputIsStillComing) {
     TempDir dir;
     IsxBuilder first;
-    // Display lines well past one hand-over to the face.
-    for (uint32_t i = 0; i < 6000; ++i) first.Data(0x07000000 + i, {uint8_t(i)});
+    // Display lines far past one hand-over to the face (some 680 KB of them).
+    for (uint32_t i = 0; i < 20000; ++i) first.Data(0x07000000 + i, {uint8_t(i)});
     const std::string firstHalf = first.Text();
     const std::string rest = IsxBuilder().Data(0x07100000, {0x99}).Text();
 
+    // A reader gone is a failed write here, not the end of the tests.
+    (void)signal(SIGPIPE, SIG_IGN);
     int input[2];
     int output[2];
     ASSERT_EQ(pipe(input), 0);
@@ -365,21 +370,32 @@ TEST(CliPipes, TheDisplayStreamsWhileTheInputIsStillComing) {
     }
     close(input[0]);
     close(output[1]);
-    ASSERT_EQ(write(input[1], firstHalf.data(), firstHalf.size()), ssize_t(firstHalf.size()));
+    // Written beside the reading below: the input is more than a pipe holds, and so is
+    // the display the run writes meanwhile.
+    std::thread writer([&] {
+        for (std::size_t done = 0; done < firstHalf.size();) {
+            const ssize_t wrote = write(input[1], firstHalf.data() + done, firstHalf.size() - done);
+            if (wrote <= 0) break;
+            done += std::size_t(wrote);
+        }
+    });
 
     // A generous bound for a busy machine; the run waits for the rest meanwhile.
     std::string shown;
     pollfd ready{output[0], POLLIN, 0};
-    while (shown.find("BIN: ADDR:07000FA0") == std::string::npos && poll(&ready, 1, 60000) == 1) {
+    while (shown.find("BIN: ADDR:07002710") == std::string::npos && poll(&ready, 1, 60000) == 1) {
         char block[4096];
         const ssize_t got = read(output[0], block, sizeof block);
         if (got <= 0) break;
         shown.append(block, std::size_t(got));
     }
     EXPECT_EQ(shown.rfind("Scanning ISX File: -\nBIN: ADDR:07000000 BYTS:00000001\n", 0), 0u) << shown.substr(0, 200);
-    EXPECT_NE(shown.find("BIN: ADDR:07000FA0"), std::string::npos) << "no display before the input ended";
+    EXPECT_NE(shown.find("BIN: ADDR:07002710"), std::string::npos) << "no display before the input ended";
     EXPECT_EQ(shown.find("Complete."), std::string::npos);
 
+    // A run that never showed it would hold the writer: it ends here.
+    if (shown.find("BIN: ADDR:07002710") == std::string::npos) kill(child, SIGKILL);
+    writer.join();
     ASSERT_EQ(write(input[1], rest.data(), rest.size()), ssize_t(rest.size()));
     close(input[1]);
     char block[4096];
