@@ -1,6 +1,7 @@
 #include "cli/CliOptions.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/ConversionState.h"
@@ -38,9 +39,22 @@ std::vector<std::string> ItemsOf(const HeaderEditorStep& step) {
     return items;
 }
 
+// A control character in a header field would drive whatever shows the header.
+std::string ControlProblem(const CliOptionRow& row, const std::string& value) {
+    const std::string control = FirstControlCharacter(value);
+    if (control.empty()) return "";
+    uint32_t point = static_cast<unsigned char>(control[0]);
+    if (control.size() == 2) point = ((point & 0x1Fu) << 6) | (static_cast<unsigned char>(control[1]) & 0x3Fu);
+    char code[8];
+    (void)std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(point));
+    return std::string(row.strHelp) + " \"" + value + "\" holds the control character " + code;
+}
+
 std::string TextField(std::string& field, bool& given, const CliOptionRow& row, const std::string& value) {
     field = value;
     given = true;
+    std::string control = ControlProblem(row, value);
+    if (!control.empty()) return control;
     const HeaderEditorStep& step = FieldOf(row);
     if (value.size() > std::size_t(step.maxLength))
         return std::string(row.strHelp) + " \"" + value + "\" is longer than " + std::to_string(step.maxLength) +
@@ -52,6 +66,10 @@ std::string TextField(std::string& field, bool& given, const CliOptionRow& row, 
 // text. The limit counts the header's bytes.
 std::string TitleValue(CliOptions& o, const CliOptionRow& row, const std::string& value) {
     o.blnTitleGiven = true;
+    o.strTitle = value;
+    if (!IsValidUtf8(value)) return std::string(row.strHelp) + " \"" + value + "\" is not valid UTF-8";
+    std::string control = ControlProblem(row, value);
+    if (!control.empty()) return control;
     std::string sjis;
     std::string bad;
     if (!EncodeShiftJis(value, sjis, bad)) {
@@ -181,6 +199,11 @@ std::string HelpOf(const CliOptionRow& row) {
            ", decimal or 0x-hex (default " + items.front() + ")";
 }
 
+// What --check does not take: every option that only a conversion uses.
+bool IsConversionOption(const CliOptionRow& row) {
+    return std::string("cqhV").find(row.chrShort) == std::string::npos;
+}
+
 std::string CheckPath(const char* what, const std::string& path) {
     // The first log line carries the path; a line break in it would make one line two.
     if (path.find_first_of("\r\n") != std::string::npos) return std::string(what) + " path holds a line break";
@@ -198,7 +221,8 @@ const std::string& CliUsage() {
             "       haldrim-cli --check ROM...\n"
             "Converts an ISX file, or the ELF32 file of a V810 toolchain (told apart by their\n"
             "content), into a Virtual Boy ROM image, or checks ROM images. INPUT - reads\n"
-            "standard input; -o - and -l - write the ROM or the log to standard output.\n"
+            "standard input (not a terminal); -o - and -l - write the ROM or the log to\n"
+            "standard output (the ROM not to a terminal).\n"
             "\n";
         for (const CliOptionRow& row : kTable) {
             std::string names = std::string("  -") + row.chrShort + ", --" + row.strLong;
@@ -209,7 +233,8 @@ const std::string& CliUsage() {
         text +=
             "\n"
             "Exit status: 0 converted; 1 the scan did not end well (ROM written only with\n"
-            "--force); 2 usage error, bad option value or a file that cannot be read or written.\n"
+            "--force); 2 usage error, bad option value, a file that cannot be read or written,\n"
+            "or another run writing the ROM; nothing was then written.\n"
             "With --check: 0 no finding; 1 warnings; 2 an error (the worst of all files).\n";
         return text;
     }();
@@ -224,6 +249,7 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& args) {
     o.strGameCode = FindEditorStep(kTagGameCode)->text;
 
     std::vector<std::string> operands;
+    std::string conversionOption;  // the first given, as spelt
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -236,6 +262,7 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& args) {
             const std::size_t eq = arg.find('=');
             const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
             const CliOptionRow* row = FindLong(name);
+            if (row && conversionOption.empty() && IsConversionOption(*row)) conversionOption = "--" + name;
             if (!row) {
                 error = "unknown option '--" + name + "'";
             } else if (row->strValueName) {
@@ -255,6 +282,8 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& args) {
             // Bundled short options: -fq, -oFILE, -o FILE.
             for (std::size_t k = 1; k < arg.size() && error.empty(); ++k) {
                 const CliOptionRow* row = FindShort(arg[k]);
+                if (row && conversionOption.empty() && IsConversionOption(*row))
+                    conversionOption = std::string("-") + arg[k];
                 if (!row) {
                     error = std::string("unknown option '-") + arg[k] + "'";
                 } else if (row->strValueName) {
@@ -285,8 +314,8 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& args) {
             result.strError = "--check needs a ROM file";
             return result;
         }
-        if (!o.strOutput.empty() || !o.strLog.empty() || o.lngPadTo != 0) {
-            result.strError = "--check takes ROM files, not -o, -l or --pad-to";
+        if (!conversionOption.empty()) {
+            result.strError = "--check takes ROM files and -q, not " + conversionOption;
             return result;
         }
         o.checkFiles = operands;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "cli/CliOptions.h"
+#include "cli/TerminalText.h"
 #include "engine/Conversion.h"
 #include "engine/LogSpool.h"
 #include "engine/RomCheck.h"
@@ -20,38 +22,85 @@ namespace {
 const char* const kProgram = "haldrim-cli";
 
 // The window's side of the engine for a build pipeline: no locking, no boxes;
-// "Save ROM?" is answered by --force.
+// "Save ROM?" is answered by --force. The display goes to its stream as the run
+// hands it over, with the host's line ends; nothing keeps it whole. The first line
+// waits for the next piece, so a run that cannot even open its input shows nothing.
 class CliView : public ConversionView {
 public:
-    CliView(bool force, std::vector<HeaderField> fields) : force_(force), fields_(std::move(fields)) {}
+    // A display to a terminal keeps its columns: a byte that would drive it shows as '?'.
+    CliView(bool force, std::vector<HeaderField> fields, std::ostream* display, const char* streamName, bool terminal)
+        : force_(force), fields_(std::move(fields)), display_(display), streamName_(streamName) {
+        if (terminal) terminal_ = std::make_unique<TerminalText>(TerminalText::Form::OneColumn);
+    }
     void LockInputs() override {}
     void UnlockInputs() override {}
-    std::string GetDisplayText() override { return display_; }
-    void SetDisplayText(const std::string& text) override { display_ = text; }
-    void AppendDisplayText(const std::string& text) override { display_ += text; }
+    // Only the run's first line is ever asked back.
+    std::string GetDisplayText() override { return held_; }
+    void SetDisplayText(const std::string& text) override { held_ = text; }
+    void AppendDisplayText(const std::string& text) override {
+        if (!held_.empty()) Write(std::exchange(held_, std::string()));
+        Write(text);
+    }
     bool AskYesNo(const std::string&, const std::string&) override { return force_; }
     void ShowInformation(const std::string&, const std::string&) override {}
     void PumpEvents() override {}
     std::vector<HeaderField> GetHeaderFields() override { return fields_; }
 
-    const std::string& Display() const { return display_; }
+    // The display's last line end, then everything flushed: a stream that took it
+    // all took it for good.
+    void EndDisplay() {
+        if (!held_.empty()) Write(std::exchange(held_, std::string()));
+        if (!display_) return;
+        if (terminal_) *display_ << terminal_->Rest();
+        *display_ << (pendingReturn_ ? "\r\n" : "\n");
+        pendingReturn_ = false;
+        Flush();
+    }
+    // A run that failed on the way ends the line it was showing, if it showed any.
+    void AbandonDisplay() noexcept {
+        if (!display_ || !started_ || !*display_) return;
+        *display_ << '\n';
+        display_->flush();
+    }
 
 private:
+    void Write(const std::string& text) {
+        if (!display_ || text.empty()) return;
+        started_ = true;
+        std::string out;
+        out.reserve(text.size() + 1);
+        // A CR that ends one piece may begin a CR LF with the next.
+        if (pendingReturn_ && text[0] != '\n') out += '\r';
+        pendingReturn_ = false;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\r') {
+                if (i + 1 == text.size()) {
+                    pendingReturn_ = true;
+                    continue;
+                }
+                if (text[i + 1] == '\n') continue;
+            }
+            out += text[i];
+        }
+        if (terminal_) out = terminal_->Shown(out);
+        display_->write(out.data(), std::streamsize(out.size()));
+        if (!*display_) Fail();
+    }
+    void Flush() {
+        display_->flush();
+        if (!*display_) Fail();
+    }
+    [[noreturn]] void Fail() const { throw ConversionError(std::string("cannot write to standard ") + streamName_); }
+
     bool force_;
     std::vector<HeaderField> fields_;
-    std::string display_;
+    std::ostream* display_;  // none with -q
+    const char* streamName_;
+    std::unique_ptr<TerminalText> terminal_;
+    std::string held_;
+    bool started_ = false;
+    bool pendingReturn_ = false;
 };
-
-// The display's CR LF line ends as the host's.
-std::string HostLines(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        out += text[i];
-    }
-    return out;
-}
 
 // Where the ROM goes: a staged file put in place at the end, or standard output,
 // written at the end. The image may be repeated up to the size asked for, and is
@@ -63,11 +112,19 @@ public:
     RomOutput(const std::string& romPath, uint32_t padTo) : padTo_(padTo) {
         if (romPath == "-") return;
         try {
+            // Two runs writing one ROM at once would leave one's ROM with the other's log.
+            if (!LockForWriting(romPath, ResolveWriteTarget(romPath, romPath), lock_))
+                throw AnotherRun(romPath, std::exchange(lock_.name, std::string()));
             file_ = std::make_unique<StagedFile>(romPath);
+        } catch (const AnotherRun&) {
+            throw;
         } catch (const ConversionError& e) {
             failure_ = e.what();
         }
     }
+    ~RomOutput() override { RemoveTemporary(lock_); }
+    RomOutput(const RomOutput&) = delete;
+    RomOutput& operator=(const RomOutput&) = delete;
     void PutRomImage(const std::string&, const uint8_t* image, std::size_t size) override {
         Check();
         if (padTo_ != 0 && padTo_ < size)
@@ -88,17 +145,16 @@ public:
     void Check() const {
         if (!file_ && !failure_.empty()) throw ConversionError(failure_);
     }
-    void Commit(std::ostream& out) {
-        if (!written) return;
-        if (file_) {
-            file_->Commit();
-            return;
-        }
+    // Standard output's copy of the ROM, if it takes one.
+    void WriteOut(std::ostream& out) {
+        if (!written || file_) return;
         for (std::size_t at = 0; at < total_ && !bytes_.empty(); at += bytes_.size())
             out.write(reinterpret_cast<const char*>(bytes_.data()), std::streamsize(bytes_.size()));
         out.flush();
         if (!out) throw ConversionError("cannot write the ROM to standard output");
     }
+    // The ROM's staged file, once it holds the image.
+    StagedFile* File() const { return written ? file_.get() : nullptr; }
     bool written = false;
     RomReport report;
 
@@ -107,7 +163,15 @@ public:
     }
 
 private:
+    // Another run holds the ROM: refused at once, whatever the scan would find.
+    struct AnotherRun : ConversionError {
+        AnotherRun(const std::string& rom, const std::string& lock)
+            : ConversionError("cannot create \"" + rom + "\": another run is writing it (if none is, remove \"" + lock +
+                              "\", which a run that was stopped left behind)") {}
+    };
+
     uint32_t padTo_;
+    TemporaryFile lock_;
     std::unique_ptr<StagedFile> file_;
     std::string failure_;
     std::vector<uint8_t> bytes_;
@@ -140,6 +204,33 @@ std::string Hex(int64_t value) {
 // status stays the run's.
 void PrintWarnings(const std::vector<RunWarning>& warnings, std::ostream& err) {
     for (const RunWarning& w : warnings) err << kProgram << ": warning: " << w.strText << "\n";
+}
+
+// Compared as files, not as texts: another spelling or a link to the same file
+// would have one output replace the other, or the input. Standard input is
+// compared by the file it reads, if it reads one; a named input's ROM path is
+// compared by the run.
+void RefuseClashingPaths(const CliOptions& options, const ConversionState& state) {
+    const bool fromStdin = options.strInput == "-";
+    const bool romToStdout = options.strOutput == "-";
+    const auto namesInput = [&](const std::string& path) {
+        return fromStdin ? PathNamesStandardInput(path) : PathsNameOneFile(path, state.strIsxFile);
+    };
+    if (fromStdin && !romToStdout && namesInput(state.strRomFile))
+        throw ConversionError("cannot create \"" + state.strRomFile + "\": it is the ISX file being converted");
+    if (options.strLog.empty() || options.strLog == "-") return;
+    if (namesInput(options.strLog))
+        throw ConversionError("cannot create \"" + options.strLog + "\": it is the ISX file being converted");
+    if (!romToStdout && PathsNameOneFile(options.strLog, state.strRomFile))
+        throw ConversionError("cannot create \"" + options.strLog + "\": it is the same file as the ROM \"" +
+                              state.strRomFile + "\"");
+}
+
+// Both staged outputs in place, or neither.
+void PutInPlace(StagedFile* rom, StagedFile* log) {
+    if (rom && log) CommitBoth(*rom, *log);
+    else if (rom) rom->Commit();
+    else if (log) log->Commit();
 }
 
 // How the title is padded, in words.
@@ -205,9 +296,8 @@ int CheckRoms(const CliOptions& options, std::ostream& out, std::ostream& err) {
     return worst;
 }
 
-}  // namespace
-
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunCliOn(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             const CliTerminals& terminals) {
     CliParseResult parsed = ParseCliOptions(args);
     if (!parsed.blnOk) {
         err << kProgram << ": " << parsed.strError << "\n"
@@ -228,6 +318,16 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
     if (options.blnCheck) return CheckRoms(options, out, err);
 
+    // As compressors do: binary is no terminal's text, and a terminal is no input.
+    if (options.strOutput == "-" && terminals.output) {
+        err << kProgram << ": the ROM is not written to a terminal: redirect standard output to a file or a pipe\n";
+        return kExitError;
+    }
+    if (options.strInput == "-" && terminals.input) {
+        err << kProgram << ": the input is not read from a terminal: redirect standard input from a file or a pipe\n";
+        return kExitError;
+    }
+
     // Standard output carries the ROM or the log when asked; the display then goes to
     // standard error.
     const bool romToStdout = options.strOutput == "-";
@@ -241,20 +341,13 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     state.strRomExtension = kRomExtension;
     state.strIsxFile = options.strInput;
     state.strRomFile = options.strOutput.empty() ? DefaultRomPath(options.strInput) : options.strOutput;
-    CliView view(options.blnForce, HeaderFieldsFromOptions(options));
+    CliView view(options.blnForce, HeaderFieldsFromOptions(options), options.blnQuiet ? nullptr : &display,
+                 &display == &out ? "output" : "error", &display == &out ? terminals.output : terminals.errors);
 
     RunOutcome outcome;
     RomReport report;
     try {
-        // Compared as files, not as texts: another spelling or a link to the same file
-        // would have one output replace the other. Standard input and output are no files.
-        if (!options.strLog.empty() && !logToStdout) {
-            if (!fromStdin && PathsNameOneFile(options.strLog, state.strIsxFile))
-                throw ConversionError("cannot create \"" + options.strLog + "\": it is the ISX file being converted");
-            if (!romToStdout && PathsNameOneFile(options.strLog, state.strRomFile))
-                throw ConversionError("cannot create \"" + options.strLog + "\": it is the same file as the ROM \"" +
-                                      state.strRomFile + "\"");
-        }
+        RefuseClashingPaths(options, state);
         RomOutput rom(state.strRomFile, options.lngPadTo);
         std::unique_ptr<StagedFile> log;
         std::unique_ptr<LogSpool> spool;
@@ -272,7 +365,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             logSink = std::make_unique<StagedLogSink>(*log);
         }
         std::unique_ptr<ByteSource> input;
-        if (fromStdin) input = ReadStandardInput();
+        if (fromStdin) input = OpenStandardInput();
         RunOptions run;
         run.isxSource = input.get();
         // A ROM path that names the input is refused by the run only for a named input.
@@ -280,23 +373,19 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         run.log = spool ? static_cast<LogSink*>(spool.get()) : logSink.get();
         run.fillByte = uint8_t(options.intFill);
         outcome = RunConversion(state, view, run);
-        // The display goes out before anything is put in place: output that cannot be
-        // shown fails the run, and a build must not then find a fresh ROM.
-        if (!options.blnQuiet) {
-            display << HostLines(view.Display()) << "\n";
-            display.flush();
-            if (!display) throw ConversionError(std::string("cannot write to standard ") +
-                                                (&display == &out ? "output" : "error"));
-        }
-        rom.Commit(out);
-        if (log) log->Commit();
+        // Nothing is put in place before the display and standard output's share
+        // have gone out whole: a build must not find a fresh file after exit 2.
+        view.EndDisplay();
+        rom.WriteOut(out);
         if (spool) {
             spool->CopyTo([&out](const char* data, std::size_t size) { out.write(data, std::streamsize(size)); });
             out.flush();
             if (!out) throw ConversionError("cannot write the log to standard output");
         }
+        PutInPlace(rom.File(), log.get());
         report = rom.report;
     } catch (const ConversionError& e) {
+        view.AbandonDisplay();
         err << kProgram << ": " << e.what() << "\n";
         return kExitError;
     }
@@ -325,4 +414,21 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     PrintWarnings(RunWarnings(outcome, report, given), err);
     if (!outcome.blnScanEndedWell) return kExitScanFailed;
     return kExitConverted;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const CliTerminals& terminals) {
+    // Names, messages and the log reach a terminal with their control bytes shown as
+    // text; to a file or a pipe everything goes byte for byte.
+    TerminalStreamBuf outText(out.rdbuf());
+    TerminalStreamBuf errText(err.rdbuf());
+    std::ostream shownOut(&outText);
+    std::ostream shownErr(&errText);
+    const int status =
+        RunCliOn(args, terminals.output ? shownOut : out, terminals.errors ? shownErr : err, terminals);
+    shownOut.flush();
+    shownErr.flush();
+    if (terminals.output && !shownOut) out.setstate(std::ios::badbit);
+    return status;
 }

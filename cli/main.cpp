@@ -1,9 +1,20 @@
 #include <csignal>
 #include <iostream>
+#include <streambuf>
 
 #include "cli/CliRun.h"
 #include "engine/FileStore.h"
 #include "engine/TextCodec.h"
+
+namespace {
+
+// A closed stream: any byte written to it fails; a run that writes none is fine.
+class ClosedStream : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
 #ifdef SIGPIPE
@@ -11,17 +22,27 @@ int main(int argc, char** argv) {
     // nothing put in place; not a silent death.
     (void)std::signal(SIGPIPE, SIG_IGN);
 #endif
-    // A closed standard output cannot show the display: the run fails as on a full disk.
-    if (OccupyClosedStandardStreams() & 2) std::cout.setstate(std::ios::badbit);
+    // A closed standard output cannot show the display: the run fails as on a full
+    // disk, but only if it has something to show there.
+    ClosedStream closed;
+    std::streambuf* const original = std::cout.rdbuf();
+    if (OccupyClosedStandardStreams() & 2) std::cout.rdbuf(&closed);
     RemoveTemporariesOnInterrupt();
     const std::vector<std::string> args = CommandLineArguments(argc, argv);
-    int status = RunCli(args, std::cout, std::cerr);
+    const int onTerminal = StandardStreamsOnTerminal();
+    CliTerminals terminals;
+    terminals.input = (onTerminal & 1) != 0;
+    terminals.output = (onTerminal & 2) != 0;
+    terminals.errors = (onTerminal & 4) != 0;
+    int status = RunCli(args, std::cout, std::cerr, terminals);
     std::cout.flush();
     // A full disk or a closed pipe behind stdout is a failure like any other write
     // (reported once: the run may have found it already).
     if (!std::cout && status != kExitError) {
         std::cerr << "haldrim-cli: cannot write to standard output\n";
-        return kExitError;
+        status = kExitError;
     }
+    // The stream outlives main; the closed one does not.
+    std::cout.rdbuf(original);
     return status;
 }

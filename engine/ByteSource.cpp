@@ -26,7 +26,9 @@ namespace {
 
 class FileByteSource : public ByteSource {
 public:
-    explicit FileByteSource(const std::string& path) : path_(path), file_(OpenInputFile(path)) {
+    explicit FileByteSource(const std::string& path) : FileByteSource(path, OpenInputFile(path)) {}
+    // Takes the open file over.
+    FileByteSource(const std::string& path, std::FILE* file) : path_(path), file_(file) {
         // Our own buffer, so asking for the length (a seek) never throws away read-ahead.
         // Should the stream keep its buffer, a seek only discards it: nothing to handle.
         (void)std::setvbuf(file_, nullptr, _IONBF, 0);
@@ -128,56 +130,141 @@ std::unique_ptr<ByteSource> OpenFileSource(const std::string& path) { return std
 
 namespace {
 
-class ScratchByteSource : public ByteSource {
+// A pipe, read as the scan asks. The block read last stays in memory, so a look at
+// the start (the reader's choice by content) can go back to it; a reader that needs
+// more has it all kept in a scratch file first.
+class StreamByteSource : public ByteSource {
 public:
-    ScratchByteSource(TemporaryFile file, int64_t length) : file_(std::move(file)), length_(length) {}
-    ~ScratchByteSource() override { RemoveTemporary(file_); }
-    ScratchByteSource(const ScratchByteSource&) = delete;
-    ScratchByteSource& operator=(const ScratchByteSource&) = delete;
+    StreamByteSource() : block_(kBlock) {}
+    ~StreamByteSource() override { RemoveTemporary(scratch_); }
+    StreamByteSource(const StreamByteSource&) = delete;
+    StreamByteSource& operator=(const StreamByteSource&) = delete;
 
-    int64_t Length() override { return length_; }
-    std::size_t Read(uint8_t* buffer, std::size_t size) override {
-        if (position_ >= length_) return 0;
-        const std::size_t got =
-            ReadTemporary(file_, uint64_t(position_), reinterpret_cast<char*>(buffer),
-                          std::size_t(std::min<int64_t>(int64_t(size), length_ - position_)));
-        position_ += int64_t(got);
-        return got;
+    // What has been read so far, and a block more when the position has reached it:
+    // a scan that reads on while the length grows reads it all.
+    int64_t Length() override {
+        if (whole_) return length_;
+        if (position_ == blockStart_ + int64_t(filled_)) Fill();
+        return blockStart_ + int64_t(filled_);
     }
-    void Seek(int64_t offset) override { position_ = offset; }
+
+    std::size_t Read(uint8_t* out, std::size_t size) override {
+        if (whole_) {
+            if (position_ >= length_) return 0;
+            const std::size_t got =
+                ReadTemporary(scratch_, uint64_t(position_), reinterpret_cast<char*>(out),
+                              std::size_t(std::min<int64_t>(int64_t(size), length_ - position_)));
+            position_ += int64_t(got);
+            return got;
+        }
+        std::size_t done = 0;
+        while (done < size) {
+            const int64_t end = blockStart_ + int64_t(filled_);
+            if (position_ == end) {
+                if (ended_) break;
+                // A large read goes straight to its place.
+                if (size - done >= kBlock) {
+                    const std::size_t got = ReadStandardInputSome(reinterpret_cast<char*>(out + done), size - done);
+                    if (got == 0) ended_ = true;
+                    done += got;
+                    position_ += int64_t(got);
+                    blockStart_ = position_;
+                    filled_ = 0;
+                    continue;
+                }
+                Fill();
+                continue;
+            }
+            const std::size_t take = std::min(size - done, std::size_t(end - position_));
+            std::memcpy(out + done, block_.data() + (position_ - blockStart_), take);
+            position_ += int64_t(take);
+            done += take;
+        }
+        return done;
+    }
+
+    void Seek(int64_t offset) override {
+        if (offset < 0) offset = 0;
+        if (!whole_ && offset < blockStart_)
+            throw ConversionError("cannot read standard input: it cannot go back to bytes already read");
+        if (whole_ || offset <= blockStart_ + int64_t(filled_)) {
+            position_ = offset;
+            return;
+        }
+        // On to a later byte: the ones between are read and passed over.
+        while (position_ < offset && !ended_) {
+            position_ = blockStart_ + int64_t(filled_);
+            Fill();
+            position_ = std::min<int64_t>(offset, blockStart_ + int64_t(filled_));
+        }
+    }
+
+    void ReadWhole() override {
+        if (whole_) return;
+        if (blockStart_ != 0)
+            throw ConversionError("cannot read standard input: it cannot go back to bytes already read");
+        Keep([this] { scratch_ = CreateScratchFile(); });
+        Keep([this] { WriteTemporary("", scratch_, reinterpret_cast<const char*>(block_.data()), filled_); });
+        length_ = int64_t(filled_);
+        while (!ended_) {
+            const std::size_t got = ReadStandardInputSome(reinterpret_cast<char*>(block_.data()), block_.size());
+            if (got == 0) break;
+            // What would be refused anyway is not kept.
+            if (length_ + int64_t(got) > kLargest)
+                throw ConversionError("cannot read standard input: it is 2 GiB or larger");
+            Keep([&] { WriteTemporary("", scratch_, reinterpret_cast<const char*>(block_.data()), got); });
+            length_ += int64_t(got);
+        }
+        std::vector<uint8_t>().swap(block_);
+        whole_ = true;
+        ended_ = true;
+    }
 
 private:
-    TemporaryFile file_;
-    int64_t length_;
+    static constexpr std::size_t kBlock = std::size_t(256) * 1024;
+    static constexpr int64_t kLargest = 0x7FFFFFFF;
+
+    // The next bytes: after the ones in the block while it has room, so the start
+    // stays there however little each read brings; else in its place.
+    void Fill() {
+        if (ended_) return;
+        if (filled_ == block_.size()) {
+            blockStart_ += int64_t(filled_);
+            filled_ = 0;
+        }
+        const std::size_t got =
+            ReadStandardInputSome(reinterpret_cast<char*>(block_.data()) + filled_, block_.size() - filled_);
+        if (got == 0) ended_ = true;
+        filled_ += got;
+    }
+
+    // A scratch file's failure, told as what it means here: the file the layer would
+    // name is one the user never chose.
+    template <typename Step>
+    static void Keep(Step step) {
+        try {
+            step();
+        } catch (const ConversionError& e) {
+            throw ConversionError("cannot keep standard input in the temporary folder \"" + TemporaryFolder() +
+                                      "\": " + e.Reason(),
+                                  e.Reason());
+        }
+    }
+
+    std::vector<uint8_t> block_;
+    int64_t blockStart_ = 0;  // the offset of block_'s first byte
+    std::size_t filled_ = 0;
     int64_t position_ = 0;
+    bool ended_ = false;
+    // Kept whole: the scratch file and its length.
+    bool whole_ = false;
+    TemporaryFile scratch_;
+    int64_t length_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<ByteSource> ReadStandardInput() {
-    TemporaryFile file = CreateScratchFile();
-    int64_t length = 0;
-    try {
-        std::vector<char> block(std::size_t(1) << 20);
-        for (;;) {
-            const std::size_t got = std::fread(block.data(), 1, block.size(), stdin);
-            if (got > 0) {
-                try {
-                    WriteTemporary("standard input", file, block.data(), got);
-                } catch (const ConversionError& e) {
-                    // The file the layer would name is one the user never chose.
-                    throw ConversionError("cannot keep standard input in the temporary folder: " + e.Reason());
-                }
-            }
-            length += int64_t(got);
-            if (got < block.size()) {
-                if (std::ferror(stdin)) throw ConversionError(DescribeFileError("cannot read", "standard input"));
-                break;
-            }
-        }
-    } catch (...) {
-        RemoveTemporary(file);
-        throw;
-    }
-    return std::make_unique<ScratchByteSource>(file, length);
+std::unique_ptr<ByteSource> OpenStandardInput() {
+    if (std::FILE* file = StandardInputAsFile()) return std::make_unique<FileByteSource>("standard input", file);
+    return std::make_unique<StreamByteSource>();
 }

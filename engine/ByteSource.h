@@ -14,6 +14,9 @@ public:
     virtual std::size_t Read(uint8_t* buffer, std::size_t size) = 0;
     // Moves the position the next Read starts at; past the end, Read gives nothing.
     virtual void Seek(int64_t offset) = 0;
+    // Called by a reader that will ask for the whole length and read at offsets: a
+    // source that can only read on (a pipe) keeps everything first.
+    virtual void ReadWhole() {}
     // Reads up to size bytes at offset; the next Read goes on after them.
     std::size_t ReadAt(int64_t offset, uint8_t* buffer, std::size_t size) {
         Seek(offset);
@@ -38,7 +41,8 @@ private:
 // when it cannot be opened or read, or is no plain file.
 std::unique_ptr<ByteSource> OpenFileSource(const std::string& path);
 
-// Standard input, read to its end into a scratch file of its own first: an input
-// may be read at offsets (an ELF's segments), and a pipe cannot go back. Throws
-// ConversionError when it cannot be read or kept.
-std::unique_ptr<ByteSource> ReadStandardInput();
+// Standard input. A plain file is read in place. Anything else (a pipe) is read as
+// the scan asks for it, so a scan that stops early reads no further; only a reader
+// that reads at offsets (an ELF's segments) has it kept whole in a scratch file,
+// up to 2 GiB. Throws ConversionError when it cannot be read or kept.
+std::unique_ptr<ByteSource> OpenStandardInput();

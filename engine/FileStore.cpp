@@ -43,6 +43,27 @@ void StagedFile::Commit() {
     ReplaceWithTemporary(path_, temp_, target_);
 }
 
+void CommitBoth(StagedFile& first, StagedFile& second) {
+    if (first.failed_) throw ConversionError("cannot write \"" + first.path_ + "\": an earlier write failed");
+    if (second.failed_) throw ConversionError("cannot write \"" + second.path_ + "\": an earlier write failed");
+    const std::string kept = KeepAside(first.path_, first.target_);
+    try {
+        first.Commit();
+    } catch (...) {
+        RemoveKept(kept);
+        throw;
+    }
+    try {
+        second.Commit();
+    } catch (const ConversionError& e) {
+        if (PutBack(kept, first.target_)) throw;
+        std::string what = std::string(e.what()) + "; \"" + first.path_ + "\" was put in place and could not be taken back";
+        if (!kept.empty()) what += " (its earlier file is \"" + kept + "\")";
+        throw ConversionError(what, e.Reason());
+    }
+    RemoveKept(kept);
+}
+
 void WriteFileReplacing(const std::string& path, const char* data, std::size_t size) {
     StagedFile(path, data, size).Commit();
 }

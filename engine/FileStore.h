@@ -35,12 +35,18 @@ public:
     void Commit();
 
 private:
+    friend void CommitBoth(StagedFile& first, StagedFile& second);
+
     std::string path_;    // as given, for messages
     std::string target_;  // the file that is replaced (a link's target)
     TemporaryFile temp_;
     bool committed_ = false;
     bool failed_ = false;
 };
+
+// Puts both files in place, or neither: the first's earlier file is kept under a
+// temporary name until the second is in place, and put back should the second fail.
+void CommitBoth(StagedFile& first, StagedFile& second);
 
 // Stages the bytes and commits them at once.
 void WriteFileReplacing(const std::string& path, const char* data, std::size_t size);
@@ -65,13 +71,40 @@ void WriteTemporary(const std::string& shown, const TemporaryFile& temp, const c
 // Closes the temporary file and puts it in target's place.
 void ReplaceWithTemporary(const std::string& shown, TemporaryFile& temp, const std::string& target);
 void RemoveTemporary(TemporaryFile& temp) noexcept;
+// Keeps the file at target under a temporary name beside it, the target staying as
+// it is; "" when there is none. Throws ConversionError naming shown.
+std::string KeepAside(const std::string& shown, const std::string& target);
+// Puts what KeepAside kept back at target; with nothing kept, removes target.
+// False when it could not.
+bool PutBack(const std::string& kept, const std::string& target) noexcept;
+void RemoveKept(const std::string& kept) noexcept;
 
+// Takes the lock of a file about to be written, as long as lock stays open: a file
+// "<target>.lock" made beside it (a short name of its own where that one would not
+// fit), removed by RemoveTemporary and on an interrupt. False when that file is
+// there already (another run writes the target, or one that stopped left it);
+// lock.name then names it. Throws ConversionError naming shown for other failures.
+bool LockForWriting(const std::string& shown, const std::string& target, TemporaryFile& lock);
+
+// The user's temporary folder, as the program finds it.
+std::string TemporaryFolder();
 // A file for the program's own use in the user's temporary folder, open for
 // writing and reading back; it goes when RemoveTemporary closes it, and on Windows
 // also when the program ends without that. Throws ConversionError.
 TemporaryFile CreateScratchFile();
 // Reads up to size bytes at offset; fewer only at the end. Throws ConversionError.
 std::size_t ReadTemporary(const TemporaryFile& temp, uint64_t offset, char* data, std::size_t size);
+
+// Standard input when it is a plain file not yet read from, as a file of its own
+// that reads from its start; nullptr for anything else (a pipe, a terminal).
+std::FILE* StandardInputAsFile();
+// Reads what standard input has, at least one byte unless it has ended (0).
+// Throws ConversionError.
+std::size_t ReadStandardInputSome(char* data, std::size_t size);
+// True when path names the plain file standard input reads.
+bool PathNamesStandardInput(const std::string& path);
+// The standard streams that are terminals: 1 input, 2 output, 4 errors.
+int StandardStreamsOnTerminal();
 
 // Puts the null device on each of the three standard streams that is closed, so
 // that no file the program opens takes its number (what is meant for the display

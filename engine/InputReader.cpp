@@ -14,6 +14,7 @@ bool ScanInputSource(ConversionState& state, const std::string& path, ByteSource
     source.Seek(0);
     const bool isElf = HasElfMagic(magic, got);
     if (kind) *kind = isElf ? InputKind::Elf : InputKind::Isx;
+    if (isElf) source.ReadWhole();
     return isElf ? ScanElfSource(state, path, source, view, headerPrefix, outputs)
                  : ScanIsxSource(state, path, source, view, headerPrefix, outputs);
 }

@@ -4,12 +4,27 @@
 
 #include "engine/ConversionError.h"
 
-LogSpool::LogSpool() : file_(CreateScratchFile()) {}
+namespace {
+
+// The scratch file's failure as what it means here: the file is one the user never chose.
+template <typename Step>
+auto Keep(Step step) -> decltype(step()) {
+    try {
+        return step();
+    } catch (const ConversionError& e) {
+        throw ConversionError("cannot keep the log in the temporary folder \"" + TemporaryFolder() + "\": " + e.Reason(),
+                              e.Reason());
+    }
+}
+
+}  // namespace
+
+LogSpool::LogSpool() : file_(Keep([] { return CreateScratchFile(); })) {}
 
 LogSpool::~LogSpool() { RemoveTemporary(file_); }
 
 void LogSpool::WriteThrough(const char* data, std::size_t size) {
-    WriteTemporary("the log kept aside", file_, data, size);
+    Keep([&] { WriteTemporary("", file_, data, size); });
     size_ += size;
 }
 
@@ -18,7 +33,7 @@ void LogSpool::CopyTo(const std::function<void(const char* data, std::size_t siz
     std::vector<char> block(std::size_t(1) << 20);
     for (uint64_t at = 0; at < size_;) {
         const std::size_t got = ReadTemporary(file_, at, block.data(), block.size());
-        if (got == 0) throw ConversionError("cannot read the log kept aside: it is shorter than written");
+        if (got == 0) throw ConversionError("cannot read back the log kept in the temporary folder: it is shorter than written");
         take(block.data(), got);
         at += got;
     }

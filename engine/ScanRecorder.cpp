@@ -11,6 +11,11 @@ void CheckRecordLimits(const std::string& path, uint32_t address, uint32_t lengt
     if (address < 0x80000000u && uint64_t(address) + length > 0x7FFFFFFFu)
         throw ConversionError("cannot convert \"" + path + "\": the " + noun + " at address " + addressText +
                               " with length " + FormatAddress(length) + " runs past address 7FFFFFFF");
+    // Its bytes would wrap round onto the code at the ROM's start; one that ends at
+    // exactly 2^32 (the header record at FFFFFDE0) is whole.
+    if (uint64_t(address) + length > 0x100000000u)
+        throw ConversionError("cannot convert \"" + path + "\": the " + noun + " at address " + addressText +
+                              " with length " + FormatAddress(length) + " runs past address FFFFFFFF");
 }
 
 ScanRecorder::ScanRecorder(ConversionState& state, const std::string& path, const ScanOutputs& outputs)

@@ -54,8 +54,9 @@ struct ScanOutputs {
     int64_t* windowExtent = nullptr;
 };
 
-// Throws ConversionError, naming the file, for a record longer than the ROM window
-// or one below 0x80000000 whose end passes 0x7FFFFFFF. noun says what the input
+// Throws ConversionError, naming the file, for a record longer than the ROM window,
+// one below 0x80000000 whose end passes 0x7FFFFFFF, or one whose end passes
+// 0xFFFFFFFF. noun says what the input
 // calls a record ("record", "segment").
 void CheckRecordLimits(const std::string& path, uint32_t address, uint32_t length, const char* noun);
 

@@ -31,3 +31,32 @@ std::string FirstVendorOnlyCharacter(const std::string& utf8) {
     }
     return "";
 }
+
+bool IsValidUtf8(const std::string& text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t more = lead < 0x80 ? 0 : lead >= 0xC2 && lead <= 0xDF ? 1 : lead >= 0xE0 && lead <= 0xEF ? 2
+                                 : lead >= 0xF0 && lead <= 0xF4                  ? 3
+                                                                                 : 4;
+        if (more == 4 || at + more >= text.size()) return false;
+        uint32_t point = more == 0 ? lead : lead & (0x3Fu >> more);
+        for (std::size_t i = 1; i <= more; ++i) {
+            const auto next = static_cast<unsigned char>(text[at + i]);
+            if ((next & 0xC0) != 0x80) return false;
+            point = (point << 6) | (next & 0x3Fu);
+        }
+        // Each character in its shortest form, no surrogate, nothing past U+10FFFF.
+        const uint32_t lowest[] = {0, 0x80, 0x800, 0x10000};
+        if (point < lowest[more] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return false;
+        at += more + 1;
+    }
+    return true;
+}
+
+std::string FirstControlCharacter(const std::string& utf8) {
+    for (std::size_t at = 0, length = 0; at < utf8.size(); at += length) {
+        const uint32_t point = CodePointAt(utf8, at, length);
+        if (point < 0x20 || (point >= 0x7F && point <= 0x9F)) return utf8.substr(at, length);
+    }
+    return "";
+}

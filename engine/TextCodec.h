@@ -17,6 +17,13 @@ bool EncodeShiftJis(const std::string& utf8, std::string& sjis, std::string& bad
 // there is none.
 std::string FirstVendorOnlyCharacter(const std::string& utf8);
 
+// True when text is well-formed UTF-8.
+bool IsValidUtf8(const std::string& text);
+
+// The first control character (C0, DEL, C1) of a UTF-8 text, as UTF-8; empty when
+// there is none. A header field never holds one: it would drive whatever shows it.
+std::string FirstControlCharacter(const std::string& utf8);
+
 // To the terminal's encoding (UTF-8 where the system does not say). False when
 // the bytes are no valid Shift-JIS; text then holds what came before the fault.
 bool DecodeShiftJis(const std::string& sjis, std::string& text);

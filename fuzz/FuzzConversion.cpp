@@ -115,7 +115,8 @@ Model ReadModel(const uint8_t* data, std::size_t size) {
             const uint32_t address = word(field);
             whole = take(4, field) && whole;
             const uint32_t length = word(field);
-            if (length > kMaxRecordLength || (address < 0x80000000u && uint64_t(address) + length > 0x7FFFFFFFu)) {
+            if (length > kMaxRecordLength || (address < 0x80000000u && uint64_t(address) + length > 0x7FFFFFFFu) ||
+                uint64_t(address) + length > 0x100000000u) {
                 model.runTimeError = true;
                 return model;
             }
@@ -158,7 +159,7 @@ Model ReadElfModel(const uint8_t* data, std::size_t size) {
         if (type != 1 || length == 0) continue;
         total += length;
         if (length > kMaxRecordLength || (address < 0x80000000u && uint64_t(address) + length > 0x7FFFFFFFu) ||
-            uint64_t(offset) + length > size || total > 0x7FFFFFFF) {
+            uint64_t(address) + length > 0x100000000u || uint64_t(offset) + length > size || total > 0x7FFFFFFF) {
             model.runTimeError = true;
             return model;
         }

@@ -40,7 +40,16 @@ TEST(CliOptions, ArgumentListsFillTheRecordOrGiveTheirError) {
         {{"--check", "a.VB", "b.VB"}, "",
          [](const CliOptions& o) { return o.blnCheck && o.checkFiles == std::vector<std::string>{"a.VB", "b.VB"}; }},
         {{"--check"}, "--check needs a ROM file", nullptr},
-        {{"--check", "-o", "x.VB", "a.VB"}, "--check takes ROM files, not -o, -l or --pad-to", nullptr},
+        {{"--check", "-o", "x.VB", "a.VB"}, "--check takes ROM files and -q, not -o", nullptr},
+        // Every conversion option alike, as spelt.
+        {{"--check", "-t", "X", "a.VB"}, "--check takes ROM files and -q, not -t", nullptr},
+        {{"-m", "AB", "--check", "a.VB"}, "--check takes ROM files and -q, not -m", nullptr},
+        {{"--check", "--game-id=AB", "a.VB"}, "--check takes ROM files and -q, not --game-id", nullptr},
+        {{"--check", "-qf", "a.VB"}, "--check takes ROM files and -q, not -f", nullptr},
+        {{"--check", "-F", "0", "a.VB"}, "--check takes ROM files and -q, not -F", nullptr},
+        {{"--check", "-n1", "a.VB"}, "--check takes ROM files and -q, not -n", nullptr},
+        {{"--check", "--log", "x", "a.VB"}, "--check takes ROM files and -q, not --log", nullptr},
+        {{"--check", "-q", "a.VB"}, "", [](const CliOptions& o) { return o.blnCheck && o.blnQuiet; }},
         {{"--help"}, "", [](const CliOptions& o) { return o.blnHelp; }},
         {{"g.isx"}, "", [](const CliOptions& o) { return o.intFill == 0xFF; }},
         {{"--fill", "0x00", "g.isx"}, "", [](const CliOptions& o) { return o.intFill == 0; }},
@@ -65,6 +74,16 @@ TEST(CliOptions, ArgumentListsFillTheRecordOrGiveTheirError) {
         {{"-o", "", "g.isx"}, "option --output needs a file name", nullptr},
         {{"--force=yes", "g.isx"}, "option '--force' takes no value", nullptr},
         {{"-l", "a\rb", "g.isx"}, "log path holds a line break", nullptr},
+        // Header fields take no control character; the title's text is UTF-8.
+        {{"-t", "A\x1b[31m", "g.isx"}, "game title \"A\x1b[31m\" holds the control character U+001B", nullptr},
+        {{"-t", "A\tB", "g.isx"}, "game title \"A\tB\" holds the control character U+0009", nullptr},
+        {{"-t", "A\x7f", "g.isx"}, "game title \"A\x7f\" holds the control character U+007F", nullptr},
+        {{"-t", "A\xc2\x9b", "g.isx"}, "game title \"A\xc2\x9b\" holds the control character U+009B", nullptr},
+        {{"-m", "A\x1b", "g.isx"}, "maker code \"A\x1b\" holds the control character U+001B", nullptr},
+        {{"-g", "\x07", "g.isx"}, "game code \"\x07\" holds the control character U+0007", nullptr},
+        {{"-t", "A\xff", "g.isx"}, "game title \"A\xff\" is not valid UTF-8", nullptr},
+        {{"-t", "\xe3\x81", "g.isx"}, "game title \"\xe3\x81\" is not valid UTF-8", nullptr},
+        {{"-t", "\xc0\xaf", "g.isx"}, "game title \"\xc0\xaf\" is not valid UTF-8", nullptr},
     };
     for (const Case& c : cases) {
         std::string what;
@@ -86,7 +105,8 @@ TEST(CliOptions, TheHelpIsMadeFromTheTable) {
               "       haldrim-cli --check ROM...\n"
               "Converts an ISX file, or the ELF32 file of a V810 toolchain (told apart by their\n"
               "content), into a Virtual Boy ROM image, or checks ROM images. INPUT - reads\n"
-              "standard input; -o - and -l - write the ROM or the log to standard output.\n"
+              "standard input (not a terminal); -o - and -l - write the ROM or the log to\n"
+              "standard output (the ROM not to a terminal).\n"
               "\n"
               "  -o, --output FILE       ROM path; default derived from INPUT (game.isx -> game.VB)\n"
               "  -l, --log FILE          also write the full log text, byte for byte as the window's log file\n"
@@ -103,7 +123,8 @@ TEST(CliOptions, TheHelpIsMadeFromTheTable) {
               "  -V, --version           show the version and exit\n"
               "\n"
               "Exit status: 0 converted; 1 the scan did not end well (ROM written only with\n"
-              "--force); 2 usage error, bad option value or a file that cannot be read or written.\n"
+              "--force); 2 usage error, bad option value, a file that cannot be read or written,\n"
+              "or another run writing the ROM; nothing was then written.\n"
               "With --check: 0 no finding; 1 warnings; 2 an error (the worst of all files).\n");
     for (const CliOptionRow& row : CliOptionTable())
         if (row.strHeaderTag) {

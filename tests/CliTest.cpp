@@ -363,13 +363,12 @@ TEST(HaldrimCli, TitlesAreWrittenInShiftJis) {
     }
     // A character with no Shift-JIS form is named, and nothing is written. A one-way
     // form counts as none (the ROM would read back another character, and the
-    // platforms' converters disagree on them), and so do the C1 controls and private
-    // use, which each platform's code page maps its own way.
+    // platforms' converters disagree on them), and so does private use, which each
+    // platform's code page maps its own way. A C1 control is refused as a control.
     const std::vector<std::pair<const char*, std::string>> refused = {
         {"the euro sign", "\xE2\x82\xAC"},
         {"the yen sign (one way to 0x5C)", "\xC2\xA5"},
         {"the wave dash (one way to 0x8160)", "\xE3\x80\x9C"},
-        {"a C1 control", "\xC2\x80"},
         {"private use (user-defined 0xF040)", "\xEE\x80\x80"},
     };
     for (const auto& [what, character] : refused) {
@@ -379,4 +378,9 @@ TEST(HaldrimCli, TitlesAreWrittenInShiftJis) {
             << what << ": " << r.err;
         EXPECT_FALSE(FileExists(dir / "e.VB")) << what;
     }
+    Result c1 = RunCliProcess(dir, {"-t", "COST \xC2\x80", "-o", dir / "e.VB", dir / "g.isx"});
+    EXPECT_EQ(c1.status, 2);
+    EXPECT_EQ(c1.err.rfind("haldrim-cli: game title \"COST \xC2\x80\" holds the control character U+0080\n", 0), 0u)
+        << c1.err;
+    EXPECT_FALSE(FileExists(dir / "e.VB"));
 }

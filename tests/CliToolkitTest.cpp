@@ -1,6 +1,12 @@
 // haldrim-cli as a ROM toolkit: --check, the checks after a conversion, --pad-to
 // and pipes, through the real program.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <thread>
 
 #include "tests/support/CliProcess.h"
 #include "tests/support/TestSupport.h"
@@ -62,6 +68,12 @@ TEST(CliCheck, ReportsEachRomAndExitsWithTheWorst) {
     CliResult warned = RunCliIn(dir, {"-c", dir / "doubtful.vb", dir / "good.vb"});
     EXPECT_EQ(warned.status, 1);
     EXPECT_NE(warned.out.find("  title:      \"ゲーム\" (padded with NUL bytes)\n"), std::string::npos) << warned.out;
+    // UTF-8 whatever the locale, as -t reads it.
+    for (const char* locale : {"C", "C.UTF-8", "POSIX"}) {
+        CliResult inLocale = RunCliIn(dir, {"-c", dir / "doubtful.vb"}, "LC_ALL=" + std::string(locale) + " exec \"$@\"");
+        EXPECT_NE(inLocale.out.find("  title:      \"ゲーム\" (padded with NUL bytes)\n"), std::string::npos)
+            << locale << ": " << inLocale.out;
+    }
     EXPECT_NE(warned.out.find("  warning: the title is padded with NUL bytes, not spaces\n"
                               "  warning: the maker code \"MF\" is a placeholder (a project template's)\n"
                               "  warning: the game code \"GMID\" is a placeholder (a project template's)\n" +
@@ -122,9 +134,12 @@ TEST(CliCheck, ItTakesRomFilesOnly) {
     };
     const Case cases[] = {
         {{"--check"}, "--check needs a ROM file"},
-        {{"--check", "-o", "x.vb", "a.vb"}, "--check takes ROM files, not -o, -l or --pad-to"},
-        {{"--check", "-l", "x.log", "a.vb"}, "--check takes ROM files, not -o, -l or --pad-to"},
-        {{"--check", "-p", "1M", "a.vb"}, "--check takes ROM files, not -o, -l or --pad-to"},
+        {{"--check", "-o", "x.vb", "a.vb"}, "--check takes ROM files and -q, not -o"},
+        {{"--check", "-l", "x.log", "a.vb"}, "--check takes ROM files and -q, not -l"},
+        {{"--check", "-p", "1M", "a.vb"}, "--check takes ROM files and -q, not -p"},
+        // A header option would do nothing to a ROM that is only read.
+        {{"--check", "-t", "NEW TITLE", "a.vb"}, "--check takes ROM files and -q, not -t"},
+        {{"--fill=0", "--check", "a.vb"}, "--check takes ROM files and -q, not --fill"},
     };
     for (const Case& c : cases) {
         CliResult r = RunCliIn(dir, c.args);
@@ -276,6 +291,163 @@ TEST(CliPipes, InputAndOutputsFlowThroughStandardStreams) {
         EXPECT_EQ(log.out, expected);
         EXPECT_EQ(ReadBytes(dir / "piped.vb"), ReadBytes(dir / "file.vb"));
     }
+}
+
+// Standard input is read only as far as the scan needs: an input that ends the scan
+// at its first byte is never copied anywhere, however long it is. A plain file
+// behind it is read in place, a pipe with an ISX as it comes; only an ELF through a
+// pipe needs the temporary folder.
+TEST(CliPipes, StandardInputIsReadAsTheScanNeedsIt) {
+    TempDir dir;
+    ASSERT_EQ(::mkdir((dir / "tmp").c_str(), 0755), 0);
+    WriteBytes(dir / "boot.isx", Bootable().Text());
+    WriteBytes(dir / "prog.elf", [] {
+        const std::vector<uint8_t> b = isxcorpus::ElfProgram().Bytes();
+        return std::string(b.begin(), b.end());
+    }());
+    const std::string tmp = "TMPDIR=" + ShellQuote(dir / "tmp") + " ";
+    struct Endless {
+        const char* feed;
+        const char* type;
+    };
+    for (const Endless& c : {Endless{"</dev/zero", "00"}, Endless{"| yes", "79"}}) {
+        // A hang or a filling disk shows as the time-out's status 124.
+        const std::string wrapper = c.feed[0] == '|' ? "yes | " + tmp + "timeout 60 \"$@\""
+                                                     : "exec env " + tmp + "timeout 60 \"$@\" " + c.feed;
+        CliResult r = RunCliIn(dir, {"-q", "-o", dir / "out.vb", "-"}, wrapper);
+        EXPECT_EQ(r.status, 1) << c.feed << ": " << r.err;
+        EXPECT_NE(r.err.find("ERR: Unknown Partition Information (" + std::string(c.type) + ")"), std::string::npos)
+            << r.err;
+        EXPECT_FALSE(FileExists(dir / "out.vb"));
+        EXPECT_EQ(FolderListing(dir / "tmp"), std::vector<std::string>{}) << c.feed;
+    }
+
+    struct Case {
+        const char* input;
+        bool pipe;
+        const char* error;  // none: converts as by name
+    };
+    const Case cases[] = {
+        {"boot.isx", false, nullptr},
+        {"prog.elf", false, nullptr},
+        {"boot.isx", true, nullptr},
+        {"prog.elf", true, "cannot keep standard input in the temporary folder \"/nonexistent\": No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.input) + (c.pipe ? " through a pipe" : " as a file"));
+        ASSERT_EQ(RunCliIn(dir, {"-q", "-o", dir / "named.vb", dir / c.input}).status, 0);
+        std::remove((dir / "piped.vb").c_str());
+        const std::string quoted = ShellQuote(dir / c.input);
+        const std::string wrapper = c.pipe ? "cat " + quoted + " | TMPDIR=/nonexistent \"$@\""
+                                           : "TMPDIR=/nonexistent exec \"$@\" <" + quoted;
+        CliResult r = RunCliIn(dir, {"-q", "-o", dir / "piped.vb", "-"}, wrapper);
+        if (c.error) {
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.err, "haldrim-cli: " + std::string(c.error) + "\n");
+            EXPECT_FALSE(FileExists(dir / "piped.vb"));
+        } else {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(ReadBytes(dir / "piped.vb"), ReadBytes(dir / "named.vb"));
+        }
+    }
+}
+
+// The file behind standard input is the input being converted, as a named one is:
+// no output may replace it, whatever names it.
+TEST(CliPipes, AnOutputNamingStandardInputsFileIsRefused) {
+    TempDir dir;
+    const std::string isx = Bootable().Text();
+    WriteBytes(dir / "g.isx", isx);
+    ASSERT_EQ(link((dir / "g.isx").c_str(), (dir / "hard.vb").c_str()), 0);
+    const std::string feed = "exec \"$@\" <" + ShellQuote(dir / "g.isx");
+    struct Case {
+        std::vector<std::string> args;
+        std::string named;
+    };
+    const Case cases[] = {
+        {{"-q", "-o", dir / "g.isx", "-"}, dir / "g.isx"},
+        {{"-q", "-o", dir / "hard.vb", "-"}, dir / "hard.vb"},
+        {{"-q", "-o", dir / "out.vb", "-l", dir / "g.isx", "-"}, dir / "g.isx"},
+        {{"-q", "-o", "-", "-l", dir / "hard.vb", "-"}, dir / "hard.vb"},
+        {{"-q", "-o", "/dev/stdin", "-"}, "/dev/stdin"},
+    };
+    for (const Case& c : cases) {
+        CliResult r = RunCliIn(dir, c.args, feed);
+        EXPECT_EQ(r.status, 2) << c.named;
+        EXPECT_EQ(r.err, "haldrim-cli: cannot create \"" + c.named + "\": it is the ISX file being converted\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(ReadBytes(dir / "g.isx"), isx) << c.named;
+        EXPECT_FALSE(FileExists(dir / "out.vb"));
+    }
+}
+
+// The display goes out as the scan makes it: with half an input given and the pipe
+// still open, the lines of what was read are already there to be read.
+TEST(CliPipes, TheDisplayStreamsWhileTheInputIsStillComing) {
+    TempDir dir;
+    IsxBuilder first;
+    // Display lines far past one hand-over to the face (some 680 KB of them).
+    for (uint32_t i = 0; i < 20000; ++i) first.Data(0x07000000 + i, {uint8_t(i)});
+    const std::string firstHalf = first.Text();
+    const std::string rest = IsxBuilder().Data(0x07100000, {0x99}).Text();
+
+    // A reader gone is a failed write here, not the end of the tests.
+    (void)signal(SIGPIPE, SIG_IGN);
+    int input[2];
+    int output[2];
+    ASSERT_EQ(pipe(input), 0);
+    ASSERT_EQ(pipe(output), 0);
+    const std::string rom = dir / "g.vb";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(input[0], 0);
+        dup2(output[1], 1);
+        for (int fd : {input[0], input[1], output[0], output[1]}) close(fd);
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, 2);
+        execl(HALDRIM_CLI_PATH, HALDRIM_CLI_PATH, "-o", rom.c_str(), "-", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(input[0]);
+    close(output[1]);
+    // Written beside the reading below: the input is more than a pipe holds, and so is
+    // the display the run writes meanwhile.
+    std::thread writer([&] {
+        for (std::size_t done = 0; done < firstHalf.size();) {
+            const ssize_t wrote = write(input[1], firstHalf.data() + done, firstHalf.size() - done);
+            if (wrote <= 0) break;
+            done += std::size_t(wrote);
+        }
+    });
+
+    // A generous bound for a busy machine; the run waits for the rest meanwhile.
+    std::string shown;
+    pollfd ready{output[0], POLLIN, 0};
+    while (shown.find("BIN: ADDR:07002710") == std::string::npos && poll(&ready, 1, 60000) == 1) {
+        char block[4096];
+        const ssize_t got = read(output[0], block, sizeof block);
+        if (got <= 0) break;
+        shown.append(block, std::size_t(got));
+    }
+    EXPECT_EQ(shown.rfind("Scanning ISX File: -\nBIN: ADDR:07000000 BYTS:00000001\n", 0), 0u) << shown.substr(0, 200);
+    EXPECT_NE(shown.find("BIN: ADDR:07002710"), std::string::npos) << "no display before the input ended";
+    EXPECT_EQ(shown.find("Complete."), std::string::npos);
+
+    // A run that never showed it would hold the writer: it ends here.
+    if (shown.find("BIN: ADDR:07002710") == std::string::npos) kill(child, SIGKILL);
+    writer.join();
+    ASSERT_EQ(write(input[1], rest.data(), rest.size()), ssize_t(rest.size()));
+    close(input[1]);
+    char block[4096];
+    ssize_t got = 0;
+    while ((got = read(output[0], block, sizeof block)) > 0) shown.append(block, std::size_t(got));
+    close(output[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_NE(shown.find("BIN: ADDR:07100000 BYTS:00000001\nEOF: End of file detected"), std::string::npos);
+    EXPECT_EQ(ReadBytes(rom).substr(0x100000, 1), "\x99");
 }
 
 TEST(CliPipes, StandardOutputCarriesOneThingAndStdinNeedsANamedRom) {

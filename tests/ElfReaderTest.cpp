@@ -162,6 +162,11 @@ TEST(ElfReader, RefusesEveryBadFormWithItsReasonBeforeShowingAnything) {
     // The segment's bytes moved by the inserted headers.
     for (std::size_t i = 0; i <= 128; ++i) elf::Put32(many, 52 + 32 * i + elf::kOffsetAt, uint32_t(84 + 128 * 32));
     cases.push_back({"segments past 2 GiB", many, "the segments run past 2 GiB"});
+    // Its bytes would wrap round to address 0, the code at the ROM's start.
+    elf::ElfBuilder wraps;
+    wraps.Load(0xFFFFFFF8, 0xFFFFFFF8, std::vector<uint8_t>(16, 0x33), "");
+    cases.push_back({"segment past FFFFFFFF", wraps.Bytes(),
+                     "the segment at address FFFFFFF8 with length 00000010 runs past address FFFFFFFF"});
 
     for (const Case& c : cases) {
         ScanResult r;

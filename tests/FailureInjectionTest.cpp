@@ -2,6 +2,7 @@
 // middle of a write, an ISX that changes under the run, a ROM path that is the
 // ISX. Whatever fails, the command line says so in one line and exits 2, and every
 // earlier file stays byte for byte with no temporary file beside it.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 #include "engine/Conversion.h"
 #include "engine/ConversionError.h"
 #include "engine/ConversionState.h"
+#include "tools/ElfBuilder.h"
 
 namespace {
 
@@ -133,7 +135,17 @@ TEST(FailureInjection, EveryFailedWriteExitsTwoAndLeavesEarlierFilesAsTheyWere) 
         message.replace(message.find("%D%"), 3, dir.Path());
         EXPECT_EQ(r.status, 2) << c.what;
         EXPECT_EQ(r.err, Line(message)) << c.what;
-        EXPECT_EQ(r.out, "") << c.what;
+        // The display streams as the run goes: a ROM that cannot be made shows it up
+        // to the line that names the ROM, never to the end.
+        const std::string romLine = "\nGenerating ROM file: " + (dir / c.rom) + "\n";
+        const bool romFails = message.find(dir / c.rom) != std::string::npos;
+        if (romFails && !r.out.empty()) {
+            EXPECT_TRUE(r.out.size() > romLine.size() &&
+                        r.out.compare(r.out.size() - romLine.size(), std::string::npos, romLine) == 0)
+                << c.what << ": " << r.out;
+        } else {
+            EXPECT_EQ(r.out, "") << c.what;
+        }
         EXPECT_EQ(Snapshot(dir.Path()), before) << c.what;
     }
 }
@@ -183,22 +195,48 @@ TEST(FailureInjection, AFullDiskFailsTheWriteAndKeepsEarlierFiles) {
     }
 }
 
-// Standard input is kept in the temporary folder while it is read; a folder that
-// fills up stops the run with the reason, and nothing is written.
-TEST(FailureInjection, StandardInputThatFillsTheTemporaryFolderStopsTheRun) {
+// Standard input through a pipe is kept in the temporary folder only for an ELF
+// (read at offsets), and -l - keeps the log there: a folder that fills up stops the
+// run with what it was kept for and the reason, and nothing is written.
+TEST(FailureInjection, StandardInputOrLogThatFillsTheTemporaryFolderStopsTheRun) {
     if (std::system("unshare -rm true >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no private mount namespace here";
-    TempDir dir;
-    WriteBytes(dir / "game.isx", IsxBuilder().Data(0x07000000, Code(400 * 1024, 3)).Text());
-    ::mkdir((dir / "small").c_str(), 0755);
-    const std::string wrapper = "exec unshare -rm sh -c 'mount -t tmpfs -o size=256k tmpfs \"$0\" || exit 99; "
-                                "TMPDIR=\"$0\" \"$@\" <\"$0/../game.isx\"' " +
-                                ShellQuote(dir / "small") + " \"$@\"";
-    CliResult r = RunCliIn(dir, {"-q", "-o", dir / "game.VB", "-"}, wrapper);
-    if (r.status == 99) GTEST_SKIP() << "cannot mount a filesystem here: " << r.err;
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "haldrim-cli: cannot keep standard input in the temporary folder: No space left on device\n");
-    EXPECT_FALSE(FileExists(dir / "game.VB"));
+    struct Case {
+        const char* what;
+        const char* input;
+        std::vector<std::string> args;
+        std::string message;  // with %T% for the temporary folder
+    };
+    const Case cases[] = {
+        {"an ELF through a pipe", "game.elf", {"-q", "-o", "%D%/game.VB", "-"},
+         "cannot keep standard input in the temporary folder \"%T%\": No space left on device"},
+        {"the log to standard output", "game.isx", {"-q", "-o", "%D%/game.VB", "-l", "-", "-"},
+         "cannot keep the log in the temporary folder \"%T%\": No space left on device"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteBytes(dir / "game.isx", IsxBuilder().Data(0x07000000, Code(400 * 1024, 3)).Text());
+        WriteBytes(dir / "game.elf", [] {
+            const std::vector<uint8_t> b =
+                elf::ElfBuilder().Load(0x07000000, 0x07000000, Code(400 * 1024, 4), "").Bytes();
+            return std::string(b.begin(), b.end());
+        }());
+        ::mkdir((dir / "small").c_str(), 0755);
+        const std::string wrapper = "exec unshare -rm sh -c 'mount -t tmpfs -o size=256k tmpfs \"$0\" || exit 99; "
+                                    "cat \"$0/../" + std::string(c.input) + "\" | TMPDIR=\"$0\" \"$@\"' " +
+                                    ShellQuote(dir / "small") + " \"$@\"";
+        std::vector<std::string> args = c.args;
+        for (std::string& a : args)
+            if (a.find("%D%") != std::string::npos) a.replace(a.find("%D%"), 3, dir.Path());
+        CliResult r = RunCliIn(dir, args, wrapper);
+        if (r.status == 99) GTEST_SKIP() << "cannot mount a filesystem here: " << r.err;
+        std::string message = c.message;
+        message.replace(message.find("%T%"), 3, dir / "small");
+        EXPECT_EQ(r.status, 2) << c.what;
+        EXPECT_EQ(r.err, Line(message)) << c.what;
+        EXPECT_EQ(r.out, "") << c.what;
+        EXPECT_FALSE(FileExists(dir / "game.VB")) << c.what;
+    }
 }
 
 namespace {
@@ -489,5 +527,172 @@ TEST(FailureInjection, AnInterruptedRunLeavesNoTemporaryFiles) {
         close(pipeEnds[0]);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "signal " << signal << ", status " << status;
         EXPECT_EQ(Snapshot(dir.Path()), before) << "signal " << signal;
+    }
+}
+
+// Exit 2 means nothing was written, also when what fails comes after the outputs
+// were staged: standard output's share goes out before any file is put in place.
+TEST(FailureInjection, StandardOutputThatFailsAfterTheRunLeavesTheRomAsItWas) {
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"the log to a full disk", "exec \"$@\" >/dev/full"},
+        {"the log to a reader that stops early",
+         "exec bash -c '\"$@\" | head -c 10 >/dev/null; exit ${PIPESTATUS[0]}' sh \"$@\""},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteBytes(dir / "g.isx", ManyRecords());
+        WriteBytes(dir / "g.VB", "earlier ROM");
+        const auto before = Snapshot(dir.Path());
+        CliResult r = RunCliIn(dir, {"-q", "-o", dir / "g.VB", "-l", "-", dir / "g.isx"}, c.second);
+        EXPECT_EQ(r.status, 2) << c.first << ": " << r.err;
+        EXPECT_EQ(r.err, Line("cannot write the log to standard output")) << c.first;
+        EXPECT_EQ(Snapshot(dir.Path()), before) << c.first;
+    }
+}
+
+// With nothing to print, a closed standard output is no failure.
+TEST(FailureInjection, AQuietRunNeedsNoStandardOutput) {
+    TempDir dir;
+    WriteBytes(dir / "g.isx", IsxBuilder().Data(0x07000000, {0x37}).Text());
+    WriteBytes(dir / "g.VB", "earlier ROM");
+    CliResult r = RunCliIn(dir, {"-q", "-o", dir / "g.VB", dir / "g.isx"}, "exec \"$@\" >&-");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("cannot write"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadBytes(dir / "g.VB").substr(0, 2), "\x37\xFF");
+}
+
+// The second output cannot be put in place after the first was: the first gets its
+// earlier file back (or none, as before), so exit 2 still means nothing written.
+TEST(FailureInjection, ALogThatCannotBePutInPlaceTakesTheRomBack) {
+    for (const bool romExisted : {true, false}) {
+        TempDir dir;
+        WriteBytes(dir / "g.isx", ManyRecords());
+        if (romExisted) WriteBytes(dir / "g.VB", "earlier ROM");
+        const std::string log = dir / "g.LOG";
+        const std::string input = dir / "g.isx";
+        const std::string errors = dir / "errors";
+
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            dup2(pipeEnds[1], 1);
+            close(pipeEnds[0]);
+            close(pipeEnds[1]);
+            const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, 2);
+            execl(HALDRIM_CLI_PATH, HALDRIM_CLI_PATH, "-l", log.c_str(), input.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipeEnds[1]);
+        // The run is held on its display with both outputs staged; the log's path
+        // then becomes a folder, which no file can replace.
+        auto staged = [&] {
+            int count = 0;
+            for (const std::string& name : FolderListing(dir.Path())) count += name.rfind(".haldrim-", 0) == 0;
+            return count == 2;
+        };
+        for (int tries = 0; tries < 6000 && !staged(); ++tries) usleep(10000);
+        ASSERT_TRUE(staged()) << "the run never staged its outputs";
+        ASSERT_EQ(::mkdir(log.c_str(), 0755), 0);
+        char block[4096];
+        while (read(pipeEnds[0], block, sizeof block) > 0) {
+        }
+        close(pipeEnds[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "status " << status;
+        EXPECT_EQ(ReadBytes(errors), Line("cannot create \"" + log + "\": Is a directory"));
+        std::remove(errors.c_str());
+        std::vector<std::string> expected = {"g.LOG", "g.isx"};
+        if (romExisted) expected.push_back("g.VB");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(FolderListing(dir.Path()), expected) << "earlier ROM: " << romExisted;
+        if (romExisted) {
+            EXPECT_EQ(ReadBytes(dir / "g.VB"), "earlier ROM");
+        }
+    }
+}
+
+// Runs that write one ROM at once never leave one's ROM with the other's log: the
+// second finds the first's lock, says so and writes nothing. Pairs started together,
+// many times, each run from an input of its own.
+TEST(FailureInjection, TwoRunsWritingOneRomNeverMixTheirOutputs) {
+    TempDir dir;
+    WriteBytes(dir / "a.isx", IsxBuilder().Data(0x07000000, Code(64 * 1024, 0xA)).Text());
+    WriteBytes(dir / "b.isx", IsxBuilder().Data(0x07000000, Code(64 * 1024, 0xB)).Text());
+    const std::string romA = [&] {
+        EXPECT_EQ(RunCliIn(dir, {"-q", "-o", dir / "a.VB", dir / "a.isx"}).status, 0);
+        return ReadBytes(dir / "a.VB");
+    }();
+    const std::string romB = [&] {
+        EXPECT_EQ(RunCliIn(dir, {"-q", "-o", dir / "b.VB", dir / "b.isx"}).status, 0);
+        return ReadBytes(dir / "b.VB");
+    }();
+    const auto lockMessage = [](const std::string& rom) {
+        return "haldrim-cli: cannot create \"" + rom + "\": another run is writing it (if none is, remove \"" + rom +
+               ".lock\", which a run that was stopped left behind)\n";
+    };
+    int refused = 0;
+    for (int pair = 0; pair < 60; ++pair) {
+        const std::string script =
+            "cd " + ShellQuote(dir.Path()) + " && for x in a b; do \"$0\" -q -o g.VB -l g.LOG $x.isx 2>err.$x & done; "
+            "wait";
+        ASSERT_EQ(std::system(("sh -c " + ShellQuote(script) + " " + ShellQuote(HALDRIM_CLI_PATH)).c_str()), 0);
+        const std::string rom = ReadBytes(dir / "g.VB");
+        const std::string log = ReadBytes(dir / "g.LOG");
+        const bool fromA = rom == romA;
+        ASSERT_TRUE(fromA || rom == romB) << "pair " << pair;
+        EXPECT_EQ(log.rfind("Scanning ISX File: " + std::string(fromA ? "a" : "b") + ".isx", 0), 0u)
+            << "pair " << pair << ": the ROM of one run and the log of the other";
+        for (const char* x : {"a", "b"}) {
+            const std::string err = ReadBytes(dir / (std::string("err.") + x));
+            if (err.find("another run") == std::string::npos) continue;
+            ++refused;
+            EXPECT_EQ(err, lockMessage("g.VB"));
+        }
+        EXPECT_FALSE(FileExists(dir / "g.VB.lock")) << "pair " << pair;
+    }
+    std::cout << refused << " of 120 runs found the other's lock\n";
+
+    // A lock that a stopped run left: the run says whose it is and writes nothing.
+    WriteBytes(dir / "g.VB.lock", "");
+    const auto before = Snapshot(dir.Path());
+    CliResult r = RunCliIn(dir, {"-q", "-o", dir / "g.VB", "-l", dir / "g.LOG", dir / "a.isx"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, lockMessage(dir / "g.VB"));
+    EXPECT_EQ(Snapshot(dir.Path()), before);
+}
+
+// A run that fails deep in a large input has shown the display up to a point (it
+// streams): what it showed ends with its line, says nothing of a ROM, and nothing
+// was written. A small one fails before its first piece and shows nothing.
+TEST(FailureInjection, ARunThatFailsMidScanShowsWhatItReadAndWritesNothing) {
+    for (const bool large : {true, false}) {
+        TempDir dir;
+        IsxBuilder isx;
+        for (uint32_t i = 0; i < (large ? 4000u : 3u); ++i) isx.Data(0x07000000 + i, {uint8_t(i)});
+        isx.Data(0xFFFFFFF8, std::vector<uint8_t>(16, 0x77));
+        WriteBytes(dir / "g.isx", isx.Text());
+        WriteBytes(dir / "g.VB", "earlier ROM");
+        const auto before = Snapshot(dir.Path());
+
+        CliResult r = RunCliIn(dir, {"-l", dir / "g.LOG", dir / "g.isx"});
+
+        EXPECT_EQ(r.status, 2) << large;
+        EXPECT_EQ(r.err, Line("cannot convert \"" + (dir / "g.isx") +
+                              "\": the record at address FFFFFFF8 with length 00000010 runs past address FFFFFFFF"));
+        EXPECT_EQ(Snapshot(dir.Path()), before) << large;
+        if (!large) {
+            EXPECT_EQ(r.out, "");
+            continue;
+        }
+        EXPECT_EQ(r.out.rfind("Scanning ISX File: " + (dir / "g.isx") + "\nBIN: ADDR:07000000 BYTS:00000001\n", 0), 0u);
+        ASSERT_FALSE(r.out.empty());
+        EXPECT_EQ(r.out.back(), '\n');
+        EXPECT_EQ(r.out.find("Generating ROM file"), std::string::npos);
+        EXPECT_EQ(r.out.find("\n\n"), std::string::npos);
     }
 }

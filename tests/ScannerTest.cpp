@@ -158,6 +158,10 @@ TEST(ScanIsxFile, ImpossibleRecordsStopTheRunWithAClearMessage) {
          "impossible record length 80000000"},
         {"end passes 0x7FFFFFFF", B().DataWithLength(0x7FFFFFF0, 0x20, {}).Text(),
          "runs past address 7FFFFFFF"},
+        {"end passes 0xFFFFFFFF", B().Data(0xFFFFFFF8, std::vector<uint8_t>(16, 0x77)).Text(),
+         "the record at address FFFFFFF8 with length 00000010 runs past address FFFFFFFF"},
+        {"end one past 2^32", B().Data(0xFFFFFDE0, std::vector<uint8_t>(0x221, 0x77)).Text(),
+         "runs past address FFFFFFFF"},
     };
     for (const Case& c : cases) {
         try {
@@ -173,6 +177,10 @@ TEST(ScanIsxFile, ImpossibleRecordsStopTheRunWithAClearMessage) {
     ScanResult r = Scan(IsxBuilder().Data(0x07000000, whole).Text());
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(uint32_t(r.state.lngDataHigh), 0x08000000u);
+    // A record that ends at exactly 2^32 wraps nothing.
+    ScanResult header = Scan(IsxBuilder().Data(0xFFFFFDE0, std::vector<uint8_t>(0x220, 0x41)).Text());
+    EXPECT_TRUE(header.ok);
+    EXPECT_EQ(uint32_t(header.state.lngHeaderHigh), 0u);
 }
 
 TEST(ScanIsxFile, ReadsFilesAndNamesTheOnesItCannotOpen) {

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -198,6 +199,63 @@ void RemoveTemporary(TemporaryFile& temp) noexcept {
     Forget(temp.name);
 }
 
+std::string KeepAside(const std::string& shown, const std::string& target) {
+    struct stat st {};
+    if (lstat(target.c_str(), &st) != 0) return "";
+    // A second name for the same file: the target itself is never missing.
+    const std::string folder = FolderOf(target);
+    for (int tries = 0; tries < 100; ++tries) {
+        std::string pattern = folder + "/.haldrim-XXXXXX";
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        // Only a fresh name is wanted: the file mkstemp makes goes at once.
+        const int fd = mkstemp(name.data());
+        if (fd < 0) Fail("cannot create", shown);
+        close(fd);
+        unlink(name.data());
+        if (link(target.c_str(), name.data()) == 0) return name.data();
+        if (errno == EEXIST) continue;
+        // A filesystem without hard links gets a copy.
+        const int in = open(target.c_str(), O_RDONLY | O_CLOEXEC);
+        const int out = in < 0 ? -1 : open(name.data(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+        bool copied = in >= 0 && out >= 0;
+        std::vector<char> block(std::size_t(1) << 20);
+        while (copied) {
+            const ssize_t got = read(in, block.data(), block.size());
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) {
+                copied = got == 0;
+                break;
+            }
+            ssize_t done = 0;
+            while (copied && done < got) {
+                const ssize_t wrote = write(out, block.data() + done, std::size_t(got - done));
+                if (wrote < 0 && errno == EINTR) continue;
+                copied = wrote > 0;
+                done += wrote > 0 ? wrote : 0;
+            }
+        }
+        const int error = errno;
+        if (in >= 0) close(in);
+        if (out >= 0 && close(out) != 0) copied = false;
+        if (copied) return name.data();
+        unlink(name.data());
+        errno = error;
+        Fail("cannot create", shown);
+    }
+    errno = EEXIST;
+    Fail("cannot create", shown);
+}
+
+bool PutBack(const std::string& kept, const std::string& target) noexcept {
+    if (kept.empty()) return unlink(target.c_str()) == 0 || errno == ENOENT;
+    return rename(kept.c_str(), target.c_str()) == 0;
+}
+
+void RemoveKept(const std::string& kept) noexcept {
+    if (!kept.empty()) unlink(kept.c_str());
+}
+
 void RemoveTemporariesOnInterrupt() {
     struct sigaction action {};
     action.sa_handler = RemoveTemporariesAndEnd;
@@ -210,13 +268,50 @@ void RemoveTemporariesOnInterrupt() {
     }
 }
 
-TemporaryFile CreateScratchFile() {
+bool LockForWriting(const std::string& shown, const std::string& target, TemporaryFile& lock) {
+    const std::string folder = FolderOf(target);
+    const std::size_t slash = target.find_last_of('/');
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string name = target + ".lock";
+    const long nameMax = pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (name.size() >= PATH_MAX || (nameMax > 0 && base.size() + 5 > std::size_t(nameMax))) {
+        // The longest names: one of the same length for every run that writes this one.
+        uint64_t hash = 14695981039346656037u;
+        for (char c : base) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
+        char text[40];
+        (void)snprintf(text, sizeof text, "/.haldrim-%016llx.lock", static_cast<unsigned long long>(hash));
+        name = folder + text;
+    }
+    lock.name = name;
+    SignalsHeld held;
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno == EEXIST) return false;
+        Fail("cannot create", shown);
+    }
+    lock.handle = fd;
+    if (name.size() < PATH_MAX) {
+        for (int i = 0; i < kSlots; ++i) {
+            if (g_used[i]) continue;
+            std::memcpy(g_names[i], name.c_str(), name.size() + 1);
+            g_used[i] = 1;
+            break;
+        }
+    }
+    return true;
+}
+
+std::string TemporaryFolder() {
     const char* folder = std::getenv("TMPDIR");
-    std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/haldrim-log-XXXXXX";
+    return folder && *folder ? folder : "/tmp";
+}
+
+TemporaryFile CreateScratchFile() {
+    std::string pattern = TemporaryFolder() + "/haldrim-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = mkstemp(name.data());
-    if (fd < 0) Fail("cannot create", pattern);
+    if (fd < 0) Fail("cannot create a file in", TemporaryFolder());
     // Nameless from now on: nothing is left behind, however the program ends.
     unlink(name.data());
     TemporaryFile temp;
@@ -230,7 +325,7 @@ std::size_t ReadTemporary(const TemporaryFile& temp, uint64_t offset, char* data
         const ssize_t got = pread(int(temp.handle), data + done, size - done, off_t(offset + done));
         if (got < 0) {
             if (errno == EINTR) continue;
-            Fail("cannot read", "the log kept aside");
+            Fail("cannot read back a file in", TemporaryFolder());
         }
         if (got == 0) break;
         done += std::size_t(got);
@@ -333,4 +428,37 @@ Identity Identify(const std::string& path) {
 bool PathsNameOneFile(const std::string& first, const std::string& second) {
     if (first == second) return true;
     return Identify(first) == Identify(second);
+}
+
+std::FILE* StandardInputAsFile() {
+    struct stat st {};
+    // Read from its start, as a file named would be; one already read from is not.
+    if (fstat(0, &st) != 0 || !S_ISREG(st.st_mode) || lseek(0, 0, SEEK_CUR) != 0) return nullptr;
+    const int fd = fcntl(0, F_DUPFD_CLOEXEC, 3);
+    if (fd < 0) return nullptr;
+    std::FILE* file = fdopen(fd, "rb");
+    if (!file) close(fd);
+    return file;
+}
+
+std::size_t ReadStandardInputSome(char* data, std::size_t size) {
+    for (;;) {
+        const ssize_t got = read(0, data, size);
+        if (got >= 0) return std::size_t(got);
+        if (errno != EINTR) throw ConversionError(DescribeFileError("cannot read", "standard input"));
+    }
+}
+
+bool PathNamesStandardInput(const std::string& path) {
+    struct stat in {};
+    if (fstat(0, &in) != 0 || !S_ISREG(in.st_mode)) return false;
+    const Identity id = Identify(path);
+    return id.kind == 0 && id.device == in.st_dev && id.inode == in.st_ino;
+}
+
+int StandardStreamsOnTerminal() {
+    int terminals = 0;
+    for (int fd = 0; fd <= 2; ++fd)
+        if (isatty(fd)) terminals |= 1 << fd;
+    return terminals;
 }

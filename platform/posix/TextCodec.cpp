@@ -1,10 +1,8 @@
 #include "engine/TextCodec.h"
 
 #include <iconv.h>
-#include <langinfo.h>
 
 #include <cerrno>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -29,13 +27,6 @@ bool Convert(const char* to, const char* from, const std::string& in, std::strin
     out.assign(buffer.data(), std::size_t(target - buffer.data()));
     at = in.size() - sourceLeft;
     return whole;
-}
-
-// The terminal's encoding; UTF-8 when the locale says nothing but plain ASCII.
-const char* TerminalCodeset() {
-    const char* codeset = nl_langinfo(CODESET);
-    if (!codeset || !*codeset || std::strcmp(codeset, "ANSI_X3.4-1968") == 0) return "UTF-8";
-    return codeset;
 }
 
 // The UTF-8 character that starts at in[at].
@@ -71,15 +62,11 @@ bool EncodeShiftJis(const std::string& utf8, std::string& sjis, std::string& bad
     return true;
 }
 
+// The command line's text is UTF-8 both ways, whatever the locale: -t reads it and
+// --check writes it, so a title typed is a title shown.
 bool DecodeShiftJis(const std::string& sjis, std::string& text) {
     std::size_t at = 0;
-    std::string codeset = TerminalCodeset();
-    // Characters the terminal cannot show become "?": the title is still shown.
-    codeset += "//TRANSLIT";
-    if (Convert(codeset.c_str(), "CP932", sjis, text, at)) return true;
-    std::string valid;
-    // Whether the bytes are Shift-JIS at all, apart from what the terminal can show.
-    return Convert("UTF-8", "CP932", sjis, valid, at);
+    return Convert("UTF-8", "CP932", sjis, text, at);
 }
 
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {

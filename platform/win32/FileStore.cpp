@@ -148,12 +148,19 @@ void RemoveTemporary(TemporaryFile& temp) noexcept {
 
 void RemoveTemporariesOnInterrupt() { SetConsoleCtrlHandler(RemoveTemporariesAndEnd, TRUE); }
 
+std::string TemporaryFolder() {
+    char folder[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathA(sizeof folder, folder);
+    if (length == 0 || length > MAX_PATH) return "%TEMP%";
+    return folder;
+}
+
 TemporaryFile CreateScratchFile() {
     char folder[MAX_PATH + 1] = {};
     const DWORD length = GetTempPathA(sizeof folder, folder);
-    if (length == 0 || length > MAX_PATH) Fail("cannot create", "a file in the temporary folder", GetLastError());
+    if (length == 0 || length > MAX_PATH) Fail("cannot create a file in", "%TEMP%", GetLastError());
     char name[MAX_PATH + 1] = {};
-    if (GetTempFileNameA(folder, "hal", 0, name) == 0) Fail("cannot create", folder, GetLastError());
+    if (GetTempFileNameA(folder, "hal", 0, name) == 0) Fail("cannot create a file in", folder, GetLastError());
     // Gone when its handle closes, also when the program ends without closing it.
     // Writes always go to the end, whatever was read back meanwhile.
     HANDLE file = CreateFileA(name, GENERIC_READ | FILE_APPEND_DATA, FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
@@ -180,7 +187,7 @@ std::size_t ReadTemporary(const TemporaryFile& temp, uint64_t offset, char* data
         if (!ReadFile(file, data + done, chunk, &got, &at)) {
             const DWORD error = GetLastError();
             if (error == ERROR_HANDLE_EOF) break;
-            Fail("cannot read", "the log kept aside", error);
+            Fail("cannot read back a file in", TemporaryFolder(), error);
         }
         if (got == 0) break;
         done += got;
@@ -270,4 +277,106 @@ Identity Identify(const std::string& path) {
 bool PathsNameOneFile(const std::string& first, const std::string& second) {
     if (first == second) return true;
     return Identify(first) == Identify(second);
+}
+
+std::string KeepAside(const std::string& shown, const std::string& target) {
+    if (GetFileAttributesA(target.c_str()) == INVALID_FILE_ATTRIBUTES) return "";
+    char name[MAX_PATH + 1] = {};
+    if (GetTempFileNameA(FolderOf(target).c_str(), "hal", 0, name) == 0) Fail("cannot create", shown, GetLastError());
+    // A second name for the same file, or a copy where the volume has no links.
+    DeleteFileA(name);
+    if (!CreateHardLinkA(name, target.c_str(), nullptr) && !CopyFileA(target.c_str(), name, TRUE)) {
+        const DWORD error = GetLastError();
+        DeleteFileA(name);
+        Fail("cannot create", shown, error);
+    }
+    return name;
+}
+
+bool PutBack(const std::string& kept, const std::string& target) noexcept {
+    if (kept.empty()) return DeleteFileA(target.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
+    return MoveFileExA(kept.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+void RemoveKept(const std::string& kept) noexcept {
+    if (!kept.empty()) DeleteFileA(kept.c_str());
+}
+
+std::FILE* StandardInputAsFile() {
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    // Read from its start, as a file named would be; one already read from is not.
+    if (in == INVALID_HANDLE_VALUE || in == nullptr || !IsPlainFile(in)) return nullptr;
+    LARGE_INTEGER zero{};
+    LARGE_INTEGER at{};
+    if (!SetFilePointerEx(in, zero, &at, FILE_CURRENT) || at.QuadPart != 0) return nullptr;
+    HANDLE own = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), in, GetCurrentProcess(), &own, 0, FALSE, DUPLICATE_SAME_ACCESS))
+        return nullptr;
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(own), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(own);
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(fd, "rb");
+    if (!file) _close(fd);
+    return file;
+}
+
+std::size_t ReadStandardInputSome(char* data, std::size_t size) {
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD got = 0;
+    if (!ReadFile(in, data, DWORD(std::min<std::size_t>(size, 1u << 24)), &got, nullptr)) {
+        const DWORD error = GetLastError();
+        // The writer's end closed: the input has ended.
+        if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
+        Fail("cannot read", "standard input", error);
+    }
+    return got;
+}
+
+bool PathNamesStandardInput(const std::string& path) {
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    if (in == INVALID_HANDLE_VALUE || in == nullptr || !IsPlainFile(in)) return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(in, &info)) return false;
+    const Identity id = Identify(path);
+    return id.kind == 0 && id.volume == info.dwVolumeSerialNumber && id.indexHigh == info.nFileIndexHigh &&
+           id.indexLow == info.nFileIndexLow;
+}
+
+int StandardStreamsOnTerminal() {
+    // A console, not any character device (NUL is one too).
+    int terminals = 0;
+    const DWORD streams[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    for (int i = 0; i < 3; ++i) {
+        DWORD mode = 0;
+        if (GetConsoleMode(GetStdHandle(streams[i]), &mode)) terminals |= 1 << i;
+    }
+    return terminals;
+}
+
+bool LockForWriting(const std::string& shown, const std::string& target, TemporaryFile& lock) {
+    std::string name = target + ".lock";
+    if (name.size() >= MAX_PATH) {
+        // The longest names: one of the same length for every run that writes this one.
+        const std::size_t slash = target.find_last_of("\\/");
+        const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+        uint64_t hash = 14695981039346656037u;
+        // Letter case aside, as the names are.
+        for (char c : base) hash = (hash ^ static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c)) * 1099511628211u;
+        char text[40];
+        (void)snprintf(text, sizeof text, "\\.haldrim-%016llx.lock", static_cast<unsigned long long>(hash));
+        name = FolderOf(target) + text;
+    }
+    lock.name = name;
+    // Gone when the program ends, however it ends.
+    HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return false;
+        Fail("cannot create", shown, error);
+    }
+    lock.handle = reinterpret_cast<intptr_t>(file);
+    return true;
 }

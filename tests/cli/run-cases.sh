@@ -6,6 +6,8 @@
 #   NAME.vb      the ROM expected (absent: no ROM may be written)
 #   NAME.err     what standard error must say, the case's folder written {DIR}
 #                (absent: nothing)
+#   NAME.out     what standard output (the display) must say, the ROM's path
+#                written {ROM} and the folder {DIR} (absent: not compared)
 #   NAME.status  the exit status expected (absent: 0)
 # Every case runs twice: with -o naming the ROM, and with the ROM path derived
 # from the input's name.
@@ -60,6 +62,10 @@ for argsfile in "$cases"/*.args; do
       cmp -s "$work/stderr.masked" "$cases/$name.err" || problems+=("stderr: $(cat "$work/stderr.masked")")
     else
       [ ! -s "$work/stderr" ] || problems+=("stderr not empty: $(cat "$work/stderr")")
+    fi
+    if [ -f "$cases/$name.out" ]; then
+      sed "s|$rom|{ROM}|g; s|$work|{DIR}|g" "$work/stdout" >"$work/stdout.masked"
+      cmp -s "$work/stdout.masked" "$cases/$name.out" || problems+=("stdout: $(head -c 2000 "$work/stdout.masked")")
     fi
     if [ -f "$cases/$name.vb" ]; then
       cmp -s "$rom" "$cases/$name.vb" || problems+=("the ROM differs from $name.vb")

@@ -34,6 +34,8 @@ printf '\x11\x00\x00\x00\x07\x03\x00\x00\x00\x01\x02\x03\x42' >"$work/bad.isx"
 "$isxgen" elf "$work/program.elf"
 "$isxgen" elf-bad "$work"
 "$native" -q -o "$work/checked.vb" "$work/example.isx" 2>/dev/null
+# 16 bytes at FFFFFFF8: they would wrap round onto the code at 0.
+printf '\x11\xF8\xFF\xFF\xFF\x10\x00\x00\x00AAAAAAAABBBBBBBB' >"$work/wraps.isx"
 
 passed=0
 failed=0
@@ -120,7 +122,9 @@ run_case "a title with no Shift-JIS form" 2 no -t "café" -o {rom} {in:example.i
 run_case "a title with only a one-way form" 2 no -t "¥100" -o {rom} {in:example.isx}
 run_case "a title in private use" 2 no -t $'\xee\x80\x80' -o {rom} {in:example.isx}
 run_case "a title in full-width forms" 0 yes -t "ＡＢ～－１Ⅱ∵ⅱ" -o {rom} {in:example.isx}
+run_case "a title with a control character" 2 no -t $'A\x1b[31m' -o {rom} {in:example.isx}
 run_case "padded to 2 MiB" 0 yes --pad-to 2M -o {rom} {in:example.isx}
+run_case "a record past FFFFFFFF" 2 no -l {log} -o {rom} {in:wraps.isx}
 run_case "a ROM checked" 1 no --check {in:checked.vb}
 
 # Binary data through the standard streams: no CR may creep in on Windows.
@@ -129,6 +133,34 @@ ok=1
 "$native" -q -o "$work/piped-native.vb" "$work/example.isx" 2>/dev/null
 wine "$exe" -q -o - - <"$work/example.isx" >"$work/piped-wine.vb" 2>/dev/null || fail "Wine exit $?"
 cmp -s "$work/piped-native.vb" "$work/piped-wine.vb" || fail "the ROMs differ"
+if [ "$ok" = 1 ]; then echo "ok: $case_name"; passed=$((passed + 1)); else failed=$((failed + 1)); fi
+
+# Through a real pipe, read as it comes; an ELF (read at offsets) is kept whole first.
+for input in example.isx program.elf; do
+  case_name="$input through a pipe"
+  ok=1
+  "$native" -q -o "$work/piped-native.vb" "$work/$input" 2>/dev/null
+  cat "$work/$input" | wine "$exe" -q -o - - >"$work/piped-wine.vb" 2>"$work/wine/stderr" || fail "Wine exit $?: $(cat "$work/wine/stderr")"
+  cmp -s "$work/piped-native.vb" "$work/piped-wine.vb" || fail "the ROMs differ"
+  if [ "$ok" = 1 ]; then echo "ok: $case_name"; passed=$((passed + 1)); else failed=$((failed + 1)); fi
+done
+
+# The ROM and the log put in place together leave nothing else behind; a ROM whose
+# lock is there is another run's, and nothing is written.
+case_name="the ROM's lock"
+ok=1
+rm -rf "$work/wine" && mkdir -p "$work/wine"
+wine "$exe" -q -o "$(winpath "$work/wine/out.VB")" -l "$(winpath "$work/wine/out.LOG")" \
+  "$(winpath "$work/example.isx")" >/dev/null 2>&1 || fail "Wine exit $?"
+[ "$(ls -A "$work/wine" | tr '\n' ' ')" = "out.LOG out.VB " ] || fail "left behind: $(ls -A "$work/wine")"
+cp "$work/wine/out.VB" "$work/earlier.VB"
+: >"$work/wine/out.VB.lock"
+wine "$exe" -q -o "$(winpath "$work/wine/out.VB")" -t "NEW" "$(winpath "$work/example.isx")" >/dev/null \
+  2>"$work/wine/stderr"
+status=$?
+[ "$status" = 2 ] || fail "Wine exit $status, expected 2"
+grep -q 'another run is writing it' "$work/wine/stderr" || fail "stderr: $(cat "$work/wine/stderr")"
+cmp -s "$work/wine/out.VB" "$work/earlier.VB" || fail "the ROM was replaced"
 if [ "$ok" = 1 ]; then echo "ok: $case_name"; passed=$((passed + 1)); else failed=$((failed + 1)); fi
 
 echo "$passed passed, $failed failed"

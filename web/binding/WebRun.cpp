@@ -1,6 +1,7 @@
 #include "web/binding/WebRun.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <new>
 
@@ -96,6 +97,16 @@ std::vector<HeaderField> FieldsFromRequest(const WebRunRequest& request) {
     for (HeaderField& field : fields) {
         for (const auto& t : texts) {
             if (field.strTag != t.tag) continue;
+            // A control byte would drive whatever shows the header. The title's
+            // Shift-JIS never has one inside a two-byte character.
+            for (const char ch : *t.value) {
+                const auto c = static_cast<unsigned char>(ch);
+                if (c < 0x20 || c == 0x7F) {
+                    char code[8];
+                    (void)std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(c));
+                    throw ConversionError(std::string("the ") + t.what + " holds the control character " + code);
+                }
+            }
             const std::size_t limit = std::size_t(field.lngMaxLength);
             if (t.value->size() > limit) {
                 // The title's bytes are Shift-JIS, which the page would show garbled: its count says it.
