@@ -150,22 +150,15 @@ void RomImageBuilder::NoteOverlaps(uint32_t from, const uint8_t* incoming, std::
             i = last + 1;
             continue;
         }
-        // The earlier record: the last run that wrote this position; the range ends
-        // where that run ends. Ranges rarely merge, so this search runs about as often
-        // as ranges are listed.
-        const Run* writer = nullptr;
-        for (auto run = runs_.rbegin(); run != runs_.rend(); ++run) {
-            if (at >= run->position && at - run->position < run->length) {
-                writer = &*run;
-                break;
-            }
-        }
-        const std::size_t runEnd = writer ? std::min<std::size_t>(count, writer->position + writer->length - from)
-                                          : i + 1;
+        // The earlier record: the last that wrote this position; the range ends where
+        // it stops being the writer. Ranges rarely merge, so this search runs about as
+        // often as ranges are listed.
+        const Writer writer = WriterOf(at);
+        const std::size_t runEnd = writer.found ? std::min<std::size_t>(count, writer.until - from) : i + 1;
         const std::size_t last = chainEnd(i, runEnd);
         const uint32_t address = record_ + uint32_t(recordDone_ + i);
         const uint32_t length = uint32_t(last - i + 1);
-        const uint32_t earlierRecord = writer ? writer->record : 0;
+        const uint32_t earlierRecord = writer.record;
         RecordOverlap* previous = overlaps_.empty() ? nullptr : &overlaps_.back();
         if (previous && previous->lngLaterRecord == record_ && previous->lngEarlierRecord == earlierRecord &&
             address - (previous->lngAddress + previous->lngLength) <= kGap) {
@@ -175,6 +168,90 @@ void RomImageBuilder::NoteOverlaps(uint32_t from, const uint8_t* incoming, std::
         }
         i = last + 1;
     }
+}
+
+void RomImageBuilder::NoteFoldedOverlaps(const uint8_t* image, uint32_t size) {
+    const uint32_t folds = kSpace / size;
+    if (folds < 2 || !written_) return;
+    const uint64_t* bits = written_.get();
+    const uint8_t* space = space_.get();
+    const auto isWritten = [&](uint32_t at) { return (bits[at >> 6] & (uint64_t(1) << (at & 63))) != 0; };
+    constexpr uint32_t kGap = 64;
+    // Per fold of the space (which size-long block): the writer last looked up, and
+    // the last offset where that fold lost a byte, for the count past the listed ones.
+    std::vector<Writer> cached(folds);
+    std::vector<int64_t> lastLost(folds, -int64_t(kGap) - 2);
+    const auto writerAt = [&](uint32_t fold, uint32_t position) {
+        Writer& w = cached[fold];
+        if (!w.found || position < w.from || position >= w.until) w = WriterOf(position);
+        return w;
+    };
+    std::vector<uint32_t> here;
+    for (uint32_t chunk = 0; chunk < size; chunk += std::min(size, kPiece)) {
+        const uint32_t chunkLength = std::min(size, kPiece);
+        // Only pieces of the space that more than one fold wrote can collide.
+        uint32_t touched = 0;
+        for (uint32_t f = 0; f < folds; ++f) touched += touched_[(f * size + chunk) / kPiece] ? 1 : 0;
+        if (touched < 2) continue;
+        for (uint32_t offset = chunk; offset < chunk + chunkLength; ++offset) {
+            here.clear();
+            for (uint32_t f = 0; f < folds; ++f)
+                if (isWritten(f * size + offset)) here.push_back(f);
+            if (here.size() < 2) continue;
+            const uint8_t kept = image[offset];
+            for (uint32_t loser : here) {
+                const uint32_t lostAt = loser * size + offset;
+                if (space[lostAt] == kept) continue;
+                const bool chained = int64_t(offset) - lastLost[loser] <= int64_t(kGap) + 1;
+                lastLost[loser] = offset;
+                if (overlaps_.size() >= kMostOverlaps) {
+                    if (!chained) ++overlapsLeftOut_;
+                    continue;
+                }
+                // The byte the image kept: of the folds that hold it, the one written last.
+                Writer winner;
+                for (uint32_t f : here) {
+                    if (space[f * size + offset] != kept) continue;
+                    const Writer w = writerAt(f, f * size + offset);
+                    if (!winner.found || w.run > winner.run || (w.run == winner.run && w.from > winner.from))
+                        winner = w;
+                }
+                const Writer earlier = writerAt(loser, lostAt);
+                RecordOverlap* previous = overlaps_.empty() ? nullptr : &overlaps_.back();
+                if (previous && previous->lngLaterRecord == winner.record &&
+                    previous->lngEarlierRecord == earlier.record &&
+                    winner.address - (previous->lngAddress + previous->lngLength) <= kGap) {
+                    previous->lngLength = winner.address + 1 - previous->lngAddress;
+                } else {
+                    overlaps_.push_back({winner.address, 1, earlier.record, winner.record});
+                }
+            }
+        }
+    }
+}
+
+RomImageBuilder::Writer RomImageBuilder::WriterOf(uint32_t position) const {
+    Writer writer;
+    uint32_t until = kSpace;
+    for (std::size_t i = runs_.size(); i-- > 0;) {
+        const Run& run = runs_[i];
+        if (position >= run.position && position - run.position < run.length) {
+            const uint32_t inRun = position - run.position;
+            const uint32_t records = (inRun + run.first) / run.step;
+            // Where this record began and ends, in the run's terms.
+            const uint64_t begins = uint64_t(records) * run.step;
+            const uint64_t ends = std::min<uint64_t>(begins + run.step - run.first, run.length);
+            writer.found = true;
+            writer.run = i;
+            writer.record = uint32_t(run.address - run.first + uint32_t(begins));
+            writer.address = run.address + inRun;
+            writer.from = position;
+            writer.until = std::min(until, uint32_t(run.position + ends));
+            return writer;
+        }
+        if (run.position > position) until = std::min(until, run.position);
+    }
+    return writer;
 }
 
 void RomImageBuilder::Touch(uint32_t from, std::size_t count) {
@@ -194,9 +271,10 @@ void RomImageBuilder::Touch(uint32_t from, std::size_t count) {
     }
 }
 
-void RomImageBuilder::BeginRecord(uint32_t address) {
+void RomImageBuilder::BeginRecord(uint32_t address, uint32_t length) {
     next_ = address % kSpace;
     record_ = address;
+    recordLength_ = length;
     recordDone_ = 0;
     newRun_ = true;
 }
@@ -213,26 +291,42 @@ uint8_t* RomImageBuilder::Room(std::size_t wanted, std::size_t& room) {
 
 void RomImageBuilder::Advance(std::size_t filled) {
     if (filled == 0) return;
+    // More bytes than the record said: the rest is a run of its own, named by the record.
+    if (recordDone_ + filled > recordLength_) {
+        recordLength_ = UINT32_MAX;
+        newRun_ = true;
+    }
     if (pending_) {
         NoteOverlaps(next_, incoming_.data(), filled);
         std::memcpy(space_.get() + next_, incoming_.data(), filled);
         pending_ = false;
     }
     MarkWritten(next_, filled);
-    recordDone_ += filled;
     if (newRun_) {
-        runs_.push_back({next_, uint32_t(filled), record_});
+        // A record of the last run's length that starts where it ends, in the space and
+        // in address, goes on in it.
+        Run* last = runs_.empty() ? nullptr : &runs_.back();
+        const bool follows = last && recordDone_ == 0 && last->step == recordLength_ &&
+                             (last->length + last->first) % last->step == 0 &&
+                             uint64_t(last->position) + last->length == next_ &&
+                             uint32_t(last->address + last->length) == record_;
+        if (follows)
+            last->length += uint32_t(filled);
+        else
+            runs_.push_back({next_, uint32_t(filled), record_ + uint32_t(recordDone_), recordLength_,
+                             uint32_t(recordDone_)});
         newRun_ = false;
     } else {
         runs_.back().length += uint32_t(filled);
     }
+    recordDone_ += filled;
     next_ = uint32_t((next_ + filled) % kSpace);
     // A record that wraps round the space goes on in a run of its own.
     if (next_ == 0) newRun_ = true;
 }
 
 void RomImageBuilder::PlaceRecord(uint32_t address, const uint8_t* data, std::size_t size) {
-    BeginRecord(address);
+    BeginRecord(address, uint32_t(size));
     while (size > 0) {
         std::size_t room = 0;
         uint8_t* at = Room(size, room);
@@ -302,12 +396,15 @@ const uint8_t* RomImageBuilder::Finish(int32_t romSize, const std::vector<Header
             if (!f.blnListField || f.strTag.compare(0, 2, "B:") != 0) continue;
             fieldBytes.push_back({&f, ParseTagAddress(f), std::string(1, char(ParseByteValue(f)))});
         }
-        // The last run that lands on an image offset, or none.
-        const auto lastWriter = [&](uint32_t offset, std::size_t& run) {
+        // The last run that lands on an image offset, and the position it wrote there.
+        const auto lastWriter = [&](uint32_t offset, std::size_t& run, uint32_t& position) {
             bool found = false;
             for (const Piece& p : pieces) {
                 if (offset < p.offset || offset - p.offset >= p.length) continue;
-                if (!found || p.run > run) run = p.run;
+                if (!found || p.run > run) {
+                    run = p.run;
+                    position = p.position + (offset - p.offset);
+                }
                 found = true;
             }
             return found;
@@ -323,6 +420,7 @@ const uint8_t* RomImageBuilder::Finish(int32_t romSize, const std::vector<Header
                 for (std::size_t j = 0; j < fb.bytes.size(); ++j)
                     image[uint32_t(fb.address + j) % size] = uint8_t(fb.bytes[j]);
             for (const Piece& p : pieces) std::memcpy(image + p.offset, space_.get() + p.position, p.length);
+            NoteFoldedOverlaps(image, size);
         } else {
             // The block that holds most already is the image: the others' pieces move in.
             const uint32_t home = uint32_t(std::max_element(blockBytes.begin(), blockBytes.end()) - blockBytes.begin());
@@ -335,7 +433,8 @@ const uint8_t* RomImageBuilder::Finish(int32_t romSize, const std::vector<Header
                 for (std::size_t j = 0; j < fb.bytes.size(); ++j) {
                     const uint32_t offset = uint32_t(fb.address + j) % size;
                     std::size_t run = 0;
-                    if (!lastWriter(offset, run)) image[offset] = uint8_t(fb.bytes[j]);
+                    uint32_t position = 0;
+                    if (!lastWriter(offset, run, position)) image[offset] = uint8_t(fb.bytes[j]);
                 }
             }
         }
@@ -346,16 +445,22 @@ const uint8_t* RomImageBuilder::Finish(int32_t romSize, const std::vector<Header
                 bool any = false;
                 bool whole = true;
                 std::size_t last = 0;
+                uint32_t lastPosition = 0;
                 for (std::size_t j = 0; j < fb.bytes.size(); ++j) {
                     std::size_t run = 0;
-                    if (lastWriter(uint32_t(fb.address + j) % size, run)) {
-                        if (!any || run > last) last = run;
+                    uint32_t position = 0;
+                    if (lastWriter(uint32_t(fb.address + j) % size, run, position)) {
+                        // In one run the records came in the order of their positions.
+                        if (!any || run > last || (run == last && position > lastPosition)) {
+                            last = run;
+                            lastPosition = position;
+                        }
                         any = true;
                     } else {
                         whole = false;
                     }
                 }
-                if (any) covers->push_back({fb.field->strTag, runs_[last].record, whole});
+                if (any) covers->push_back({fb.field->strTag, WriterOf(lastPosition).record, whole});
             }
         }
         return image;

@@ -1,8 +1,11 @@
 // Builds the ROM image in one pass. The scan places each data record's bytes as it
 // reads them, before the image's size is known: into a space as large as the
 // largest image (every smaller size divides it), where only the pages written take
-// memory, keeping where each record went. The size then folds them into the image
-// in the order they came, so later bytes win, and the header fields go under them.
+// memory, keeping where the records went as runs. A run is a stretch of the space
+// written by records of one length that follow one another, so a file of many
+// small records in order costs one run, not one per record. The size then folds
+// the runs into the image in the order they came, so later bytes win, and the
+// header fields go under them.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -41,15 +44,18 @@ public:
 
     // A data record's bytes follow in file order: Room gives space for up to wanted
     // of the next ones (fewer where the space wraps), the caller fills them and
-    // says how many with Advance.
-    void BeginRecord(uint32_t address);
+    // says how many with Advance. length is the whole record's.
+    void BeginRecord(uint32_t address, uint32_t length);
     uint8_t* Room(std::size_t wanted, std::size_t& room);
     void Advance(std::size_t filled);
     // A whole record at once.
     void PlaceRecord(uint32_t address, const uint8_t* data, std::size_t size);
 
     // Where records wrote over earlier ones' different bytes, in the order met; the
-    // first kMostOverlaps of them, and how many more there were.
+    // first kMostOverlaps of them, and how many more there were. Finish adds those
+    // that only the image's size folds together (a record at 0x05800000 onto code
+    // at 0x07000000 in a 512 KiB image), named by the record whose byte the image
+    // keeps and each record whose different byte it lost.
     static constexpr std::size_t kMostOverlaps = 1000;
     const std::vector<RecordOverlap>& Overlaps() const { return overlaps_; }
     std::size_t OverlapsLeftOut() const { return overlapsLeftOut_; }
@@ -57,22 +63,39 @@ public:
     // The image of romSize bytes (a power of two up to kLargestRomSize): the fill,
     // the header fields (text fields tagged "A:", then list fields tagged "B:", in
     // order), then every record in order, each byte at its own address folded into
-    // the image. Valid while the builder lives. covers, when given, receives the
+    // the image. Valid while the builder lives; called once. covers, when given, receives the
     // header fields that records replaced. Throws ConversionError for a bad size or
     // field, or when memory runs out.
     const uint8_t* Finish(int32_t romSize, const std::vector<HeaderField>& fields,
                           std::vector<HeaderFieldCover>* covers = nullptr);
 
 private:
+    // Records of step bytes each, one after another in the space and in address:
+    // the first may have begun before position (first bytes of it, where a record
+    // wrapped round the space).
     struct Run {
         uint32_t position;  // in the space
         uint32_t length;
-        uint32_t record;    // the record's address
+        uint32_t address;   // of the byte at position
+        uint32_t step;
+        uint32_t first;
     };
+    // The last record that wrote a position of the space, and the position from
+    // which that may change (its record's or run's end, or a later run's start).
+    struct Writer {
+        bool found = false;
+        std::size_t run = 0;
+        uint32_t record = 0;   // the record's address
+        uint32_t address = 0;  // the byte's own address
+        uint32_t from = 0;
+        uint32_t until = 0;
+    };
+    Writer WriterOf(uint32_t position) const;
     void Touch(uint32_t from, std::size_t count);
     bool AnyWritten(uint32_t from, std::size_t count) const;
     void MarkWritten(uint32_t from, std::size_t count);
     void NoteOverlaps(uint32_t from, const uint8_t* incoming, std::size_t count);
+    void NoteFoldedOverlaps(const uint8_t* image, uint32_t size);
 
     uint8_t fill_;
     std::unique_ptr<uint8_t[]> space_;
@@ -90,6 +113,7 @@ private:
     std::vector<Run> runs_;
     uint32_t next_ = 0;
     uint32_t record_ = 0;
+    uint32_t recordLength_ = 0;
     std::size_t recordDone_ = 0;  // bytes of the record placed so far
     bool newRun_ = true;
     std::vector<uint8_t> folded_;
