@@ -181,10 +181,14 @@ void RomImageBuilder::NoteFoldedOverlaps(const uint8_t* image, uint32_t size) {
     // the last offset where that fold lost a byte, for the count past the listed ones.
     std::vector<Writer> cached(folds);
     std::vector<int64_t> lastLost(folds, -int64_t(kGap) - 2);
+    std::vector<std::size_t> open(folds, SIZE_MAX);
     const auto writerAt = [&](uint32_t fold, uint32_t position) {
         Writer& w = cached[fold];
         if (!w.found || position < w.from || position >= w.until) w = WriterOf(position);
-        return w;
+        Writer at = w;
+        at.address = w.address + (position - w.from);
+        at.from = position;
+        return at;
     };
     std::vector<uint32_t> here;
     for (uint32_t chunk = 0; chunk < size; chunk += std::min(size, kPiece)) {
@@ -217,12 +221,17 @@ void RomImageBuilder::NoteFoldedOverlaps(const uint8_t* image, uint32_t size) {
                         winner = w;
                 }
                 const Writer earlier = writerAt(loser, lostAt);
-                RecordOverlap* previous = overlaps_.empty() ? nullptr : &overlaps_.back();
+                // A record longer than the image folds onto itself: no second record to name.
+                if (earlier.run == winner.run && earlier.record == winner.record) continue;
+                // Each fold that loses bytes has its range open: three places folded onto
+                // one another give two ranges, not one per byte in turn.
+                RecordOverlap* previous = open[loser] < overlaps_.size() ? &overlaps_[open[loser]] : nullptr;
                 if (previous && previous->lngLaterRecord == winner.record &&
                     previous->lngEarlierRecord == earlier.record &&
                     winner.address - (previous->lngAddress + previous->lngLength) <= kGap) {
                     previous->lngLength = winner.address + 1 - previous->lngAddress;
                 } else {
+                    open[loser] = overlaps_.size();
                     overlaps_.push_back({winner.address, 1, earlier.record, winner.record});
                 }
             }

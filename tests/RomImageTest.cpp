@@ -99,6 +99,41 @@ TEST(RomImageBuilder, EveryByteLandsAtItsOwnAddressFoldedLaterWritesWinning) {
     }
 }
 
+// Records in runs of one length, folded together from places that differ in every
+// block of the space, at every size: the model's bytes. Records often continue
+// where the last one ended, so runs grow, stop and resume between other places.
+TEST(RomImageBuilder, RunsOfRecordsFoldLikeTheirBytesOneByOne) {
+    const uint32_t places[] = {0x07000000, 0x05800000, 0x80000000, 0x00000000, 0xFFFFFDE0,
+                               0x07080000, 0x07FFFFF0, 0x06F80000, 0x0707FFFC};
+    const std::size_t lengths[] = {1, 1, 1, 2, 3, 16};
+    uint32_t random = 12345;
+    const auto next = [&random](uint32_t below) {
+        random = random * 1103515245u + 12345u;
+        return (random >> 8) % below;
+    };
+    for (int trial = 0; trial < 100; ++trial) {
+        std::vector<Placed> records;
+        const uint32_t count = 1 + next(80);
+        for (uint32_t r = 0; r < count; ++r) {
+            if (!records.empty() && next(3) != 0) {
+                const Placed& last = records.back();
+                records.push_back({uint32_t(last.address + last.bytes.size()),
+                                   Bytes(last.bytes.size(), uint8_t(next(256)))});
+                continue;
+            }
+            const uint32_t address = places[next(sizeof places / sizeof places[0])] + next(0x40);
+            records.push_back({address, Bytes(lengths[next(sizeof lengths / sizeof lengths[0])], uint8_t(next(256)))});
+        }
+        // The large sizes fold less and cost more: every twentieth trial.
+        const int32_t largest = trial % 20 == 0 ? 0x2000000 : 0x200000;
+        for (int32_t size = 0x80000; size <= largest; size *= 2) {
+            const std::vector<HeaderField> fields = DefaultHeaderFields();
+            ASSERT_TRUE(Build(size, fields, records) == Model(size, fields, records))
+                << "trial " << trial << ", size " << size;
+        }
+    }
+}
+
 // Header fields that records replace are told, with the last record that did and
 // whether it replaced all of the field.
 TEST(RomImageBuilder, ReportsTheHeaderFieldsThatRecordsReplace) {
@@ -220,6 +255,89 @@ TEST(RomImageBuilder, ListsTheFirstOverlapsAndCountsTheRest) {
     const uint8_t two = 2;
     const std::size_t total = RomImageBuilder::kMostOverlaps + 500;
     for (uint32_t i = 0; i < total; ++i) builder.PlaceRecord(0x07000000 + 0x20 * i, &two, 1);
+    EXPECT_EQ(builder.Overlaps().size(), RomImageBuilder::kMostOverlaps);
+    EXPECT_EQ(builder.Overlaps().back().lngEarlierRecord, 0x07000000u);
+    EXPECT_EQ(builder.OverlapsLeftOut(), total - RomImageBuilder::kMostOverlaps);
+}
+
+// Records in one run are still named one by one: an overlap over one-byte records
+// in order names each of them.
+TEST(RomImageBuilder, NamesEachRecordOfARunThatIsWrittenOver) {
+    RomImageBuilder builder;
+    for (uint32_t i = 0; i < 100; ++i) {
+        const uint8_t one = 1;
+        builder.PlaceRecord(0x07000000 + i, &one, 1);
+    }
+    const std::vector<uint8_t> two(3, 2);
+    builder.PlaceRecord(0x07000010, two.data(), two.size());
+    ASSERT_EQ(builder.Overlaps().size(), 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(builder.Overlaps()[i].lngAddress, 0x07000010u + i);
+        EXPECT_EQ(builder.Overlaps()[i].lngLength, 1u);
+        EXPECT_EQ(builder.Overlaps()[i].lngEarlierRecord, 0x07000010u + i);
+        EXPECT_EQ(builder.Overlaps()[i].lngLaterRecord, 0x07000010u);
+    }
+}
+
+// Records that only the image's size folds onto one another are overlaps too, once
+// the size is known: named by the record whose bytes the image keeps (the later)
+// and the one whose different bytes it lost. A record longer than the image that
+// folds onto itself is no overlap of two records.
+TEST(RomImageBuilder, FindsOverlapsThatOnlyTheSizeFoldsTogether) {
+    struct Case {
+        const char* what;
+        std::vector<Placed> records;
+        int32_t size;
+        std::vector<RecordOverlap> want;
+    };
+    const std::vector<uint8_t> code = Bytes(0x1000, 1);
+    std::vector<uint8_t> bigRecord(0x1000000, 0x5A);
+    const std::vector<Case> cases = {
+        {"RAM data folded onto code", {{0x07000000, code}, {0x05800000, Bytes(16, 2)}}, 0x80000,
+         {{0x05800000, 16, 0x07000000, 0x05800000}}},
+        {"code over earlier RAM data", {{0x05800000, Bytes(16, 2)}, {0x07000000, code}}, 0x80000,
+         {{0x07000000, 16, 0x05800000, 0x07000000}}},
+        {"0x80000000 onto code", {{0x07000000, code}, {0x80000000, Bytes(8, 3)}}, 0x80000,
+         {{0x80000000, 8, 0x07000000, 0x80000000}}},
+        {"0x00000000 onto code", {{0x07000000, code}, {0x00000000, Bytes(8, 4)}}, 0x80000,
+         {{0x00000000, 8, 0x07000000, 0x00000000}}},
+        {"a 16 MiB record over 4 KiB of code", {{0x07000000, code}, {0xFFFF0000, bigRecord}}, 0x80000,
+         {{0x00F80000, 0x1000, 0x07000000, 0xFFFF0000}}},
+        {"equal bytes are no overlap", {{0x07000000, code}, {0x05800000, Slice(code.data(), 0, 16)}}, 0x80000, {}},
+        {"apart at a larger size", {{0x07000000, code}, {0x05800000, Bytes(16, 2)}}, 0x1000000, {}},
+        {"one-byte records in order under a later record",
+         {{0x07000000, {1}}, {0x07000001, {1}}, {0x07000002, {1}}, {0x05800001, {7, 7}}}, 0x80000,
+         {{0x05800001, 1, 0x07000001, 0x05800001}, {0x05800002, 1, 0x07000002, 0x05800001}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RomImageBuilder builder;
+        for (const Placed& r : c.records) builder.PlaceRecord(r.address, r.bytes.data(), r.bytes.size());
+        EXPECT_TRUE(builder.Overlaps().empty());
+        builder.Finish(c.size, DefaultHeaderFields());
+        ASSERT_EQ(builder.Overlaps().size(), c.want.size());
+        for (std::size_t i = 0; i < c.want.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(FormatAddress(builder.Overlaps()[i].lngAddress), FormatAddress(c.want[i].lngAddress));
+            EXPECT_EQ(builder.Overlaps()[i].lngLength, c.want[i].lngLength);
+            EXPECT_EQ(FormatAddress(builder.Overlaps()[i].lngEarlierRecord), FormatAddress(c.want[i].lngEarlierRecord));
+            EXPECT_EQ(FormatAddress(builder.Overlaps()[i].lngLaterRecord), FormatAddress(c.want[i].lngLaterRecord));
+        }
+        EXPECT_EQ(builder.OverlapsLeftOut(), 0u);
+    }
+}
+
+// Past the listed overlaps the folded ones are counted, a range at a time.
+TEST(RomImageBuilder, CountsFoldedOverlapsPastTheListedOnes) {
+    RomImageBuilder builder;
+    const std::vector<uint8_t> code(0x40000, 1);
+    builder.PlaceRecord(0x07000000, code.data(), code.size());
+    const uint8_t two = 2;
+    const std::size_t total = RomImageBuilder::kMostOverlaps + 300;
+    // Far enough apart that no two ranges join.
+    for (uint32_t i = 0; i < total; ++i) builder.PlaceRecord(0x05800000 + 0x80 * i, &two, 1);
+    builder.Finish(0x80000, DefaultHeaderFields());
     EXPECT_EQ(builder.Overlaps().size(), RomImageBuilder::kMostOverlaps);
     EXPECT_EQ(builder.Overlaps().back().lngEarlierRecord, 0x07000000u);
     EXPECT_EQ(builder.OverlapsLeftOut(), total - RomImageBuilder::kMostOverlaps);
