@@ -13,6 +13,9 @@ namespace {
 constexpr uint32_t kSpace = kLargestRomSize;
 // Pages of the space are filled when first written, a piece this large at a time.
 constexpr uint32_t kPiece = 0x10000;
+// A record this far past the end of the run before it, on bytes nobody wrote, goes
+// on in that run: linkers leave gaps between sections that are aligned.
+constexpr uint32_t kMostSkipped = 0x1000;
 
 uint32_t ParseTagAddress(const HeaderField& field) {
     const std::string& tag = field.strTag;
@@ -100,6 +103,33 @@ void RomImageBuilder::MarkWritten(uint32_t from, std::size_t count) {
             continue;
         }
         written_.get()[at >> 6] |= uint64_t(1) << (at & 63);
+    }
+}
+
+void RomImageBuilder::MarkStart(uint32_t at) {
+    if (!starts_) {
+        starts_.reset(static_cast<uint64_t*>(std::calloc(kSpace / 64, sizeof(uint64_t))));
+        if (!starts_) throw ConversionError("cannot build the ROM image: not enough memory");
+    }
+    starts_.get()[at >> 6] |= uint64_t(1) << (at & 63);
+}
+
+void RomImageBuilder::CopyWritten(uint8_t* to, uint32_t from, uint32_t count) const {
+    const uint64_t* bits = written_.get();
+    const uint8_t* space = space_.get();
+    for (uint32_t i = 0; i < count;) {
+        const uint32_t at = from + i;
+        if ((at & 63) == 0 && count - i >= 64) {
+            const uint64_t word = bits[at >> 6];
+            if (word == ~uint64_t(0)) std::memcpy(to + i, space + at, 64);
+            else
+                for (uint32_t k = 0; k < 64; ++k)
+                    if ((word >> k) & 1) to[i + k] = space[at + k];
+            i += 64;
+            continue;
+        }
+        if ((bits[at >> 6] >> (at & 63)) & 1) to[i] = space[at];
+        ++i;
     }
 }
 
@@ -239,23 +269,58 @@ void RomImageBuilder::NoteFoldedOverlaps(const uint8_t* image, uint32_t size) {
     }
 }
 
+namespace {
+
+bool BitAt(const uint64_t* bits, uint32_t at) { return (bits[at >> 6] & (uint64_t(1) << (at & 63))) != 0; }
+
+// The highest set bit in [low, at], or none.
+bool HighestBit(const uint64_t* bits, uint32_t low, uint32_t at, uint32_t& found) {
+    for (uint32_t word = at >> 6;; --word) {
+        uint64_t w = bits[word];
+        if (word == at >> 6 && (at & 63) != 63) w &= (uint64_t(1) << ((at & 63) + 1)) - 1;
+        if (w != 0) {
+            uint32_t bit = 63;
+            while ((w >> bit) == 0) --bit;
+            found = (word << 6) + bit;
+            return found >= low;
+        }
+        if (word == low >> 6) return false;
+    }
+}
+
+// The lowest set bit in [at, high), or high.
+uint32_t LowestBit(const uint64_t* bits, uint32_t at, uint32_t high) {
+    while (at < high) {
+        const uint64_t w = bits[at >> 6] >> (at & 63);
+        if (w != 0) {
+            uint32_t bit = 0;
+            while (((w >> bit) & 1) == 0) ++bit;
+            return std::min(high, at + bit);
+        }
+        at = (at | 63) + 1;
+    }
+    return high;
+}
+
+}  // namespace
+
 RomImageBuilder::Writer RomImageBuilder::WriterOf(uint32_t position) const {
     Writer writer;
     uint32_t until = kSpace;
     for (std::size_t i = runs_.size(); i-- > 0;) {
         const Run& run = runs_[i];
         if (position >= run.position && position - run.position < run.length) {
-            const uint32_t inRun = position - run.position;
-            const uint32_t records = (inRun + run.first) / run.step;
-            // Where this record began and ends, in the run's terms.
-            const uint64_t begins = uint64_t(records) * run.step;
-            const uint64_t ends = std::min<uint64_t>(begins + run.step - run.first, run.length);
+            const uint32_t end = run.position + run.length;
+            // In a fresh run the bits inside it are its own records' starts: another
+            // fresh record lies only in a gap between them, never inside one.
+            uint32_t start = 0;
+            const bool started = run.fresh && HighestBit(starts_.get(), run.position, position, start);
             writer.found = true;
             writer.run = i;
-            writer.record = uint32_t(run.address - run.first + uint32_t(begins));
-            writer.address = run.address + inRun;
+            writer.record = started ? run.address + (start - run.position) : run.address - run.first;
+            writer.address = run.address + (position - run.position);
             writer.from = position;
-            writer.until = std::min(until, uint32_t(run.position + ends));
+            writer.until = std::min(until, run.fresh ? LowestBit(starts_.get(), position + 1, end) : end);
             return writer;
         }
         if (run.position > position) until = std::min(until, run.position);
@@ -280,10 +345,9 @@ void RomImageBuilder::Touch(uint32_t from, std::size_t count) {
     }
 }
 
-void RomImageBuilder::BeginRecord(uint32_t address, uint32_t length) {
+void RomImageBuilder::BeginRecord(uint32_t address) {
     next_ = address % kSpace;
     record_ = address;
-    recordLength_ = length;
     recordDone_ = 0;
     newRun_ = true;
 }
@@ -293,6 +357,7 @@ uint8_t* RomImageBuilder::Room(std::size_t wanted, std::size_t& room) {
     Touch(next_, room);
     // Bytes that land on an earlier record's are held back until they can be compared.
     pending_ = AnyWritten(next_, room);
+    fresh_ = !pending_;
     if (!pending_) return space_.get() + next_;
     incoming_.resize(room);
     return incoming_.data();
@@ -300,34 +365,28 @@ uint8_t* RomImageBuilder::Room(std::size_t wanted, std::size_t& room) {
 
 void RomImageBuilder::Advance(std::size_t filled) {
     if (filled == 0) return;
-    // More bytes than the record said: the rest is a run of its own, named by the record.
-    if (recordDone_ + filled > recordLength_) {
-        recordLength_ = UINT32_MAX;
-        newRun_ = true;
-    }
     if (pending_) {
         NoteOverlaps(next_, incoming_.data(), filled);
         std::memcpy(space_.get() + next_, incoming_.data(), filled);
         pending_ = false;
     }
-    MarkWritten(next_, filled);
-    if (newRun_) {
-        // A record of the last run's length that starts where it ends, in the space and
-        // in address, goes on in it.
-        Run* last = runs_.empty() ? nullptr : &runs_.back();
-        const bool follows = last && recordDone_ == 0 && last->step == recordLength_ &&
-                             (last->length + last->first) % last->step == 0 &&
-                             uint64_t(last->position) + last->length == next_ &&
-                             uint32_t(last->address + last->length) == record_;
-        if (follows)
-            last->length += uint32_t(filled);
-        else
-            runs_.push_back({next_, uint32_t(filled), record_ + uint32_t(recordDone_), recordLength_,
-                             uint32_t(recordDone_)});
-        newRun_ = false;
+    Run* last = runs_.empty() ? nullptr : &runs_.back();
+    const uint32_t lastEnd = last ? last->position + last->length : 0;
+    if (newRun_ && fresh_ && recordDone_ == 0 && last && last->fresh && next_ >= lastEnd &&
+        next_ - lastEnd <= kMostSkipped && record_ - (last->address + last->length) == next_ - lastEnd &&
+        !AnyWritten(lastEnd, next_ - lastEnd)) {
+        // On bytes nobody wrote, at or a little after the last fresh run's end: it goes
+        // on there, with a start bit to tell its records apart.
+        last->length = next_ + uint32_t(filled) - last->position;
+    } else if (newRun_ || (last->fresh && !fresh_)) {
+        runs_.push_back({next_, uint32_t(filled), record_ + uint32_t(recordDone_), uint32_t(recordDone_),
+                         fresh_ && (newRun_ || last->fresh)});
     } else {
-        runs_.back().length += uint32_t(filled);
+        last->length += uint32_t(filled);
     }
+    if (fresh_ && recordDone_ == 0) MarkStart(next_);
+    newRun_ = false;
+    MarkWritten(next_, filled);
     recordDone_ += filled;
     next_ = uint32_t((next_ + filled) % kSpace);
     // A record that wraps round the space goes on in a run of its own.
@@ -335,7 +394,7 @@ void RomImageBuilder::Advance(std::size_t filled) {
 }
 
 void RomImageBuilder::PlaceRecord(uint32_t address, const uint8_t* data, std::size_t size) {
-    BeginRecord(address, uint32_t(size));
+    BeginRecord(address);
     while (size > 0) {
         std::size_t room = 0;
         uint8_t* at = Room(size, room);
@@ -410,6 +469,8 @@ const uint8_t* RomImageBuilder::Finish(int32_t romSize, const std::vector<Header
             bool found = false;
             for (const Piece& p : pieces) {
                 if (offset < p.offset || offset - p.offset >= p.length) continue;
+                // A fresh run's gaps hold no byte of it.
+                if (!BitAt(written_.get(), p.position + (offset - p.offset))) continue;
                 if (!found || p.run > run) {
                     run = p.run;
                     position = p.position + (offset - p.offset);
@@ -428,7 +489,7 @@ const uint8_t* RomImageBuilder::Finish(int32_t romSize, const std::vector<Header
             for (const FieldBytes& fb : fieldBytes)
                 for (std::size_t j = 0; j < fb.bytes.size(); ++j)
                     image[uint32_t(fb.address + j) % size] = uint8_t(fb.bytes[j]);
-            for (const Piece& p : pieces) std::memcpy(image + p.offset, space_.get() + p.position, p.length);
+            for (const Piece& p : pieces) CopyWritten(image + p.offset, p.position, p.length);
             NoteFoldedOverlaps(image, size);
         } else {
             // The block that holds most already is the image: the others' pieces move in.
@@ -436,7 +497,7 @@ const uint8_t* RomImageBuilder::Finish(int32_t romSize, const std::vector<Header
             Touch(home * size, size);
             image = space_.get() + std::size_t(home) * size;
             for (const Piece& p : pieces)
-                if (p.block != home) std::memcpy(image + p.offset, space_.get() + p.position, p.length);
+                if (p.block != home) CopyWritten(image + p.offset, p.position, p.length);
             // Fields go only where no record writes.
             for (const FieldBytes& fb : fieldBytes) {
                 for (std::size_t j = 0; j < fb.bytes.size(); ++j) {

@@ -44,8 +44,8 @@ public:
 
     // A data record's bytes follow in file order: Room gives space for up to wanted
     // of the next ones (fewer where the space wraps), the caller fills them and
-    // says how many with Advance. length is the whole record's.
-    void BeginRecord(uint32_t address, uint32_t length);
+    // says how many with Advance.
+    void BeginRecord(uint32_t address);
     uint8_t* Room(std::size_t wanted, std::size_t& room);
     void Advance(std::size_t filled);
     // A whole record at once.
@@ -70,15 +70,16 @@ public:
                           std::vector<HeaderFieldCover>* covers = nullptr);
 
 private:
-    // Records of step bytes each, one after another in the space and in address:
-    // the first may have begun before position (first bytes of it, where a record
-    // wrapped round the space).
+    // A stretch of the space that records wrote in order. A fresh run's records landed
+    // only on bytes no record had written, each at or a little after the last one's
+    // end, and each has its start bit; another run holds one record, or the part of
+    // one after it went round the space (first bytes of it come before position).
     struct Run {
         uint32_t position;  // in the space
         uint32_t length;
         uint32_t address;   // of the byte at position
-        uint32_t step;
         uint32_t first;
+        bool fresh;
     };
     // The last record that wrote a position of the space, and the position from
     // which that may change (its record's or run's end, or a later run's start).
@@ -94,6 +95,9 @@ private:
     void Touch(uint32_t from, std::size_t count);
     bool AnyWritten(uint32_t from, std::size_t count) const;
     void MarkWritten(uint32_t from, std::size_t count);
+    void MarkStart(uint32_t at);
+    // The written bytes of a stretch of the space: the others keep what is under them.
+    void CopyWritten(uint8_t* to, uint32_t from, uint32_t count) const;
     void NoteOverlaps(uint32_t from, const uint8_t* incoming, std::size_t count);
     void NoteFoldedOverlaps(const uint8_t* image, uint32_t size);
 
@@ -105,6 +109,8 @@ private:
         void operator()(uint64_t* bits) const;
     };
     std::unique_ptr<uint64_t, FreeBits> written_;
+    // One bit a byte of the space: a record of a fresh run starts there.
+    std::unique_ptr<uint64_t, FreeBits> starts_;
     std::vector<uint8_t> incoming_;  // a piece that may land on written bytes, before it does
     bool pending_ = false;
     std::vector<RecordOverlap> overlaps_;
@@ -113,8 +119,8 @@ private:
     std::vector<Run> runs_;
     uint32_t next_ = 0;
     uint32_t record_ = 0;
-    uint32_t recordLength_ = 0;
     std::size_t recordDone_ = 0;  // bytes of the record placed so far
     bool newRun_ = true;
+    bool fresh_ = false;  // the piece Room gave lands on bytes no record wrote
     std::vector<uint8_t> folded_;
 };

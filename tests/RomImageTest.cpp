@@ -99,9 +99,9 @@ TEST(RomImageBuilder, EveryByteLandsAtItsOwnAddressFoldedLaterWritesWinning) {
     }
 }
 
-// Records in runs of one length, folded together from places that differ in every
-// block of the space, at every size: the model's bytes. Records often continue
-// where the last one ended, so runs grow, stop and resume between other places.
+// Records in runs, folded together from places that differ in every block of the
+// space, at every size: the model's bytes. Records often continue where the last
+// one ended or a little after, so runs grow, stop and resume between other places.
 TEST(RomImageBuilder, RunsOfRecordsFoldLikeTheirBytesOneByOne) {
     const uint32_t places[] = {0x07000000, 0x05800000, 0x80000000, 0x00000000, 0xFFFFFDE0,
                                0x07080000, 0x07FFFFF0, 0x06F80000, 0x0707FFFC};
@@ -116,9 +116,11 @@ TEST(RomImageBuilder, RunsOfRecordsFoldLikeTheirBytesOneByOne) {
         const uint32_t count = 1 + next(80);
         for (uint32_t r = 0; r < count; ++r) {
             if (!records.empty() && next(3) != 0) {
+                // At the last one's end, or a little after it (a run with a gap).
                 const Placed& last = records.back();
-                records.push_back({uint32_t(last.address + last.bytes.size()),
-                                   Bytes(last.bytes.size(), uint8_t(next(256)))});
+                const uint32_t skipped = next(4) == 0 ? next(24) : 0;
+                records.push_back({uint32_t(last.address + last.bytes.size() + skipped),
+                                   Bytes(lengths[next(sizeof lengths / sizeof lengths[0])], uint8_t(next(256)))});
                 continue;
             }
             const uint32_t address = places[next(sizeof places / sizeof places[0])] + next(0x40);
@@ -261,7 +263,7 @@ TEST(RomImageBuilder, ListsTheFirstOverlapsAndCountsTheRest) {
 }
 
 // Records in one run are still named one by one: an overlap over one-byte records
-// in order names each of them.
+// in order names each of them, and over records with a gap between them each.
 TEST(RomImageBuilder, NamesEachRecordOfARunThatIsWrittenOver) {
     RomImageBuilder builder;
     for (uint32_t i = 0; i < 100; ++i) {
@@ -277,6 +279,26 @@ TEST(RomImageBuilder, NamesEachRecordOfARunThatIsWrittenOver) {
         EXPECT_EQ(builder.Overlaps()[i].lngLength, 1u);
         EXPECT_EQ(builder.Overlaps()[i].lngEarlierRecord, 0x07000010u + i);
         EXPECT_EQ(builder.Overlaps()[i].lngLaterRecord, 0x07000010u);
+    }
+
+    // Records of several lengths with a gap between two: one run, each record named.
+    RomImageBuilder gaps;
+    gaps.PlaceRecord(0x07000200, std::vector<uint8_t>(3, 1).data(), 3);
+    gaps.PlaceRecord(0x07000204, std::vector<uint8_t>(2, 1).data(), 2);
+    gaps.PlaceRecord(0x07000206, std::vector<uint8_t>(5, 1).data(), 5);
+    gaps.PlaceRecord(0x07000201, std::vector<uint8_t>(8, 2).data(), 8);
+    const std::vector<RecordOverlap> want = {
+        {0x07000201, 2, 0x07000200, 0x07000201},
+        {0x07000204, 2, 0x07000204, 0x07000201},
+        {0x07000206, 3, 0x07000206, 0x07000201},
+    };
+    ASSERT_EQ(gaps.Overlaps().size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(gaps.Overlaps()[i].lngAddress, want[i].lngAddress);
+        EXPECT_EQ(gaps.Overlaps()[i].lngLength, want[i].lngLength);
+        EXPECT_EQ(gaps.Overlaps()[i].lngEarlierRecord, want[i].lngEarlierRecord);
+        EXPECT_EQ(gaps.Overlaps()[i].lngLaterRecord, want[i].lngLaterRecord);
     }
 }
 
