@@ -35,11 +35,6 @@ void ScanRecorder::HandOverDisplay() {
     display_.clear();
 }
 
-void ScanRecorder::Append(const std::string& text) {
-    Log(text.data(), text.size());
-    Show(text);
-}
-
 void ScanRecorder::Stop(const std::string& line, int64_t offset) {
     Append(line);
     if (problem_) {
@@ -48,19 +43,43 @@ void ScanRecorder::Stop(const std::string& line, int64_t offset) {
     }
 }
 
-void ScanRecorder::MaybeShowProgress(int64_t done, int64_t total) {
+void ScanRecorder::CheckProgress(int64_t done, int64_t total) {
     const auto now = std::chrono::steady_clock::now();
+    // About a millisecond's worth of calls until the next look, by the pace of the
+    // last: twice as many at most, so a slow read met now and then keeps it low.
+    const auto spent = std::chrono::duration_cast<std::chrono::microseconds>(now - lastCheck_).count();
+    const int64_t perMillisecond = spent > 0 ? callsPerCheck_ * 1000 / spent : callsPerCheck_ * 2;
+    callsPerCheck_ = std::max<int64_t>(1, std::min({perMillisecond, callsPerCheck_ * 2, int64_t(4096)}));
+    callsToSkip_ = callsPerCheck_;
+    lastCheck_ = now;
     if (now < nextProgress_ || !view_) return;
     nextProgress_ = now + std::chrono::milliseconds(50);
     view_->ShowProgress(done, total);
     reportedTotal_ = total;
 }
 
+bool ScanRecorder::IsHeaderAddress(uint32_t address, const std::string& headerPrefix) {
+    // Worked out on the scan's first record: every reader passes one prefix throughout.
+    if (prefixSeen_ != &headerPrefix) {
+        prefixSeen_ = &headerPrefix;
+        prefixValue_ = 0;
+        prefixDigits_ = headerPrefix.size() <= 8 ? int(headerPrefix.size()) : -1;
+        for (char c : headerPrefix) {
+            // FormatAddress writes upper-case digits only: another character never matches.
+            const bool digit = c >= '0' && c <= '9';
+            const bool letter = c >= 'A' && c <= 'F';
+            if (!digit && !letter) prefixDigits_ = -1;
+            prefixValue_ = (prefixValue_ << 4) | uint32_t(digit ? c - '0' : letter ? c - 'A' + 10 : 0);
+        }
+    }
+    if (prefixDigits_ < 0) return false;
+    if (prefixDigits_ == 0) return true;
+    return (address >> (32 - 4 * prefixDigits_)) == prefixValue_;
+}
+
 void ScanRecorder::KeepBounds(uint32_t address, uint32_t length, const std::string& headerPrefix) {
     if (CompareUnsigned(address, uint32_t(state_.lngDataLow), 1)) state_.lngDataLow = int32_t(address);
-    const std::string addressText = FormatAddress(address);
-    const bool isHeader = headerPrefix.size() <= addressText.size() &&
-                          addressText.compare(0, headerPrefix.size(), headerPrefix) == 0;
+    const bool isHeader = IsHeaderAddress(address, headerPrefix);
     uint32_t dataEnd = address;
     uint32_t headerEnd = 0;
     // The ROM window is 0x07000000 to 0x07FFFFFF; anything else but the header area
