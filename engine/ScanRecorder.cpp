@@ -4,12 +4,11 @@
 #include "engine/ConversionError.h"
 
 void CheckRecordLimits(const std::string& path, uint32_t address, uint32_t length, const char* noun) {
-    const std::string addressText = FormatAddress(address);
     if (length > kMaxRecordLength)
         throw ConversionError("cannot convert \"" + path + "\": impossible " + noun + " length " +
-                              FormatAddress(length) + " for the " + noun + " at address " + addressText);
+                              FormatAddress(length) + " for the " + noun + " at address " + FormatAddress(address));
     if (address < 0x80000000u && uint64_t(address) + length > 0x7FFFFFFFu)
-        throw ConversionError("cannot convert \"" + path + "\": the " + noun + " at address " + addressText +
+        throw ConversionError("cannot convert \"" + path + "\": the " + noun + " at address " + FormatAddress(address) +
                               " with length " + FormatAddress(length) + " runs past address 7FFFFFFF");
 }
 
