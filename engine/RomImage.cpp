@@ -313,14 +313,22 @@ RomImageBuilder::Writer RomImageBuilder::WriterOf(uint32_t position) const {
             const uint32_t end = run.position + run.length;
             // In a fresh run the bits inside it are its own records' starts: another
             // fresh record lies only in a gap between them, never inside one.
-            uint32_t start = 0;
-            const bool started = run.fresh && HighestBit(starts_.get(), run.position, position, start);
+            const uint32_t inRun = position - run.position;
             writer.found = true;
             writer.run = i;
-            writer.record = started ? run.address + (start - run.position) : run.address - run.first;
-            writer.address = run.address + (position - run.position);
+            writer.address = run.address + inRun;
             writer.from = position;
-            writer.until = std::min(until, run.fresh ? LowestBit(starts_.get(), position + 1, end) : end);
+            if (run.fresh) {
+                uint32_t start = 0;
+                const bool started = HighestBit(starts_.get(), run.position, position, start);
+                writer.record = started ? run.address + (start - run.position) : run.address - run.first;
+                writer.until = std::min(until, LowestBit(starts_.get(), position + 1, end));
+            } else {
+                // Records of step bytes from first bytes before position.
+                const uint64_t begins = uint64_t((inRun + uint64_t(run.first)) / run.step) * run.step;
+                writer.record = run.address - run.first + uint32_t(begins);
+                writer.until = uint32_t(std::min<uint64_t>({until, run.position + begins + run.step - run.first, end}));
+            }
             return writer;
         }
         if (run.position > position) until = std::min(until, run.position);
@@ -345,9 +353,10 @@ void RomImageBuilder::Touch(uint32_t from, std::size_t count) {
     }
 }
 
-void RomImageBuilder::BeginRecord(uint32_t address) {
+void RomImageBuilder::BeginRecord(uint32_t address, uint32_t length) {
     next_ = address % kSpace;
     record_ = address;
+    recordLength_ = std::max<uint32_t>(length, 1);
     recordDone_ = 0;
     newRun_ = true;
 }
@@ -370,17 +379,27 @@ void RomImageBuilder::Advance(std::size_t filled) {
         std::memcpy(space_.get() + next_, incoming_.data(), filled);
         pending_ = false;
     }
+    // More bytes than the record said: the rest is a record of its own length.
+    if (recordDone_ + filled > recordLength_) {
+        recordLength_ = UINT32_MAX;
+        newRun_ = true;
+    }
     Run* last = runs_.empty() ? nullptr : &runs_.back();
     const uint32_t lastEnd = last ? last->position + last->length : 0;
-    if (newRun_ && fresh_ && recordDone_ == 0 && last && last->fresh && next_ >= lastEnd &&
-        next_ - lastEnd <= kMostSkipped && record_ - (last->address + last->length) == next_ - lastEnd &&
-        !AnyWritten(lastEnd, next_ - lastEnd)) {
+    const bool starts = newRun_ && recordDone_ == 0 && last;
+    if (starts && fresh_ && last->fresh && next_ >= lastEnd && next_ - lastEnd <= kMostSkipped &&
+        record_ - (last->address + last->length) == next_ - lastEnd && !AnyWritten(lastEnd, next_ - lastEnd)) {
         // On bytes nobody wrote, at or a little after the last fresh run's end: it goes
         // on there, with a start bit to tell its records apart.
         last->length = next_ + uint32_t(filled) - last->position;
+    } else if (starts && !fresh_ && !last->fresh && last->step == recordLength_ &&
+               (uint64_t(last->length) + last->first) % last->step == 0 && lastEnd == next_ &&
+               last->address + last->length == record_) {
+        // Over written bytes, right after a record of the same length that was too.
+        last->length += uint32_t(filled);
     } else if (newRun_ || (last->fresh && !fresh_)) {
         runs_.push_back({next_, uint32_t(filled), record_ + uint32_t(recordDone_), uint32_t(recordDone_),
-                         fresh_ && (newRun_ || last->fresh)});
+                         recordLength_, fresh_ && (newRun_ || last->fresh)});
     } else {
         last->length += uint32_t(filled);
     }
@@ -394,7 +413,7 @@ void RomImageBuilder::Advance(std::size_t filled) {
 }
 
 void RomImageBuilder::PlaceRecord(uint32_t address, const uint8_t* data, std::size_t size) {
-    BeginRecord(address);
+    BeginRecord(address, uint32_t(std::min<std::size_t>(size, UINT32_MAX)));
     while (size > 0) {
         std::size_t room = 0;
         uint8_t* at = Room(size, room);

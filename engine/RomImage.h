@@ -44,8 +44,8 @@ public:
 
     // A data record's bytes follow in file order: Room gives space for up to wanted
     // of the next ones (fewer where the space wraps), the caller fills them and
-    // says how many with Advance.
-    void BeginRecord(uint32_t address);
+    // says how many with Advance. length is the whole record's.
+    void BeginRecord(uint32_t address, uint32_t length);
     uint8_t* Room(std::size_t wanted, std::size_t& room);
     void Advance(std::size_t filled);
     // A whole record at once.
@@ -72,13 +72,15 @@ public:
 private:
     // A stretch of the space that records wrote in order. A fresh run's records landed
     // only on bytes no record had written, each at or a little after the last one's
-    // end, and each has its start bit; another run holds one record, or the part of
-    // one after it went round the space (first bytes of it come before position).
+    // end, and each has its start bit. Another run's records, over bytes written
+    // before, are step bytes long each and follow one another. A record that went
+    // round the space goes on in a run whose position is first bytes into it.
     struct Run {
         uint32_t position;  // in the space
         uint32_t length;
         uint32_t address;   // of the byte at position
         uint32_t first;
+        uint32_t step;
         bool fresh;
     };
     // The last record that wrote a position of the space, and the position from
@@ -119,6 +121,7 @@ private:
     std::vector<Run> runs_;
     uint32_t next_ = 0;
     uint32_t record_ = 0;
+    uint32_t recordLength_ = 0;
     std::size_t recordDone_ = 0;  // bytes of the record placed so far
     bool newRun_ = true;
     bool fresh_ = false;  // the piece Room gave lands on bytes no record wrote

@@ -111,7 +111,7 @@ public:
     template <typename ReadBytes>
     void PlaceData(uint32_t address, uint32_t length, ReadBytes read) {
         Log(logtext::kDataPart, std::char_traits<char>::length(logtext::kDataPart));
-        if (image_) image_->BeginRecord(address);
+        if (image_) image_->BeginRecord(address, length);
         std::size_t left = length;
         while (left > 0) {
             std::size_t room = std::min(left, kDataChunk);

@@ -263,7 +263,8 @@ TEST(RomImageBuilder, ListsTheFirstOverlapsAndCountsTheRest) {
 }
 
 // Records in one run are still named one by one: an overlap over one-byte records
-// in order names each of them, and over records with a gap between them each.
+// in order names each of them, and over records with a gap between them, or of one
+// length over bytes written before, each.
 TEST(RomImageBuilder, NamesEachRecordOfARunThatIsWrittenOver) {
     RomImageBuilder builder;
     for (uint32_t i = 0; i < 100; ++i) {
@@ -299,6 +300,21 @@ TEST(RomImageBuilder, NamesEachRecordOfARunThatIsWrittenOver) {
         EXPECT_EQ(gaps.Overlaps()[i].lngLength, want[i].lngLength);
         EXPECT_EQ(gaps.Overlaps()[i].lngEarlierRecord, want[i].lngEarlierRecord);
         EXPECT_EQ(gaps.Overlaps()[i].lngLaterRecord, want[i].lngLaterRecord);
+    }
+
+    // Records of one length in order over written bytes are one run too.
+    RomImageBuilder again;
+    for (uint32_t i = 0; i < 10; ++i) again.PlaceRecord(0x07000300 + i, std::vector<uint8_t>(1, 1).data(), 1);
+    for (uint32_t i = 0; i < 5; ++i) again.PlaceRecord(0x07000300 + 2 * i, std::vector<uint8_t>(2, 2).data(), 2);
+    again.PlaceRecord(0x07000300, std::vector<uint8_t>(10, 3).data(), 10);
+    ASSERT_EQ(again.Overlaps().size(), 15u);
+    for (uint32_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const RecordOverlap& o = again.Overlaps()[10 + i];
+        EXPECT_EQ(o.lngAddress, 0x07000300u + 2 * i);
+        EXPECT_EQ(o.lngLength, 2u);
+        EXPECT_EQ(o.lngEarlierRecord, 0x07000300u + 2 * i);
+        EXPECT_EQ(o.lngLaterRecord, 0x07000300u);
     }
 }
 
