@@ -387,17 +387,19 @@ void RomImageBuilder::Advance(std::size_t filled) {
     Run* last = runs_.empty() ? nullptr : &runs_.back();
     const uint32_t lastEnd = last ? last->position + last->length : 0;
     const bool starts = newRun_ && recordDone_ == 0 && last;
-    if (starts && fresh_ && last->fresh && next_ >= lastEnd && next_ - lastEnd <= kMostSkipped &&
-        record_ - (last->address + last->length) == next_ - lastEnd && !AnyWritten(lastEnd, next_ - lastEnd)) {
-        // On bytes nobody wrote, at or a little after the last fresh run's end: it goes
-        // on there, with a start bit to tell its records apart.
+    // On bytes nobody wrote, at or a little after the last fresh run's end: it goes on
+    // there, with a start bit to tell its records apart.
+    const bool freshGoesOn = starts && fresh_ && last->fresh && next_ >= lastEnd &&
+                             next_ - lastEnd <= kMostSkipped &&
+                             record_ - (last->address + last->length) == next_ - lastEnd &&
+                             !AnyWritten(lastEnd, next_ - lastEnd);
+    // Over written bytes, right after a record of the same length that was too.
+    const bool writtenGoesOn = starts && !fresh_ && !last->fresh && last->step == recordLength_ &&
+                               (uint64_t(last->length) + last->first) % last->step == 0 && lastEnd == next_ &&
+                               last->address + last->length == record_;
+    if (freshGoesOn) {
         last->length = next_ + uint32_t(filled) - last->position;
-    } else if (starts && !fresh_ && !last->fresh && last->step == recordLength_ &&
-               (uint64_t(last->length) + last->first) % last->step == 0 && lastEnd == next_ &&
-               last->address + last->length == record_) {
-        // Over written bytes, right after a record of the same length that was too.
-        last->length += uint32_t(filled);
-    } else if (newRun_ || (last->fresh && !fresh_)) {
+    } else if (!writtenGoesOn && (newRun_ || (last->fresh && !fresh_))) {
         runs_.push_back({next_, uint32_t(filled), record_ + uint32_t(recordDone_), uint32_t(recordDone_),
                          recordLength_, fresh_ && (newRun_ || last->fresh)});
     } else {
