@@ -32,6 +32,8 @@ void ScanRecorder::Begin(const char* firstLine, ConversionView& view) {
 void ScanRecorder::HandOverDisplay() {
     view_->AppendDisplayText(display_);
     display_.clear();
+    // A window may take a while over the text: the clock is read at the next chance.
+    callsToSkip_ = 1;
 }
 
 void ScanRecorder::Stop(const std::string& line, int64_t offset) {
@@ -58,9 +60,10 @@ void ScanRecorder::CheckProgress(int64_t done, int64_t total) {
 }
 
 bool ScanRecorder::IsHeaderAddress(uint32_t address, const std::string& headerPrefix) {
-    // Worked out on the scan's first record: every reader passes one prefix throughout.
-    if (prefixSeen_ != &headerPrefix) {
-        prefixSeen_ = &headerPrefix;
+    // Worked out again only when the prefix changes: every reader passes one throughout.
+    if (!prefixKnown_ || headerPrefix != prefixText_) {
+        prefixKnown_ = true;
+        prefixText_ = headerPrefix;
         prefixValue_ = 0;
         prefixDigits_ = headerPrefix.size() <= 8 ? int(headerPrefix.size()) : -1;
         for (char c : headerPrefix) {

@@ -166,7 +166,8 @@ private:
     int64_t callsToSkip_ = 1;
     int64_t callsPerCheck_ = 1;
     // The header prefix as a value and a count of digits, worked out once a scan.
-    const std::string* prefixSeen_ = nullptr;
+    bool prefixKnown_ = false;
+    std::string prefixText_;
     uint32_t prefixValue_ = 0;
     int prefixDigits_ = -1;  // -1: no address text can start with it
 };
