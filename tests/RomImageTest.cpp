@@ -3,6 +3,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <cstdio>
+#include <map>
 
 #include "engine/AddressMath.h"
 #include "engine/Conversion.h"
@@ -379,4 +380,97 @@ TEST(RomImageBuilder, CountsFoldedOverlapsPastTheListedOnes) {
     EXPECT_EQ(builder.Overlaps().size(), RomImageBuilder::kMostOverlaps);
     EXPECT_EQ(builder.Overlaps().back().lngEarlierRecord, 0x07000000u);
     EXPECT_EQ(builder.OverlapsLeftOut(), total - RomImageBuilder::kMostOverlaps);
+}
+
+// Every overlap, as records come and as the size folds them, names the records a
+// byte-by-byte model finds: for each byte written over a different one, the record
+// that wrote it before; for each byte of the image, the record whose byte it keeps
+// against each whose different byte it lost. Ranges start and end on such bytes.
+TEST(RomImageBuilder, OverlapsNameTheRecordsABytewiseModelFinds) {
+    struct Event {
+        uint32_t earlier;
+        uint32_t later;
+    };
+    const uint32_t places[] = {0x07000000, 0x05800000, 0x80000000, 0x07000100, 0x0707FFF0};
+    uint32_t random = 777;
+    const auto next = [&random](uint32_t below) {
+        random = random * 1103515245u + 12345u;
+        return (random >> 8) % below;
+    };
+    const auto check = [](const std::vector<RecordOverlap>& found, const std::multimap<uint32_t, Event>& events,
+                          const char* what) {
+        for (const auto& e : events) {
+            bool covered = false;
+            for (const RecordOverlap& o : found)
+                covered = covered || (e.first - o.lngAddress < o.lngLength && o.lngEarlierRecord == e.second.earlier &&
+                                      o.lngLaterRecord == e.second.later);
+            EXPECT_TRUE(covered) << what << " at " << FormatAddress(e.first) << ": "
+                                 << FormatAddress(e.second.later) << " over " << FormatAddress(e.second.earlier);
+        }
+        for (const RecordOverlap& o : found) {
+            const auto named = [&](uint32_t address) {
+                const auto range = events.equal_range(address);
+                for (auto it = range.first; it != range.second; ++it)
+                    if (it->second.earlier == o.lngEarlierRecord && it->second.later == o.lngLaterRecord) return true;
+                return false;
+            };
+            EXPECT_TRUE(named(o.lngAddress) && named(o.lngAddress + o.lngLength - 1))
+                << what << " range " << FormatAddress(o.lngAddress) << "+" << o.lngLength;
+        }
+    };
+    for (int trial = 0; trial < 60; ++trial) {
+        SCOPED_TRACE(trial);
+        std::vector<Placed> records;
+        for (uint32_t r = 0, count = 1 + next(40); r < count; ++r) {
+            const uint32_t length = 1 + next(next(2) ? 3 : 24);
+            if (!records.empty() && next(2) != 0) {
+                const Placed& last = records.back();
+                records.push_back({uint32_t(last.address + last.bytes.size() + (next(4) == 0 ? next(8) : 0)),
+                                   std::vector<uint8_t>(length, uint8_t(next(3)))});
+            } else {
+                records.push_back({places[next(5)] + next(0x30), std::vector<uint8_t>(length, uint8_t(next(3)))});
+            }
+        }
+        // The model: each position of the 32 MiB space, its byte, record and time.
+        struct Byte {
+            uint8_t value;
+            uint32_t record;
+            uint32_t address;
+            std::size_t time;
+        };
+        std::map<uint32_t, Byte> space;
+        std::multimap<uint32_t, Event> asTheyCome;
+        std::size_t time = 0;
+        for (const Placed& r : records) {
+            for (std::size_t i = 0; i < r.bytes.size(); ++i) {
+                const uint32_t address = uint32_t(r.address + i);
+                const uint32_t position = address % kLargestRomSize;
+                const auto at = space.find(position);
+                if (at != space.end() && at->second.value != r.bytes[i])
+                    asTheyCome.insert({address, {at->second.record, r.address}});
+                space[position] = {r.bytes[i], r.address, address, time++};
+            }
+        }
+        RomImageBuilder builder;
+        for (const Placed& r : records) builder.PlaceRecord(r.address, r.bytes.data(), r.bytes.size());
+        ASSERT_LT(builder.Overlaps().size(), RomImageBuilder::kMostOverlaps);
+        const std::vector<RecordOverlap> scanned = builder.Overlaps();
+        check(scanned, asTheyCome, "as they come");
+
+        const uint32_t size = 0x80000;
+        std::map<uint32_t, std::vector<Byte>> folded;
+        for (const auto& p : space) folded[p.first % size].push_back(p.second);
+        std::multimap<uint32_t, Event> byTheSize;
+        for (const auto& f : folded) {
+            const Byte* kept = &f.second.front();
+            for (const Byte& b : f.second)
+                if (b.time > kept->time) kept = &b;
+            for (const Byte& b : f.second)
+                if (b.value != kept->value && b.record != kept->record)
+                    byTheSize.insert({kept->address, {b.record, kept->record}});
+        }
+        builder.Finish(int32_t(size), DefaultHeaderFields());
+        const std::vector<RecordOverlap> all = builder.Overlaps();
+        check(std::vector<RecordOverlap>(all.begin() + long(scanned.size()), all.end()), byTheSize, "by the size");
+    }
 }
