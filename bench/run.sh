@@ -7,8 +7,15 @@
 #   1 GiB input (64 records of a whole 16 MiB image): peak RSS within 8 MiB of the
 #                         16 MiB case, and the time per byte of the 128 MiB and 1 GiB
 #                         inputs shown as MB/s (linear time: about the same rate);
+#   2,000,000 one-byte records (20 MB, isxgen tiny): wall time at most 3x the
+#                         reference's (medians of paired runs), peak RSS within 8 MiB of
+#                         the 16 MiB case;
+#   20,000,000 one-byte records (200 MB, the same places written ten times over): peak
+#                         RSS within 1 MiB of the 2,000,000-record case;
 #   under Wine, when the Windows build is there: the 32-bit haldrim-cli.exe converts
-#                         the 1 GiB input with -l, to the native ROM.
+#                         the 1 GiB input with -l, to the native ROM, and the 2,000,000-
+#                         and 20,000,000-record inputs to the native ROMs, the larger with
+#                         a peak RSS within 1 MiB of the smaller's.
 #   bench/run.sh [RUNS]        RUNS defaults to 7 (paired runs of the 16 MiB cases)
 # It needs about 4 GiB of free disk in build/bench for the large inputs and the log.
 # Exit status 0 when every target is met, 1 when one is missed, 2 on any other failure.
@@ -28,7 +35,7 @@ cmake --build "$build" -j2 --target haldrim-cli isxgen reference >/dev/null
 
 work="$build/bench/run"
 mkdir -p "$work"
-trap 'rm -f "$work"/*.LOG "$work"/*.log "$work"/stack*.isx' EXIT
+trap 'rm -f "$work"/*.LOG "$work"/*.log "$work"/stack*.isx "$work"/tiny*.isx' EXIT
 isx="$work/large.isx"
 "$build/isxgen" large "$isx"
 stats="$work/stats"
@@ -140,7 +147,43 @@ for n in 8 64; do
     printf "\n" }' || status=1
 done
 
-# 4. The 32-bit converter (the window's engine) with the 1 GiB input and its log.
+# 4. Many small records: the memory stays the image's whatever their number.
+tiny2="$work/tiny2m.isx"
+tiny20="$work/tiny20m.isx"
+"$build/isxgen" tiny 2000000 "$tiny2"
+"$build/isxgen" tiny 20000000 "$tiny20"
+"$build/haldrim-cli" -q -o "$work/check-cli.VB" "$tiny2"
+"$build/bench/reference" "$tiny2" "$work/check-ref.VB"
+if ! cmp "$work/check-cli.VB" "$work/check-ref.VB"; then
+  echo "bench: FAIL: the ROM of haldrim-cli differs from the reference's for 2,000,000 records" >&2
+  exit 1
+fi
+paired "2,000,000 one-byte records, no log" 3 "$build/haldrim-cli" -q -o "$work/out-cli.VB" "$tiny2" -- \
+  "$build/bench/reference" "$tiny2" "$work/out-ref.VB"
+tiny_peak_kib=$cli_peak_kib
+awk -v m="$tiny_peak_kib" -v small="$small_peak_kib" 'BEGIN {
+  ok = m - small <= 8 * 1024
+  printf "  peak RSS of haldrim-cli %.1f MiB (target within 8 MiB of the 16 MiB case, %.1f MiB): %s\n", m / 1024,
+    small / 1024, ok ? "PASS" : "FAIL"; exit ok ? 0 : 1 }' || status=1
+samples="$work/samples-tiny20"
+: >"$samples"
+for ((i = 1; i <= 3; i++)); do
+  rm -f "$work/out-tiny.VB"
+  measure cli "$build/haldrim-cli" -q -o "$work/out-tiny.VB" "$tiny20"
+done
+read -r _ t m max _ < <(summary "$samples" cli)
+awk -v t="$t" -v max="$max" -v small="$tiny_peak_kib" 'BEGIN {
+  ok = max - small <= 1024
+  printf "\n20,000,000 one-byte records, 3 runs: %.1f ms median, peak RSS %.1f MiB max", t, max / 1024
+  printf " (target within 1 MiB of 2,000,000 records, %.1f MiB): %s\n", small / 1024, ok ? "PASS" : "FAIL"
+  exit ok ? 0 : 1 }' || status=1
+if ! cmp -s "$work/out-tiny.VB" "$work/check-ref.VB"; then
+  echo "  the ROM of 20,000,000 records differs from that of 2,000,000 (the same bytes): FAIL"
+  status=1
+fi
+
+# 5. The 32-bit converter (the window's engine) with the 1 GiB input and its log,
+#    and with many small records.
 exe="$here/build-win32/haldrim-cli.exe"
 if [ -x "$(command -v wine || true)" ] && [ -f "$exe" ]; then
   prefix="$here/build-win32/wine-prefix"
@@ -163,6 +206,29 @@ if [ -x "$(command -v wine || true)" ] && [ -f "$exe" ]; then
     echo "haldrim-cli.exe under Wine, 1 GiB input with -l: failed: FAIL"
     status=1
   fi
+  for input in "$tiny2" "$tiny20"; do
+    rm -f "$work/out-wine.VB"
+    start=$EPOCHREALTIME
+    if /usr/bin/time -f '%e %M' -o "$stats" "$here/scripts/wine-env.sh" window "$prefix" wine "$exe" -q \
+         -o "$(winpath "$work/out-wine.VB")" "$(winpath "$input")" </dev/null; then
+      end=$EPOCHREALTIME
+      peak=$(tail -n 1 "$stats" | cut -d' ' -f2)
+      [ "$input" = "$tiny2" ] && wine_tiny_kib=$peak
+      same=FAIL
+      cmp -s "$work/out-wine.VB" "$work/check-ref.VB" && same=PASS
+      [ $same = PASS ] || status=1
+      awk -v s="$start" -v e="$end" -v m="$peak" -v n="$(basename "$input" .isx)" -v same=$same 'BEGIN {
+        printf "haldrim-cli.exe under Wine, %s: %.1f s, peak RSS %.1f MiB, ROM as native: %s\n", n, e - s, m / 1024, same }'
+      if [ "$input" = "$tiny20" ]; then
+        awk -v m="$peak" -v small="${wine_tiny_kib:-0}" 'BEGIN { ok = m - small <= 1024
+          printf "  peak RSS within 1 MiB of 2,000,000 records under Wine (%.1f MiB): %s\n", small / 1024,
+            ok ? "PASS" : "FAIL"; exit ok ? 0 : 1 }' || status=1
+      fi
+    else
+      echo "haldrim-cli.exe under Wine, $(basename "$input" .isx): failed: FAIL"
+      status=1
+    fi
+  done
 else
   echo
   echo "haldrim-cli.exe under Wine: skipped (no wine or no build-win32/haldrim-cli.exe; ./test.sh builds it)"

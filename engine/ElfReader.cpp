@@ -58,7 +58,7 @@ public:
         for (const Segment& segment : segments_) {
             out_.MaybeShowProgress(int64_t(done), int64_t(total_));
             out_.NewLine();
-            out_.Append(logtext::DataLineHead(segment.address, segment.length));
+            out_.AppendDataLineHead(segment.address, segment.length);
             out_.KeepBounds(segment.address, segment.length, headerPrefix);
             source.Seek(segment.offset);
             out_.PlaceData(segment.address, segment.length, [&](uint8_t* at, std::size_t size) {

@@ -115,7 +115,7 @@ private:
         const uint32_t address = LittleEndian32(field);
         ReadRecordBytes(field, 4);
         const uint32_t length = LittleEndian32(field);
-        out_.Append(logtext::DataLineHead(address, length));
+        out_.AppendDataLineHead(address, length);
         CheckRecordLimits(path_, address, length, "record");
         out_.KeepBounds(address, length, headerPrefix);
         out_.PlaceData(address, length, [this](uint8_t* at, std::size_t size) {

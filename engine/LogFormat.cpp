@@ -1,16 +1,24 @@
 #include "engine/LogFormat.h"
 
-#include "engine/AddressMath.h"
+#include <cstring>
+
 
 namespace logtext {
 
+void WriteDataLineHead(uint32_t address, uint32_t length, char* out) {
+    static const char text[] = "BIN: ADDR:00000000 BYTS:00000000";
+    static_assert(sizeof text - 1 == kDataLineHeadSize, "the line's length");
+    std::memcpy(out, text, kDataLineHeadSize);
+    const uint8_t words[8] = {uint8_t(address >> 24), uint8_t(address >> 16), uint8_t(address >> 8), uint8_t(address),
+                              uint8_t(length >> 24),  uint8_t(length >> 16),  uint8_t(length >> 8),  uint8_t(length)};
+    EncodeHexDigits(words, 4, out + 10);
+    EncodeHexDigits(words + 4, 4, out + 24);
+}
+
 std::string DataLineHead(uint32_t address, uint32_t length) {
-    std::string line = kData;
-    line += " ADDR:";
-    line += FormatAddress(address);
-    line += " BYTS:";
-    line += FormatAddress(length);
-    return line;
+    char line[kDataLineHeadSize];
+    WriteDataLineHead(address, length, line);
+    return std::string(line, kDataLineHeadSize);
 }
 
 std::string UnknownTypeLine(uint8_t type) {

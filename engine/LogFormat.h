@@ -49,6 +49,9 @@ inline constexpr const char* kComplete = "Complete.";
 
 // "BIN: ADDR:07000000 BYTS:00000100": the line as far as the display shows it.
 std::string DataLineHead(uint32_t address, uint32_t length);
+// The same into out, kDataLineHeadSize characters: no allocation for each record.
+inline constexpr std::size_t kDataLineHeadSize = 32;
+void WriteDataLineHead(uint32_t address, uint32_t length, char* out);
 // "ERR: Unknown Partition Information (0A). ISX file scan terminated."
 std::string UnknownTypeLine(uint8_t type);
 

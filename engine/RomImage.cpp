@@ -13,6 +13,9 @@ namespace {
 constexpr uint32_t kSpace = kLargestRomSize;
 // Pages of the space are filled when first written, a piece this large at a time.
 constexpr uint32_t kPiece = 0x10000;
+// A record this far past the end of the run before it, on bytes nobody wrote, goes
+// on in that run: linkers leave gaps between sections that are aligned.
+constexpr uint32_t kMostSkipped = 0x1000;
 
 uint32_t ParseTagAddress(const HeaderField& field) {
     const std::string& tag = field.strTag;
@@ -103,6 +106,33 @@ void RomImageBuilder::MarkWritten(uint32_t from, std::size_t count) {
     }
 }
 
+void RomImageBuilder::MarkStart(uint32_t at) {
+    if (!starts_) {
+        starts_.reset(static_cast<uint64_t*>(std::calloc(kSpace / 64, sizeof(uint64_t))));
+        if (!starts_) throw ConversionError("cannot build the ROM image: not enough memory");
+    }
+    starts_.get()[at >> 6] |= uint64_t(1) << (at & 63);
+}
+
+void RomImageBuilder::CopyWritten(uint8_t* to, uint32_t from, uint32_t count) const {
+    const uint64_t* bits = written_.get();
+    const uint8_t* space = space_.get();
+    for (uint32_t i = 0; i < count;) {
+        const uint32_t at = from + i;
+        if ((at & 63) == 0 && count - i >= 64) {
+            const uint64_t word = bits[at >> 6];
+            if (word == ~uint64_t(0)) std::memcpy(to + i, space + at, 64);
+            else
+                for (uint32_t k = 0; k < 64; ++k)
+                    if ((word >> k) & 1) to[i + k] = space[at + k];
+            i += 64;
+            continue;
+        }
+        if ((bits[at >> 6] >> (at & 63)) & 1) to[i] = space[at];
+        ++i;
+    }
+}
+
 void RomImageBuilder::NoteOverlaps(uint32_t from, const uint8_t* incoming, std::size_t count) {
     const uint8_t* earlier = space_.get() + from;
     if (std::memcmp(earlier, incoming, count) == 0) return;
@@ -150,22 +180,15 @@ void RomImageBuilder::NoteOverlaps(uint32_t from, const uint8_t* incoming, std::
             i = last + 1;
             continue;
         }
-        // The earlier record: the last run that wrote this position; the range ends
-        // where that run ends. Ranges rarely merge, so this search runs about as often
-        // as ranges are listed.
-        const Run* writer = nullptr;
-        for (auto run = runs_.rbegin(); run != runs_.rend(); ++run) {
-            if (at >= run->position && at - run->position < run->length) {
-                writer = &*run;
-                break;
-            }
-        }
-        const std::size_t runEnd = writer ? std::min<std::size_t>(count, writer->position + writer->length - from)
-                                          : i + 1;
+        // The earlier record: the last that wrote this position; the range ends where
+        // it stops being the writer. Ranges rarely merge, so this search runs about as
+        // often as ranges are listed.
+        const Writer writer = WriterOf(at);
+        const std::size_t runEnd = writer.found ? std::min<std::size_t>(count, writer.until - from) : i + 1;
         const std::size_t last = chainEnd(i, runEnd);
         const uint32_t address = record_ + uint32_t(recordDone_ + i);
         const uint32_t length = uint32_t(last - i + 1);
-        const uint32_t earlierRecord = writer ? writer->record : 0;
+        const uint32_t earlierRecord = writer.record;
         RecordOverlap* previous = overlaps_.empty() ? nullptr : &overlaps_.back();
         if (previous && previous->lngLaterRecord == record_ && previous->lngEarlierRecord == earlierRecord &&
             address - (previous->lngAddress + previous->lngLength) <= kGap) {
@@ -175,6 +198,142 @@ void RomImageBuilder::NoteOverlaps(uint32_t from, const uint8_t* incoming, std::
         }
         i = last + 1;
     }
+}
+
+void RomImageBuilder::NoteFoldedOverlaps(const uint8_t* image, uint32_t size) {
+    const uint32_t folds = kSpace / size;
+    if (folds < 2 || !written_) return;
+    const uint64_t* bits = written_.get();
+    const uint8_t* space = space_.get();
+    const auto isWritten = [&](uint32_t at) { return (bits[at >> 6] & (uint64_t(1) << (at & 63))) != 0; };
+    constexpr uint32_t kGap = 64;
+    // Per fold of the space (which size-long block): the writer last looked up, and
+    // the last offset where that fold lost a byte, for the count past the listed ones.
+    std::vector<Writer> cached(folds);
+    std::vector<int64_t> lastLost(folds, -int64_t(kGap) - 2);
+    std::vector<std::size_t> open(folds, SIZE_MAX);
+    const auto writerAt = [&](uint32_t fold, uint32_t position) {
+        Writer& w = cached[fold];
+        if (!w.found || position < w.from || position >= w.until) w = WriterOf(position);
+        Writer at = w;
+        at.address = w.address + (position - w.from);
+        at.from = position;
+        return at;
+    };
+    std::vector<uint32_t> here;
+    for (uint32_t chunk = 0; chunk < size; chunk += std::min(size, kPiece)) {
+        const uint32_t chunkLength = std::min(size, kPiece);
+        // Only pieces of the space that more than one fold wrote can collide.
+        uint32_t touched = 0;
+        for (uint32_t f = 0; f < folds; ++f) touched += touched_[(f * size + chunk) / kPiece] ? 1 : 0;
+        if (touched < 2) continue;
+        for (uint32_t offset = chunk; offset < chunk + chunkLength; ++offset) {
+            here.clear();
+            for (uint32_t f = 0; f < folds; ++f)
+                if (isWritten(f * size + offset)) here.push_back(f);
+            if (here.size() < 2) continue;
+            const uint8_t kept = image[offset];
+            for (uint32_t loser : here) {
+                const uint32_t lostAt = loser * size + offset;
+                if (space[lostAt] == kept) continue;
+                const bool chained = int64_t(offset) - lastLost[loser] <= int64_t(kGap) + 1;
+                lastLost[loser] = offset;
+                if (overlaps_.size() >= kMostOverlaps) {
+                    if (!chained) ++overlapsLeftOut_;
+                    continue;
+                }
+                // The byte the image kept: of the folds that hold it, the one written last.
+                Writer winner;
+                for (uint32_t f : here) {
+                    if (space[f * size + offset] != kept) continue;
+                    const Writer w = writerAt(f, f * size + offset);
+                    if (!winner.found || w.run > winner.run || (w.run == winner.run && w.from > winner.from))
+                        winner = w;
+                }
+                const Writer earlier = writerAt(loser, lostAt);
+                // A record longer than the image folds onto itself: no second record to name.
+                if (earlier.run == winner.run && earlier.record == winner.record) continue;
+                // Each fold that loses bytes has its range open: three places folded onto
+                // one another give two ranges, not one per byte in turn.
+                RecordOverlap* previous = open[loser] < overlaps_.size() ? &overlaps_[open[loser]] : nullptr;
+                if (previous && previous->lngLaterRecord == winner.record &&
+                    previous->lngEarlierRecord == earlier.record &&
+                    winner.address - (previous->lngAddress + previous->lngLength) <= kGap) {
+                    previous->lngLength = winner.address + 1 - previous->lngAddress;
+                } else {
+                    open[loser] = overlaps_.size();
+                    overlaps_.push_back({winner.address, 1, earlier.record, winner.record});
+                }
+            }
+        }
+    }
+}
+
+namespace {
+
+bool BitAt(const uint64_t* bits, uint32_t at) { return (bits[at >> 6] & (uint64_t(1) << (at & 63))) != 0; }
+
+// The highest set bit in [low, at], or none.
+bool HighestBit(const uint64_t* bits, uint32_t low, uint32_t at, uint32_t& found) {
+    for (uint32_t word = at >> 6;; --word) {
+        uint64_t w = bits[word];
+        if (word == at >> 6 && (at & 63) != 63) w &= (uint64_t(1) << ((at & 63) + 1)) - 1;
+        if (w != 0) {
+            uint32_t bit = 63;
+            while ((w >> bit) == 0) --bit;
+            found = (word << 6) + bit;
+            return found >= low;
+        }
+        if (word == low >> 6) return false;
+    }
+}
+
+// The lowest set bit in [at, high), or high.
+uint32_t LowestBit(const uint64_t* bits, uint32_t at, uint32_t high) {
+    while (at < high) {
+        const uint64_t w = bits[at >> 6] >> (at & 63);
+        if (w != 0) {
+            uint32_t bit = 0;
+            while (((w >> bit) & 1) == 0) ++bit;
+            return std::min(high, at + bit);
+        }
+        at = (at | 63) + 1;
+    }
+    return high;
+}
+
+}  // namespace
+
+RomImageBuilder::Writer RomImageBuilder::WriterOf(uint32_t position) const {
+    Writer writer;
+    uint32_t until = kSpace;
+    for (std::size_t i = runs_.size(); i-- > 0;) {
+        const Run& run = runs_[i];
+        if (position >= run.position && position - run.position < run.length) {
+            const uint32_t end = run.position + run.length;
+            // In a fresh run the bits inside it are its own records' starts: another
+            // fresh record lies only in a gap between them, never inside one.
+            const uint32_t inRun = position - run.position;
+            writer.found = true;
+            writer.run = i;
+            writer.address = run.address + inRun;
+            writer.from = position;
+            if (run.fresh) {
+                uint32_t start = 0;
+                const bool started = HighestBit(starts_.get(), run.position, position, start);
+                writer.record = started ? run.address + (start - run.position) : run.address - run.first;
+                writer.until = std::min(until, LowestBit(starts_.get(), position + 1, end));
+            } else {
+                // Records of step bytes from first bytes before position.
+                const uint64_t begins = uint64_t((inRun + uint64_t(run.first)) / run.step) * run.step;
+                writer.record = run.address - run.first + uint32_t(begins);
+                writer.until = uint32_t(std::min<uint64_t>({until, run.position + begins + run.step - run.first, end}));
+            }
+            return writer;
+        }
+        if (run.position > position) until = std::min(until, run.position);
+    }
+    return writer;
 }
 
 void RomImageBuilder::Touch(uint32_t from, std::size_t count) {
@@ -194,9 +353,10 @@ void RomImageBuilder::Touch(uint32_t from, std::size_t count) {
     }
 }
 
-void RomImageBuilder::BeginRecord(uint32_t address) {
+void RomImageBuilder::BeginRecord(uint32_t address, uint32_t length) {
     next_ = address % kSpace;
     record_ = address;
+    recordLength_ = std::max<uint32_t>(length, 1);
     recordDone_ = 0;
     newRun_ = true;
 }
@@ -206,6 +366,7 @@ uint8_t* RomImageBuilder::Room(std::size_t wanted, std::size_t& room) {
     Touch(next_, room);
     // Bytes that land on an earlier record's are held back until they can be compared.
     pending_ = AnyWritten(next_, room);
+    fresh_ = !pending_;
     if (!pending_) return space_.get() + next_;
     incoming_.resize(room);
     return incoming_.data();
@@ -218,21 +379,43 @@ void RomImageBuilder::Advance(std::size_t filled) {
         std::memcpy(space_.get() + next_, incoming_.data(), filled);
         pending_ = false;
     }
+    // More bytes than the record said: the rest is a record of its own length.
+    if (recordDone_ + filled > recordLength_) {
+        recordLength_ = UINT32_MAX;
+        newRun_ = true;
+    }
+    Run* last = runs_.empty() ? nullptr : &runs_.back();
+    const uint32_t lastEnd = last ? last->position + last->length : 0;
+    const bool starts = newRun_ && recordDone_ == 0 && last;
+    // On bytes nobody wrote, at or a little after the last fresh run's end: it goes on
+    // there, with a start bit to tell its records apart.
+    const bool freshGoesOn = starts && fresh_ && last->fresh && next_ >= lastEnd &&
+                             next_ - lastEnd <= kMostSkipped &&
+                             record_ - (last->address + last->length) == next_ - lastEnd &&
+                             !AnyWritten(lastEnd, next_ - lastEnd);
+    // Over written bytes, right after a record of the same length that was too.
+    const bool writtenGoesOn = starts && !fresh_ && !last->fresh && last->step == recordLength_ &&
+                               (uint64_t(last->length) + last->first) % last->step == 0 && lastEnd == next_ &&
+                               last->address + last->length == record_;
+    if (freshGoesOn) {
+        last->length = next_ + uint32_t(filled) - last->position;
+    } else if (!writtenGoesOn && (newRun_ || (last->fresh && !fresh_))) {
+        runs_.push_back({next_, uint32_t(filled), record_ + uint32_t(recordDone_), uint32_t(recordDone_),
+                         recordLength_, fresh_ && (newRun_ || last->fresh)});
+    } else {
+        last->length += uint32_t(filled);
+    }
+    if (fresh_ && recordDone_ == 0) MarkStart(next_);
+    newRun_ = false;
     MarkWritten(next_, filled);
     recordDone_ += filled;
-    if (newRun_) {
-        runs_.push_back({next_, uint32_t(filled), record_});
-        newRun_ = false;
-    } else {
-        runs_.back().length += uint32_t(filled);
-    }
     next_ = uint32_t((next_ + filled) % kSpace);
     // A record that wraps round the space goes on in a run of its own.
     if (next_ == 0) newRun_ = true;
 }
 
 void RomImageBuilder::PlaceRecord(uint32_t address, const uint8_t* data, std::size_t size) {
-    BeginRecord(address);
+    BeginRecord(address, uint32_t(std::min<std::size_t>(size, UINT32_MAX)));
     while (size > 0) {
         std::size_t room = 0;
         uint8_t* at = Room(size, room);
@@ -302,12 +485,17 @@ const uint8_t* RomImageBuilder::Finish(int32_t romSize, const std::vector<Header
             if (!f.blnListField || f.strTag.compare(0, 2, "B:") != 0) continue;
             fieldBytes.push_back({&f, ParseTagAddress(f), std::string(1, char(ParseByteValue(f)))});
         }
-        // The last run that lands on an image offset, or none.
-        const auto lastWriter = [&](uint32_t offset, std::size_t& run) {
+        // The last run that lands on an image offset, and the position it wrote there.
+        const auto lastWriter = [&](uint32_t offset, std::size_t& run, uint32_t& position) {
             bool found = false;
             for (const Piece& p : pieces) {
                 if (offset < p.offset || offset - p.offset >= p.length) continue;
-                if (!found || p.run > run) run = p.run;
+                // A fresh run's gaps hold no byte of it.
+                if (!BitAt(written_.get(), p.position + (offset - p.offset))) continue;
+                if (!found || p.run > run) {
+                    run = p.run;
+                    position = p.position + (offset - p.offset);
+                }
                 found = true;
             }
             return found;
@@ -322,20 +510,22 @@ const uint8_t* RomImageBuilder::Finish(int32_t romSize, const std::vector<Header
             for (const FieldBytes& fb : fieldBytes)
                 for (std::size_t j = 0; j < fb.bytes.size(); ++j)
                     image[uint32_t(fb.address + j) % size] = uint8_t(fb.bytes[j]);
-            for (const Piece& p : pieces) std::memcpy(image + p.offset, space_.get() + p.position, p.length);
+            for (const Piece& p : pieces) CopyWritten(image + p.offset, p.position, p.length);
+            NoteFoldedOverlaps(image, size);
         } else {
             // The block that holds most already is the image: the others' pieces move in.
             const uint32_t home = uint32_t(std::max_element(blockBytes.begin(), blockBytes.end()) - blockBytes.begin());
             Touch(home * size, size);
             image = space_.get() + std::size_t(home) * size;
             for (const Piece& p : pieces)
-                if (p.block != home) std::memcpy(image + p.offset, space_.get() + p.position, p.length);
+                if (p.block != home) CopyWritten(image + p.offset, p.position, p.length);
             // Fields go only where no record writes.
             for (const FieldBytes& fb : fieldBytes) {
                 for (std::size_t j = 0; j < fb.bytes.size(); ++j) {
                     const uint32_t offset = uint32_t(fb.address + j) % size;
                     std::size_t run = 0;
-                    if (!lastWriter(offset, run)) image[offset] = uint8_t(fb.bytes[j]);
+                    uint32_t position = 0;
+                    if (!lastWriter(offset, run, position)) image[offset] = uint8_t(fb.bytes[j]);
                 }
             }
         }
@@ -346,16 +536,22 @@ const uint8_t* RomImageBuilder::Finish(int32_t romSize, const std::vector<Header
                 bool any = false;
                 bool whole = true;
                 std::size_t last = 0;
+                uint32_t lastPosition = 0;
                 for (std::size_t j = 0; j < fb.bytes.size(); ++j) {
                     std::size_t run = 0;
-                    if (lastWriter(uint32_t(fb.address + j) % size, run)) {
-                        if (!any || run > last) last = run;
+                    uint32_t position = 0;
+                    if (lastWriter(uint32_t(fb.address + j) % size, run, position)) {
+                        // In one run the records came in the order of their positions.
+                        if (!any || run > last || (run == last && position > lastPosition)) {
+                            last = run;
+                            lastPosition = position;
+                        }
                         any = true;
                     } else {
                         whole = false;
                     }
                 }
-                if (any) covers->push_back({fb.field->strTag, runs_[last].record, whole});
+                if (any) covers->push_back({fb.field->strTag, WriterOf(lastPosition).record, whole});
             }
         }
         return image;

@@ -4,17 +4,16 @@
 #include "engine/ConversionError.h"
 
 void CheckRecordLimits(const std::string& path, uint32_t address, uint32_t length, const char* noun) {
-    const std::string addressText = FormatAddress(address);
     if (length > kMaxRecordLength)
         throw ConversionError("cannot convert \"" + path + "\": impossible " + noun + " length " +
-                              FormatAddress(length) + " for the " + noun + " at address " + addressText);
+                              FormatAddress(length) + " for the " + noun + " at address " + FormatAddress(address));
     if (address < 0x80000000u && uint64_t(address) + length > 0x7FFFFFFFu)
-        throw ConversionError("cannot convert \"" + path + "\": the " + noun + " at address " + addressText +
+        throw ConversionError("cannot convert \"" + path + "\": the " + noun + " at address " + FormatAddress(address) +
                               " with length " + FormatAddress(length) + " runs past address 7FFFFFFF");
     // Its bytes would wrap round onto the code at the ROM's start; one that ends at
     // exactly 2^32 (the header record at FFFFFDE0) is whole.
     if (uint64_t(address) + length > 0x100000000u)
-        throw ConversionError("cannot convert \"" + path + "\": the " + noun + " at address " + addressText +
+        throw ConversionError("cannot convert \"" + path + "\": the " + noun + " at address " + FormatAddress(address) +
                               " with length " + FormatAddress(length) + " runs past address FFFFFFFF");
 }
 
@@ -38,11 +37,8 @@ void ScanRecorder::Begin(const char* firstLine, ConversionView& view) {
 void ScanRecorder::HandOverDisplay() {
     view_->AppendDisplayText(display_);
     display_.clear();
-}
-
-void ScanRecorder::Append(const std::string& text) {
-    Log(text.data(), text.size());
-    Show(text);
+    // A window may take a while over the text: the clock is read at the next chance.
+    callsToSkip_ = 1;
 }
 
 void ScanRecorder::Stop(const std::string& line, int64_t offset) {
@@ -53,19 +49,44 @@ void ScanRecorder::Stop(const std::string& line, int64_t offset) {
     }
 }
 
-void ScanRecorder::MaybeShowProgress(int64_t done, int64_t total) {
+void ScanRecorder::CheckProgress(int64_t done, int64_t total) {
     const auto now = std::chrono::steady_clock::now();
+    // About a millisecond's worth of calls until the next look, by the pace of the
+    // last: twice as many at most, so a slow read met now and then keeps it low.
+    const auto spent = std::chrono::duration_cast<std::chrono::microseconds>(now - lastCheck_).count();
+    const int64_t perMillisecond = spent > 0 ? callsPerCheck_ * 1000 / spent : callsPerCheck_ * 2;
+    callsPerCheck_ = std::max<int64_t>(1, std::min({perMillisecond, callsPerCheck_ * 2, int64_t(4096)}));
+    callsToSkip_ = callsPerCheck_;
+    lastCheck_ = now;
     if (now < nextProgress_ || !view_) return;
     nextProgress_ = now + std::chrono::milliseconds(50);
     view_->ShowProgress(done, total);
     reportedTotal_ = total;
 }
 
+bool ScanRecorder::IsHeaderAddress(uint32_t address, const std::string& headerPrefix) {
+    // Worked out again only when the prefix changes: every reader passes one throughout.
+    if (!prefixKnown_ || headerPrefix != prefixText_) {
+        prefixKnown_ = true;
+        prefixText_ = headerPrefix;
+        prefixValue_ = 0;
+        prefixDigits_ = headerPrefix.size() <= 8 ? int(headerPrefix.size()) : -1;
+        for (char c : headerPrefix) {
+            // FormatAddress writes upper-case digits only: another character never matches.
+            const bool digit = c >= '0' && c <= '9';
+            const bool letter = c >= 'A' && c <= 'F';
+            if (!digit && !letter) prefixDigits_ = -1;
+            prefixValue_ = (prefixValue_ << 4) | uint32_t(digit ? c - '0' : letter ? c - 'A' + 10 : 0);
+        }
+    }
+    if (prefixDigits_ < 0) return false;
+    if (prefixDigits_ == 0) return true;
+    return (address >> (32 - 4 * prefixDigits_)) == prefixValue_;
+}
+
 void ScanRecorder::KeepBounds(uint32_t address, uint32_t length, const std::string& headerPrefix) {
     if (CompareUnsigned(address, uint32_t(state_.lngDataLow), 1)) state_.lngDataLow = int32_t(address);
-    const std::string addressText = FormatAddress(address);
-    const bool isHeader = headerPrefix.size() <= addressText.size() &&
-                          addressText.compare(0, headerPrefix.size(), headerPrefix) == 0;
+    const bool isHeader = IsHeaderAddress(address, headerPrefix);
     uint32_t dataEnd = address;
     uint32_t headerEnd = 0;
     // The ROM window is 0x07000000 to 0x07FFFFFF; anything else but the header area

@@ -70,7 +70,19 @@ public:
     void Begin(const char* firstLine, ConversionView& view);
 
     // Text for both the log and the display, for the log only, for the display only.
-    void Append(const std::string& text);
+    void Append(const std::string& text) { Append(text.data(), text.size()); }
+    void Append(const char* text) { Append(text, std::char_traits<char>::length(text)); }
+    void Append(const char* text, std::size_t size) {
+        Log(text, size);
+        display_.append(text, size);
+        MaybeHandOverDisplay();
+    }
+    // A data record's "BIN:" line as far as the display shows it.
+    void AppendDataLineHead(uint32_t address, uint32_t length) {
+        char line[logtext::kDataLineHeadSize];
+        logtext::WriteDataLineHead(address, length, line);
+        Append(line, sizeof line);
+    }
     void Log(const char* text, std::size_t size) {
         if (log_) log_->Write(text, size);
     }
@@ -84,11 +96,17 @@ public:
     void Stop(const std::string& line, int64_t offset);
 
     // Tells the view how far the scan has read, at most every 50 ms, so that a
-    // window can answer while a large file is read.
-    void MaybeShowProgress(int64_t done, int64_t total);
+    // window can answer while a large file is read. The clock is read only every so
+    // many calls: as many as take about a millisecond, judged from the last ones, so
+    // that millions of small records do not spend their time reading it.
+    void MaybeShowProgress(int64_t done, int64_t total) {
+        if (--callsToSkip_ > 0) return;
+        CheckProgress(done, total);
+    }
 
     // A data record's address and length: the low bound takes every record; the
-    // header test on the address text decides which ends it sets.
+    // header test on the address text (its 8 upper-case hex digits) decides which
+    // ends it sets.
     void KeepBounds(uint32_t address, uint32_t length, const std::string& headerPrefix);
 
     // A data record's bytes, in input order: read(out, size) fills size bytes at out,
@@ -97,7 +115,7 @@ public:
     template <typename ReadBytes>
     void PlaceData(uint32_t address, uint32_t length, ReadBytes read) {
         Log(logtext::kDataPart, std::char_traits<char>::length(logtext::kDataPart));
-        if (image_) image_->BeginRecord(address);
+        if (image_) image_->BeginRecord(address, length);
         std::size_t left = length;
         while (left > 0) {
             std::size_t room = std::min(left, kDataChunk);
@@ -130,6 +148,8 @@ private:
         if (display_.size() >= kDisplayPiece && view_) HandOverDisplay();
     }
     void HandOverDisplay();
+    void CheckProgress(int64_t done, int64_t total);
+    bool IsHeaderAddress(uint32_t address, const std::string& headerPrefix);
     void LogDigits(const uint8_t* bytes, std::size_t size);
 
     ConversionState& state_;
@@ -147,4 +167,12 @@ private:
     std::chrono::steady_clock::time_point nextProgress_ =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
     int64_t reportedTotal_ = -1;  // the total of the last progress told, if any
+    std::chrono::steady_clock::time_point lastCheck_ = std::chrono::steady_clock::now();
+    int64_t callsToSkip_ = 1;
+    int64_t callsPerCheck_ = 1;
+    // The header prefix as a value and a count of digits, worked out once a scan.
+    bool prefixKnown_ = false;
+    std::string prefixText_;
+    uint32_t prefixValue_ = 0;
+    int prefixDigits_ = -1;  // -1: no address text can start with it
 };

@@ -183,6 +183,52 @@ TEST(CliConversionWarnings, ABrokenBuildIsNamed) {
     EXPECT_NE(m.err.find("haldrim-cli: warning: and 2 more records outside\n"), std::string::npos) << m.err;
 }
 
+// Records that only the ROM's size folds onto the code collide as surely as records
+// at one address: each is named, with the record whose bytes the ROM keeps.
+TEST(CliConversionWarnings, RecordsThatTheSizeFoldsOntoTheCodeAreNamed) {
+    TempDir dir;
+    const std::string outside = " lies outside the ROM window 07000000-07FFFFFF and the header area; it is folded "
+                                "into the image\n";
+    struct Case {
+        uint32_t address;
+        std::size_t length;
+        std::string err;
+    };
+    const Case cases[] = {
+        {0x05800000, 8,
+         "haldrim-cli: warning: records overlap with different bytes at 05800000-05800007: the record at 05800000 "
+         "replaces what the one at 07000000 put there\n"
+         "haldrim-cli: warning: the record at 05800000 (length 00000008)" + outside},
+        {0x80000000, 8,
+         "haldrim-cli: warning: records overlap with different bytes at 80000000-80000007: the record at 80000000 "
+         "replaces what the one at 07000000 put there\n"
+         "haldrim-cli: warning: the record at 80000000 (length 00000008)" + outside},
+        {0x00000000, 8,
+         "haldrim-cli: warning: records overlap with different bytes at 00000000-00000007: the record at 00000000 "
+         "replaces what the one at 07000000 put there\n"
+         "haldrim-cli: warning: the record at 00000000 (length 00000008)" + outside},
+        // 16 MiB over 4 KiB of code in a 512 KiB ROM (ending at 2^32: one that passed it
+        // would be refused).
+        {0xFF000000, 0x1000000,
+         "haldrim-cli: warning: records overlap with different bytes at FF000000-FF000FFF: the record at FF000000 "
+         "replaces what the one at 07000000 put there\n"
+         "haldrim-cli: warning: the record at FF000000 (length 01000000)" + outside},
+    };
+    for (const Case& c : cases) {
+        IsxBuilder isx;
+        isx.Data(0x07000000, std::vector<uint8_t>(0x1000, 1));
+        isx.Data(c.address, std::vector<uint8_t>(c.length, 2));
+        isx.Byte(0x13);
+        WriteBytes(dir / "g.isx", isx.Text());
+        CliResult r = RunCliIn(dir, With(kHeader, {"-q", "-o", dir / "g.vb", dir / "g.isx"}));
+        EXPECT_EQ(r.status, 0) << c.address;
+        // The reset vector and the header's checks come first; the overlaps follow.
+        const std::size_t at = r.err.find("haldrim-cli: warning: records overlap");
+        ASSERT_NE(at, std::string::npos) << r.err;
+        EXPECT_EQ(r.err.substr(at), c.err);
+    }
+}
+
 TEST(CliPadTo, TheImageIsRepeatedSoEveryAddressReadsAsBefore) {
     TempDir dir;
     WriteBytes(dir / "boot.isx", Bootable().Text());

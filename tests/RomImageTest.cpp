@@ -3,6 +3,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <cstdio>
+#include <map>
 
 #include "engine/AddressMath.h"
 #include "engine/Conversion.h"
@@ -96,6 +97,43 @@ TEST(RomImageBuilder, EveryByteLandsAtItsOwnAddressFoldedLaterWritesWinning) {
     for (const Case& c : cases) {
         const std::vector<HeaderField> fields = DefaultHeaderFields();
         EXPECT_TRUE(Build(c.size, fields, c.records) == Model(c.size, fields, c.records)) << c.what;
+    }
+}
+
+// Records in runs, folded together from places that differ in every block of the
+// space, at every size: the model's bytes. Records often continue where the last
+// one ended or a little after, so runs grow, stop and resume between other places.
+TEST(RomImageBuilder, RunsOfRecordsFoldLikeTheirBytesOneByOne) {
+    const uint32_t places[] = {0x07000000, 0x05800000, 0x80000000, 0x00000000, 0xFFFFFDE0,
+                               0x07080000, 0x07FFFFF0, 0x06F80000, 0x0707FFFC};
+    const std::size_t lengths[] = {1, 1, 1, 2, 3, 16};
+    uint32_t random = 12345;
+    const auto next = [&random](uint32_t below) {
+        random = random * 1103515245u + 12345u;
+        return (random >> 8) % below;
+    };
+    for (int trial = 0; trial < 100; ++trial) {
+        std::vector<Placed> records;
+        const uint32_t count = 1 + next(80);
+        for (uint32_t r = 0; r < count; ++r) {
+            if (!records.empty() && next(3) != 0) {
+                // At the last one's end, or a little after it (a run with a gap).
+                const Placed& last = records.back();
+                const uint32_t skipped = next(4) == 0 ? next(24) : 0;
+                records.push_back({uint32_t(last.address + last.bytes.size() + skipped),
+                                   Bytes(lengths[next(sizeof lengths / sizeof lengths[0])], uint8_t(next(256)))});
+                continue;
+            }
+            const uint32_t address = places[next(sizeof places / sizeof places[0])] + next(0x40);
+            records.push_back({address, Bytes(lengths[next(sizeof lengths / sizeof lengths[0])], uint8_t(next(256)))});
+        }
+        // The large sizes fold less and cost more: every twentieth trial.
+        const int32_t largest = trial % 20 == 0 ? 0x2000000 : 0x200000;
+        for (int32_t size = 0x80000; size <= largest; size *= 2) {
+            const std::vector<HeaderField> fields = DefaultHeaderFields();
+            ASSERT_TRUE(Build(size, fields, records) == Model(size, fields, records))
+                << "trial " << trial << ", size " << size;
+        }
     }
 }
 
@@ -221,4 +259,216 @@ TEST(RomImageBuilder, ListsTheFirstOverlapsAndCountsTheRest) {
     EXPECT_EQ(builder.Overlaps().size(), RomImageBuilder::kMostOverlaps);
     EXPECT_EQ(builder.Overlaps().back().lngEarlierRecord, 0x07000000u);
     EXPECT_EQ(builder.OverlapsLeftOut(), total - RomImageBuilder::kMostOverlaps);
+}
+
+// Records in one run are still named one by one: an overlap over one-byte records
+// in order names each of them, and over records with a gap between them, or of one
+// length over bytes written before, each.
+TEST(RomImageBuilder, NamesEachRecordOfARunThatIsWrittenOver) {
+    RomImageBuilder builder;
+    for (uint32_t i = 0; i < 100; ++i) {
+        const uint8_t one = 1;
+        builder.PlaceRecord(0x07000000 + i, &one, 1);
+    }
+    const std::vector<uint8_t> two(3, 2);
+    builder.PlaceRecord(0x07000010, two.data(), two.size());
+    ASSERT_EQ(builder.Overlaps().size(), 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(builder.Overlaps()[i].lngAddress, 0x07000010u + i);
+        EXPECT_EQ(builder.Overlaps()[i].lngLength, 1u);
+        EXPECT_EQ(builder.Overlaps()[i].lngEarlierRecord, 0x07000010u + i);
+        EXPECT_EQ(builder.Overlaps()[i].lngLaterRecord, 0x07000010u);
+    }
+
+    // Records of several lengths with a gap between two: one run, each record named.
+    RomImageBuilder gaps;
+    gaps.PlaceRecord(0x07000200, std::vector<uint8_t>(3, 1).data(), 3);
+    gaps.PlaceRecord(0x07000204, std::vector<uint8_t>(2, 1).data(), 2);
+    gaps.PlaceRecord(0x07000206, std::vector<uint8_t>(5, 1).data(), 5);
+    gaps.PlaceRecord(0x07000201, std::vector<uint8_t>(8, 2).data(), 8);
+    const std::vector<RecordOverlap> want = {
+        {0x07000201, 2, 0x07000200, 0x07000201},
+        {0x07000204, 2, 0x07000204, 0x07000201},
+        {0x07000206, 3, 0x07000206, 0x07000201},
+    };
+    ASSERT_EQ(gaps.Overlaps().size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(gaps.Overlaps()[i].lngAddress, want[i].lngAddress);
+        EXPECT_EQ(gaps.Overlaps()[i].lngLength, want[i].lngLength);
+        EXPECT_EQ(gaps.Overlaps()[i].lngEarlierRecord, want[i].lngEarlierRecord);
+        EXPECT_EQ(gaps.Overlaps()[i].lngLaterRecord, want[i].lngLaterRecord);
+    }
+
+    // Records of one length in order over written bytes are one run too.
+    RomImageBuilder again;
+    for (uint32_t i = 0; i < 10; ++i) again.PlaceRecord(0x07000300 + i, std::vector<uint8_t>(1, 1).data(), 1);
+    for (uint32_t i = 0; i < 5; ++i) again.PlaceRecord(0x07000300 + 2 * i, std::vector<uint8_t>(2, 2).data(), 2);
+    again.PlaceRecord(0x07000300, std::vector<uint8_t>(10, 3).data(), 10);
+    ASSERT_EQ(again.Overlaps().size(), 15u);
+    for (uint32_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const RecordOverlap& o = again.Overlaps()[10 + i];
+        EXPECT_EQ(o.lngAddress, 0x07000300u + 2 * i);
+        EXPECT_EQ(o.lngLength, 2u);
+        EXPECT_EQ(o.lngEarlierRecord, 0x07000300u + 2 * i);
+        EXPECT_EQ(o.lngLaterRecord, 0x07000300u);
+    }
+}
+
+// Records that only the image's size folds onto one another are overlaps too, once
+// the size is known: named by the record whose bytes the image keeps (the later)
+// and the one whose different bytes it lost. A record longer than the image that
+// folds onto itself is no overlap of two records.
+TEST(RomImageBuilder, FindsOverlapsThatOnlyTheSizeFoldsTogether) {
+    struct Case {
+        const char* what;
+        std::vector<Placed> records;
+        int32_t size;
+        std::vector<RecordOverlap> want;
+    };
+    const std::vector<uint8_t> code = Bytes(0x1000, 1);
+    std::vector<uint8_t> bigRecord(0x1000000, 0x5A);
+    const std::vector<Case> cases = {
+        {"RAM data folded onto code", {{0x07000000, code}, {0x05800000, Bytes(16, 2)}}, 0x80000,
+         {{0x05800000, 16, 0x07000000, 0x05800000}}},
+        {"code over earlier RAM data", {{0x05800000, Bytes(16, 2)}, {0x07000000, code}}, 0x80000,
+         {{0x07000000, 16, 0x05800000, 0x07000000}}},
+        {"0x80000000 onto code", {{0x07000000, code}, {0x80000000, Bytes(8, 3)}}, 0x80000,
+         {{0x80000000, 8, 0x07000000, 0x80000000}}},
+        {"0x00000000 onto code", {{0x07000000, code}, {0x00000000, Bytes(8, 4)}}, 0x80000,
+         {{0x00000000, 8, 0x07000000, 0x00000000}}},
+        {"a 16 MiB record over 4 KiB of code", {{0x07000000, code}, {0xFFFF0000, bigRecord}}, 0x80000,
+         {{0x00F80000, 0x1000, 0x07000000, 0xFFFF0000}}},
+        {"equal bytes are no overlap", {{0x07000000, code}, {0x05800000, Slice(code.data(), 0, 16)}}, 0x80000, {}},
+        {"apart at a larger size", {{0x07000000, code}, {0x05800000, Bytes(16, 2)}}, 0x1000000, {}},
+        {"one-byte records in order under a later record",
+         {{0x07000000, {1}}, {0x07000001, {1}}, {0x07000002, {1}}, {0x05800001, {7, 7}}}, 0x80000,
+         {{0x05800001, 1, 0x07000001, 0x05800001}, {0x05800002, 1, 0x07000002, 0x05800001}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RomImageBuilder builder;
+        for (const Placed& r : c.records) builder.PlaceRecord(r.address, r.bytes.data(), r.bytes.size());
+        EXPECT_TRUE(builder.Overlaps().empty());
+        builder.Finish(c.size, DefaultHeaderFields());
+        ASSERT_EQ(builder.Overlaps().size(), c.want.size());
+        for (std::size_t i = 0; i < c.want.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(FormatAddress(builder.Overlaps()[i].lngAddress), FormatAddress(c.want[i].lngAddress));
+            EXPECT_EQ(builder.Overlaps()[i].lngLength, c.want[i].lngLength);
+            EXPECT_EQ(FormatAddress(builder.Overlaps()[i].lngEarlierRecord), FormatAddress(c.want[i].lngEarlierRecord));
+            EXPECT_EQ(FormatAddress(builder.Overlaps()[i].lngLaterRecord), FormatAddress(c.want[i].lngLaterRecord));
+        }
+        EXPECT_EQ(builder.OverlapsLeftOut(), 0u);
+    }
+}
+
+// Past the listed overlaps the folded ones are counted, a range at a time.
+TEST(RomImageBuilder, CountsFoldedOverlapsPastTheListedOnes) {
+    RomImageBuilder builder;
+    const std::vector<uint8_t> code(0x40000, 1);
+    builder.PlaceRecord(0x07000000, code.data(), code.size());
+    const uint8_t two = 2;
+    const std::size_t total = RomImageBuilder::kMostOverlaps + 300;
+    // Far enough apart that no two ranges join.
+    for (uint32_t i = 0; i < total; ++i) builder.PlaceRecord(0x05800000 + 0x80 * i, &two, 1);
+    builder.Finish(0x80000, DefaultHeaderFields());
+    EXPECT_EQ(builder.Overlaps().size(), RomImageBuilder::kMostOverlaps);
+    EXPECT_EQ(builder.Overlaps().back().lngEarlierRecord, 0x07000000u);
+    EXPECT_EQ(builder.OverlapsLeftOut(), total - RomImageBuilder::kMostOverlaps);
+}
+
+// Every overlap, as records come and as the size folds them, names the records a
+// byte-by-byte model finds: for each byte written over a different one, the record
+// that wrote it before; for each byte of the image, the record whose byte it keeps
+// against each whose different byte it lost. Ranges start and end on such bytes.
+TEST(RomImageBuilder, OverlapsNameTheRecordsABytewiseModelFinds) {
+    struct Event {
+        uint32_t earlier;
+        uint32_t later;
+    };
+    const uint32_t places[] = {0x07000000, 0x05800000, 0x80000000, 0x07000100, 0x0707FFF0};
+    uint32_t random = 777;
+    const auto next = [&random](uint32_t below) {
+        random = random * 1103515245u + 12345u;
+        return (random >> 8) % below;
+    };
+    const auto check = [](const std::vector<RecordOverlap>& found, const std::multimap<uint32_t, Event>& events,
+                          const char* what) {
+        for (const auto& e : events) {
+            bool covered = false;
+            for (const RecordOverlap& o : found)
+                covered = covered || (e.first - o.lngAddress < o.lngLength && o.lngEarlierRecord == e.second.earlier &&
+                                      o.lngLaterRecord == e.second.later);
+            EXPECT_TRUE(covered) << what << " at " << FormatAddress(e.first) << ": "
+                                 << FormatAddress(e.second.later) << " over " << FormatAddress(e.second.earlier);
+        }
+        for (const RecordOverlap& o : found) {
+            const auto named = [&](uint32_t address) {
+                const auto range = events.equal_range(address);
+                for (auto it = range.first; it != range.second; ++it)
+                    if (it->second.earlier == o.lngEarlierRecord && it->second.later == o.lngLaterRecord) return true;
+                return false;
+            };
+            EXPECT_TRUE(named(o.lngAddress) && named(o.lngAddress + o.lngLength - 1))
+                << what << " range " << FormatAddress(o.lngAddress) << "+" << o.lngLength;
+        }
+    };
+    for (int trial = 0; trial < 60; ++trial) {
+        SCOPED_TRACE(trial);
+        std::vector<Placed> records;
+        for (uint32_t r = 0, count = 1 + next(40); r < count; ++r) {
+            const uint32_t length = 1 + next(next(2) ? 3 : 24);
+            if (!records.empty() && next(2) != 0) {
+                const Placed& last = records.back();
+                records.push_back({uint32_t(last.address + last.bytes.size() + (next(4) == 0 ? next(8) : 0)),
+                                   std::vector<uint8_t>(length, uint8_t(next(3)))});
+            } else {
+                records.push_back({places[next(5)] + next(0x30), std::vector<uint8_t>(length, uint8_t(next(3)))});
+            }
+        }
+        // The model: each position of the 32 MiB space, its byte, record and time.
+        struct Byte {
+            uint8_t value;
+            uint32_t record;
+            uint32_t address;
+            std::size_t time;
+        };
+        std::map<uint32_t, Byte> space;
+        std::multimap<uint32_t, Event> asTheyCome;
+        std::size_t time = 0;
+        for (const Placed& r : records) {
+            for (std::size_t i = 0; i < r.bytes.size(); ++i) {
+                const uint32_t address = uint32_t(r.address + i);
+                const uint32_t position = address % kLargestRomSize;
+                const auto at = space.find(position);
+                if (at != space.end() && at->second.value != r.bytes[i])
+                    asTheyCome.insert({address, {at->second.record, r.address}});
+                space[position] = {r.bytes[i], r.address, address, time++};
+            }
+        }
+        RomImageBuilder builder;
+        for (const Placed& r : records) builder.PlaceRecord(r.address, r.bytes.data(), r.bytes.size());
+        ASSERT_LT(builder.Overlaps().size(), RomImageBuilder::kMostOverlaps);
+        const std::vector<RecordOverlap> scanned = builder.Overlaps();
+        check(scanned, asTheyCome, "as they come");
+
+        const uint32_t size = 0x80000;
+        std::map<uint32_t, std::vector<Byte>> folded;
+        for (const auto& p : space) folded[p.first % size].push_back(p.second);
+        std::multimap<uint32_t, Event> byTheSize;
+        for (const auto& f : folded) {
+            const Byte* kept = &f.second.front();
+            for (const Byte& b : f.second)
+                if (b.time > kept->time) kept = &b;
+            for (const Byte& b : f.second)
+                if (b.value != kept->value && b.record != kept->record)
+                    byTheSize.insert({kept->address, {b.record, kept->record}});
+        }
+        builder.Finish(int32_t(size), DefaultHeaderFields());
+        const std::vector<RecordOverlap> all = builder.Overlaps();
+        check(std::vector<RecordOverlap>(all.begin() + long(scanned.size()), all.end()), byTheSize, "by the size");
+    }
 }

@@ -305,6 +305,36 @@ inline std::vector<Seed> Corpus() {
     IsxBuilder zero;
     for (uint32_t i = 0; i < 200; ++i) zero.Data(0x07000000 + i, {});
     add("many-empty-records", zero);
+    // One-byte records in order (one run of the image), and records of other places
+    // that fold onto them in a 512 KiB image, before, after and between them: where
+    // two addresses fold onto one byte, the later record wins.
+    const auto inOrder = [](IsxBuilder& isx, uint32_t from, uint32_t count, uint8_t seed) {
+        for (uint32_t i = 0; i < count; ++i) isx.Data(from + i, {uint8_t(i * 7 + seed)});
+    };
+    IsxBuilder foldedAfter;
+    inOrder(foldedAfter, 0x07000000, 3000, 1);
+    foldedAfter.Data(0x05800000, Pattern(64, 2)).Data(0x80000100, Pattern(16, 3));
+    inOrder(foldedAfter, 0x07000000 + 3000, 100, 4);
+    add("runs-folded-after", foldedAfter);
+    IsxBuilder foldedBefore;
+    foldedBefore.Data(0x05800000, Pattern(64, 5)).Data(0x00000100, Pattern(16, 6));
+    inOrder(foldedBefore, 0x07000000, 3000, 7);
+    add("runs-folded-before", foldedBefore);
+    IsxBuilder interleaved;
+    for (uint32_t i = 0; i < 1000; ++i) {
+        const uint32_t first = i % 3 == 0 ? 0x05800000 : 0x07000000;
+        interleaved.Data(first + i, {uint8_t(i)}).Data((first ^ 0x05800000 ^ 0x07000000) + i, {uint8_t(~i)});
+    }
+    add("runs-interleaved", interleaved);
+    // Runs that end where the record length changes, and records that go round the
+    // end of the 32 MiB space (0x07FFFFFF to 0x08000000) in the middle of a run.
+    IsxBuilder ofLengths;
+    for (uint32_t i = 0; i < 50; ++i) ofLengths.Data(0x07000000 + 2 * i, Pattern(2, i));
+    for (uint32_t i = 0; i < 50; ++i) ofLengths.Data(0x07000064 + 3 * i, Pattern(3, i));
+    ofLengths.Data(0x07000010, Pattern(40, 8));
+    for (uint32_t i = 0; i < 6; ++i) ofLengths.Data(0x07FFFFC8 + 16 * i, Pattern(16, 20 + i));
+    ofLengths.Data(0x07FFFFF0, {0xAB}).Data(0x08000004, Pattern(3, 9));
+    add("runs-of-lengths", ofLengths);
     AddElfSeeds(seeds);
     return seeds;
 }

@@ -6,6 +6,9 @@
 //   isxgen corpus DIR     small files of every record kind and every way to break one (fuzz seeds)
 //   isxgen stack N FILE   N records of a whole 16 MiB image each, all at 0x07000000 (later ones
 //                         win), and a header record: N * 16 MiB of input for one 16 MiB ROM
+//   isxgen tiny N FILE    N one-byte records from 0x07000000 on, going round the first 2,000,000
+//                         addresses (a byte that comes again has its old value), and a header
+//                         record: what a linker writing a record per object gives, many times over
 //   isxgen elf FILE       an ELF32 V810 program as its linker leaves it: code at 0x07000000,
 //                         data stored after it but run at 0x05000000, bss, and the ROM header
 //                         and vectors as a segment at the top of a 512 KiB ROM
@@ -59,6 +62,34 @@ bool WriteStack(const std::string& path, unsigned count) {
     return ok;
 }
 
+// One record of 9 bytes and its byte at a time: 20,000,000 records make 200 MB.
+bool WriteTiny(const std::string& path, unsigned long count) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        std::perror(path.c_str());
+        return false;
+    }
+    constexpr uint32_t kRound = 2000000;
+    bool ok = true;
+    std::vector<uint8_t> block;
+    for (unsigned long i = 0; i < count && ok; ++i) {
+        const uint32_t at = uint32_t(i % kRound);
+        IsxBuilder record;
+        record.Byte(0x11).Word(0x07000000 + at).Word(1).Byte(uint8_t(at * 7 + (at >> 8)));
+        block.insert(block.end(), record.Bytes().begin(), record.Bytes().end());
+        if (block.size() >= (1u << 20) || i + 1 == count) {
+            ok = std::fwrite(block.data(), 1, block.size(), f) == block.size();
+            block.clear();
+        }
+    }
+    IsxBuilder tail;
+    tail.Data(0xFFFFFDE0, RomHeaderBytes("HALDRIM TINY", "HD", "HTNY", 0)).Byte(0x13);
+    ok = ok && std::fwrite(tail.Bytes().data(), 1, tail.Bytes().size(), f) == tail.Bytes().size();
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) std::perror(path.c_str());
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,6 +100,14 @@ int main(int argc, char** argv) {
             return 2;
         }
         return WriteStack(argv[3], unsigned(count)) ? 0 : 2;
+    }
+    if (argc == 4 && std::string(argv[1]) == "tiny") {
+        const long count = std::strtol(argv[2], nullptr, 10);
+        if (count < 1 || count > 100000000) {
+            (void)std::fprintf(stderr, "isxgen tiny: N is 1 to 100000000\n");
+            return 2;
+        }
+        return WriteTiny(argv[3], static_cast<unsigned long>(count)) ? 0 : 2;
     }
     const std::string mode = argc == 3 ? argv[1] : "";
     if (mode == "corpus") {
@@ -91,7 +130,8 @@ int main(int argc, char** argv) {
     if (mode != "example" && mode != "example-header" && mode != "large") {
         (void)std::fprintf(stderr, "usage: isxgen example|example-header|large|elf FILE\n"
                                    "       isxgen corpus|elf-bad|elf-layouts DIR\n"
-                                   "       isxgen stack N FILE\n");
+                                   "       isxgen stack N FILE\n"
+                                   "       isxgen tiny N FILE\n");
         return 2;
     }
     IsxBuilder isx = mode == "large" ? isxcorpus::Large() : isxcorpus::Example(mode == "example-header");
