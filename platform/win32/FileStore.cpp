@@ -61,6 +61,14 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+// Windows drops the blanks and dots at a name's end: a name of nothing else (but
+// "." and "..", which name folders) leaves no file name at all.
+bool NamesNoFile(const std::string& path) {
+    const std::size_t slash = path.find_last_of("\\/:");
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return !name.empty() && name != "." && name != ".." && name.find_first_not_of(" .") == std::string::npos;
+}
+
 bool IsPlainFile(HANDLE file) { return GetFileType(file) == FILE_TYPE_DISK; }
 
 }  // namespace
@@ -69,6 +77,7 @@ std::string ResolveWriteTarget(const std::string&, const std::string& path) { re
 
 TemporaryFile CreateTemporaryBeside(const std::string& shown, const std::string& target) {
     if (target.empty()) throw ConversionError("cannot create \"\": no file name given");
+    if (NamesNoFile(target)) throw ConversionError("cannot create \"" + shown + "\": no file name given");
     // A name too long would fail only when the file is put in place, after another
     // output may have been: refuse it now.
     if (target.size() >= MAX_PATH) Fail("cannot create", shown, ERROR_FILENAME_EXCED_RANGE);

@@ -27,7 +27,24 @@ std::string GoodIsx() {
     return IsxBuilder().FileHeader("outside").Data(0x07000000, code).Data(0x07000100, {1, 2}).Byte(0x14).Text();
 }
 
-// Keys as the keyboard gives them: down, then up, with Shift held when asked.
+// Keys as the keyboard gives them: down, then up, with a modifier held when asked.
+void PressChord(WORD modifier, WORD key) {
+    std::vector<INPUT> input;
+    auto add = [&](WORD vk, DWORD flags) {
+        INPUT i = {};
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = vk;
+        i.ki.wScan = WORD(MapVirtualKeyA(vk, 0));  // MAPVK_VK_TO_VSC
+        i.ki.dwFlags = flags;
+        input.push_back(i);
+    };
+    add(modifier, 0);
+    add(key, 0);
+    add(key, KEYEVENTF_KEYUP);
+    add(modifier, KEYEVENTF_KEYUP);
+    ASSERT_EQ(SendInput(UINT(input.size()), input.data(), sizeof(INPUT)), input.size());
+}
+
 void PressKey(WORD key, bool shift = false) {
     std::vector<INPUT> input;
     auto add = [&](WORD vk, DWORD flags) {
@@ -166,7 +183,100 @@ std::string NameOf(HWND window, HWND control) {
     return "editor member " + std::to_string(id);
 }
 
+const ControlId kButtons[] = {ControlId::cmdLoad, ControlId::cmdSave, ControlId::cmdConvert, ControlId::cmdLog};
+
+// What each button opens first.
+const char* OpenedBy(ControlId button) {
+    switch (button) {
+        case ControlId::cmdLoad: return "Load ISX File...";
+        case ControlId::cmdSave: return "Save ROM File As...";
+        case ControlId::cmdLog: return "Save Log File As...";
+        default: return "Scan complete";
+    }
+}
+
+// The buttons drawn as the default, by name: one, always.
+std::vector<std::string> DrawnAsDefault(const RunningHaldrim& haldrim) {
+    std::vector<std::string> drawn;
+    for (ControlId id : kButtons)
+        if ((GetWindowLongA(haldrim.Ctl(id), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+            drawn.push_back(RowOf(id).name);
+    return drawn;
+}
+
+// Enter, then the box or dialog that button opens, closed again with its OK or Cancel.
+void EnterOpens(RunningHaldrim& haldrim, ControlId button) {
+    SCOPED_TRACE(RowOf(button).name);
+    PressKey(VK_RETURN);
+    HWND opened = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (opened = FindThreadWindow(haldrim.Thread(), "#32770", OpenedBy(button))); }))
+        << "Enter did not open " << OpenedBy(button);
+    PostMessageA(opened, WM_COMMAND, button == ControlId::cmdConvert ? IDOK : IDCANCEL, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(opened) && IsWindowEnabled(haldrim.Ctl(ControlId::cmdLoad)); }));
+}
+
 }  // namespace
+
+// Right after start-up the focus is on "Load ISX File...", drawn as the default;
+// Enter opens its dialog.
+TEST(HaldrimExeKeys, EnterOnTheFocusedButtonFromStartUp) {
+    ASSERT_FALSE(Options().strHaldrim.empty()) << "give --haldrim PATH";
+    RunningHaldrim haldrim;
+    ASSERT_TRUE(haldrim.Window());
+    ASSERT_TRUE(haldrim.ToFront());
+    ASSERT_TRUE(PumpUntil([&] { return haldrim.Focus() == haldrim.Ctl(ControlId::cmdLoad); }));
+    EXPECT_EQ(DrawnAsDefault(haldrim), std::vector<std::string>{"cmdLoad"});
+    EnterOpens(haldrim, ControlId::cmdLoad);
+    EXPECT_FALSE(haldrim.Exited());
+}
+
+// Wherever the focus is, Enter presses the one button drawn as the default: the
+// focused button, else CONVERT from the path boxes and the header fields.
+TEST_F(HaldrimExeTest, EnterPressesTheButtonDrawnAsTheDefault) {
+    const HWND window = haldrim_.Window();
+    // Where the last run left the focus, first.
+    const std::vector<std::string> afterRun = DrawnAsDefault(haldrim_);
+    ASSERT_EQ(afterRun.size(), 1u) << ::testing::PrintToString(afterRun);
+    for (ControlId id : kButtons)
+        if (afterRun[0] == RowOf(id).name) EnterOpens(haldrim_, id);
+
+    struct Case { const char* name; HWND clicked; int tabs; ControlId pressed; };
+    const Case cases[] = {
+        {"the ROM path box", haldrim_.Ctl(ControlId::txtSave), 0, ControlId::cmdConvert},
+        {"Tab to the ROM button", haldrim_.Ctl(ControlId::txtSave), 1, ControlId::cmdSave},
+        {"Tab on to CONVERT", haldrim_.Ctl(ControlId::txtSave), 2, ControlId::cmdConvert},
+        {"Tab on to the log button", haldrim_.Ctl(ControlId::txtSave), 3, ControlId::cmdLog},
+        {"the ISX path box", haldrim_.Ctl(ControlId::txtLoad), 0, ControlId::cmdConvert},
+        {"the title field", EditorMember(window, ControlId::txtBase, 1), 0, ControlId::cmdConvert},
+        {"Tab from the game code to the version list", EditorMember(window, ControlId::txtBase, 3), 1,
+         ControlId::cmdConvert},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(haldrim_.ToFront());
+        ASSERT_TRUE(ClickInto(c.clicked)) << NameOf(window, haldrim_.Focus());
+        for (int i = 0; i < c.tabs; ++i) {
+            const HWND from = haldrim_.Focus();
+            PressKey(VK_TAB);
+            ASSERT_TRUE(PumpUntil([&] { return haldrim_.Focus() != from; }));
+        }
+        EXPECT_EQ(DrawnAsDefault(haldrim_), std::vector<std::string>{RowOf(c.pressed).name});
+        EnterOpens(haldrim_, c.pressed);
+    }
+    EXPECT_FALSE(haldrim_.Exited());
+}
+
+// Alt+F4 closes the window from the version list too (Wine's list keeps the
+// system keys to itself).
+TEST_F(HaldrimExeTest, AltF4ClosesTheWindowFromTheVersionList) {
+    const HWND window = haldrim_.Window();
+    const HWND list = EditorMember(window, ControlId::lstBase, 6);
+    ASSERT_TRUE(ClickInto(EditorMember(window, ControlId::txtBase, 3)));
+    PressKey(VK_TAB);
+    ASSERT_TRUE(PumpUntil([&] { return haldrim_.Focus() == list; })) << NameOf(window, haldrim_.Focus());
+    PressChord(VK_MENU, VK_F4);
+    EXPECT_TRUE(PumpUntil([&] { return haldrim_.Exited(); })) << "Alt+F4 left the window open";
+}
 
 TEST_F(HaldrimExeTest, EscapeNeverClosesTheWindow) {
     const HWND window = haldrim_.Window();

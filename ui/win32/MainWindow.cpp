@@ -25,6 +25,7 @@ namespace {
 const char kWindowClass[] = "HaldrimMainWindow";
 const char kPictureClass[] = "HaldrimPicture";
 const char kNewLine[] = "\r\n";
+const char kHeaderErrorTitle[] = "Header not valid";
 
 // The display is appended to in pieces of these sizes (see AppendToDisplay).
 constexpr std::size_t kFirstDisplayPiece = 64 * 1024;
@@ -166,6 +167,7 @@ bool MainWindow::Create(int showCommand) {
     UpdateWindow(hwnd_);
     focus_ = Control(ControlId::cmdLoad);
     SetFocus(focus_);
+    ShowDefaultButton();
     return true;
 }
 
@@ -343,13 +345,24 @@ std::string MainWindow::GetDisplayText() { return WindowText(Control(ControlId::
 void MainWindow::SetDisplayText(const std::string& text) {
     HWND display = Control(ControlId::txtData);
     const std::string shown = DisplayableText(text);
+    if (running_) runDisplayBegun_ = true;
     // Setting a long text whole keeps the edit control busy for seconds (a hundred
-    // thousand lines under Wine); a text that only grows is appended instead.
-    const std::string current = WindowText(display);
-    if (shown.size() >= current.size() && shown.compare(0, current.size(), current) == 0)
-        AppendToDisplay(shown.substr(current.size()));
-    else
+    // thousand lines under Wine); a text that only grows is appended instead. A
+    // shorter text cannot only grow, and the display is not read for it.
+    const int length = GetWindowTextLengthA(display);
+    if (length > 0 && shown.size() >= std::size_t(length)) {
+        const std::string current = WindowText(display);
+        if (shown.compare(0, current.size(), current) == 0) {
+            AppendToDisplay(shown.substr(current.size()));
+            return;
+        }
+    }
+    if (shown.size() <= kFirstDisplayPiece) {
         SetWindowTextA(display, shown.c_str());
+        return;
+    }
+    SetWindowTextA(display, "");
+    AppendToDisplay(shown);
 }
 
 // In pieces sized to take about kDisplayStepMs each, with the events of a run let
@@ -430,7 +443,7 @@ void MainWindow::RunWaitingEvents() {
     // Every command is switched off meanwhile, so only repaints, moves, resizes
     // and scrolling can run here.
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
             // Not ours to take: the message loop ends the program after the run.
             PostQuitMessage(int(msg.wParam));
@@ -438,7 +451,7 @@ void MainWindow::RunWaitingEvents() {
         }
         if (!TranslateNavigation(msg)) {
             TranslateMessage(&msg);
-            DispatchMessageA(&msg);
+            DispatchMessageW(&msg);
         }
     }
 }
@@ -447,8 +460,23 @@ std::vector<HeaderField> MainWindow::GetHeaderFields() {
     return ReadHeaderEditorFields(editor_);
 }
 
+void MainWindow::ShowDisplayEnd() {
+    HWND display = Control(ControlId::txtData);
+    const LPARAM end = GetWindowTextLengthA(display);
+    SendMessageA(display, EM_SETSEL, WPARAM(end), end);
+    SendMessageA(display, EM_SCROLLCARET, 0, 0);
+}
+
 void MainWindow::cmdConvert_Click() {
+    // A header the ROM cannot hold as typed stops CONVERT before anything is read.
+    const std::string problem = HeaderEditorProblem(editor_);
+    if (!problem.empty()) {
+        MessageBoxW(hwnd_, WideFromUtf8(problem + ".").c_str(), WideFromUtf8(kHeaderErrorTitle).c_str(),
+                    MB_OK | MB_ICONERROR);
+        return;
+    }
     running_ = true;
+    runDisplayBegun_ = false;
     // The log is the last run's: one that stops before its scan begins has none yet.
     // The full log goes to a file of its own; Save Log As copies it.
     state_.strLog.clear();
@@ -471,7 +499,13 @@ void MainWindow::ReportRunError(const std::string& cause) {
     // The engine stops with the inputs locked; the window must be usable again
     // before the box, as after a run that ends well.
     const std::string line = RunErrorDisplayLine(cause);
-    SetDisplayText(GetDisplayText() + kNewLine + line);
+    // A run refused before its scan has no display of its own: the line replaces
+    // the last run's. After a scan began it follows what the scan showed.
+    if (runDisplayBegun_)
+        AppendToDisplay(kNewLine + line);
+    else
+        SetDisplayText(line);
+    ShowDisplayEnd();
     AppendRunErrorToLog(line);
     UnlockInputs();
     MessageBoxA(hwnd_, RunErrorMessage(cause).c_str(), kRunErrorTitle, MB_OK | MB_ICONERROR);
@@ -545,6 +579,7 @@ void MainWindow::lblLoad_MouseUp(int button, int, int, int) {
 }
 
 void MainWindow::OnCommand(int id, int code) {
+    if (code == BN_SETFOCUS || code == EN_SETFOCUS || code == CBN_SETFOCUS) ShowDefaultButton();
     switch (static_cast<ControlId>(id)) {
         case ControlId::cmdLoad:
             if (code == BN_CLICKED) cmdLoad_Click();
@@ -576,14 +611,60 @@ void MainWindow::MoveFocus(HWND control) {
     SetFocus(control);
 }
 
-bool MainWindow::TranslateNavigation(MSG& msg) { return hwnd_ && IsDialogMessageA(hwnd_, &msg); }
+bool MainWindow::IsCommandButton(HWND control) const {
+    for (ControlId id : {ControlId::cmdLoad, ControlId::cmdSave, ControlId::cmdConvert, ControlId::cmdLog})
+        if (control && control == Control(id)) return true;
+    return false;
+}
+
+HWND MainWindow::DefaultButton() const {
+    HWND focus = GetFocus();
+    return IsCommandButton(focus) ? focus : Control(ControlId::cmdConvert);
+}
+
+void MainWindow::ShowDefaultButton() {
+    const HWND chosen = DefaultButton();
+    for (ControlId id : {ControlId::cmdLoad, ControlId::cmdSave, ControlId::cmdConvert, ControlId::cmdLog}) {
+        HWND button = Control(id);
+        if (!button) continue;
+        const LONG_PTR type = GetWindowLongPtrW(button, GWL_STYLE) & BS_TYPEMASK;
+        const LONG_PTR wanted = button == chosen ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        if (type != wanted) SendMessageW(button, BM_SETSTYLE, WPARAM(wanted), TRUE);
+    }
+}
+
+bool MainWindow::TranslateNavigation(MSG& msg) {
+    if (!hwnd_) return false;
+    // Enter presses the focused button itself; from a box or a list IsDialogMessage
+    // asks DM_GETDEFID and presses the button drawn as the default.
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN) {
+        HWND focus = GetFocus();
+        if (IsCommandButton(focus)) {
+            if (IsWindowEnabled(focus))
+                SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(focus), BN_CLICKED), LPARAM(focus));
+            return true;
+        }
+    }
+    // Wine's drop-down list keeps every system key to itself, Alt+F4 included.
+    if (msg.message == WM_SYSKEYDOWN && msg.wParam == VK_F4 && (msg.lParam & (LPARAM(1) << 29)) &&
+        msg.hwnd != hwnd_ && IsChild(hwnd_, msg.hwnd)) {
+        SendMessageW(hwnd_, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return true;
+    }
+    if (!IsDialogMessageW(hwnd_, &msg)) return false;
+    // Wine's Tab moves the default look on its own way (to nothing, into a list).
+    if (msg.message == WM_KEYDOWN) ShowDefaultButton();
+    return true;
+}
 
 int MainWindow::RunMessageLoop() {
+    // The wide forms throughout: typed characters outside the system's code page
+    // reach the boxes whole.
     MSG msg = {};
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (!TranslateNavigation(msg)) {
             TranslateMessage(&msg);
-            DispatchMessageA(&msg);
+            DispatchMessageW(&msg);
         }
     }
     return int(msg.wParam);
@@ -607,6 +688,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_SIZE:
             Form_Resize();
+            return 0;
+        case DM_GETDEFID:
+            if (HWND button = DefaultButton()) return MAKELRESULT(GetDlgCtrlID(button), DC_HASDEFID);
             return 0;
         case WM_GETMINMAXINFO:
             // Dragging stops at the minimum that Form_Resize would snap back to.

@@ -8,6 +8,30 @@ std::string WindowText(HWND hwnd) {
     return text;
 }
 
+std::wstring WindowTextWide(HWND hwnd) {
+    const int length = GetWindowTextLengthW(hwnd);
+    std::wstring text(std::size_t(length) + 1, L'\0');
+    const int got = GetWindowTextW(hwnd, &text[0], length + 1);
+    text.resize(std::size_t(got > 0 ? got : 0));
+    return text;
+}
+
+std::wstring WideFromUtf8(const std::string& utf8) {
+    if (utf8.empty()) return std::wstring();
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
+    std::wstring wide(std::size_t(length > 0 ? length : 0), L'\0');
+    if (length > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), &wide[0], length);
+    return wide;
+}
+
+std::string Utf8FromWide(const std::wstring& wide) {
+    if (wide.empty()) return std::string();
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(std::size_t(length > 0 ? length : 0), '\0');
+    if (length > 0) WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), &utf8[0], length, nullptr, nullptr);
+    return utf8;
+}
+
 namespace {
 
 // Runs measure with the control's font selected into a device context of its own.
@@ -73,7 +97,8 @@ ControlClass ClassOf(const ControlRow& row, const char* containerClass) {
         case ControlKind::TextBox:
             return {"EDIT", DWORD(ES_AUTOHSCROLL) | tab, WS_EX_CLIENTEDGE};
         case ControlKind::Button:
-            return {"BUTTON", DWORD(BS_PUSHBUTTON) | tab, 0};
+            // Told when it takes the focus: the focused button is drawn as the default.
+            return {"BUTTON", DWORD(BS_PUSHBUTTON | BS_NOTIFY) | tab, 0};
         case ControlKind::Display:
             return {"EDIT",
                     DWORD(ES_MULTILINE | ES_AUTOHSCROLL | ES_AUTOVSCROLL | ES_WANTRETURN) | WS_HSCROLL | WS_VSCROLL | tab,

@@ -9,6 +9,10 @@
 #include "ui/ControlTable.h"
 
 std::string WindowText(HWND hwnd);
+// The text as the control holds it, every character whole.
+std::wstring WindowTextWide(HWND hwnd);
+std::wstring WideFromUtf8(const std::string& utf8);
+std::string Utf8FromWide(const std::wstring& wide);
 
 // The size of text in the control's font, and one line's height of that font.
 SIZE TextExtent(HWND control, const std::string& text);
