@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/ConversionError.h"
+#include "platform/win32/WidePath.h"
 
 namespace {
 
@@ -36,13 +37,14 @@ std::string SystemMessage(DWORD error) {
 // The temporary files being written, for the console's control handler, which runs
 // on a thread of its own while the program goes on.
 constexpr int kSlots = 8;
-char g_names[kSlots][MAX_PATH + 1];
+wchar_t g_names[kSlots][MAX_PATH + 1];
 volatile LONG g_used[kSlots];
 volatile LONG g_interrupted;
 
 void Forget(const std::string& name) {
+    const std::wstring wide = WidePath(name);
     for (int i = 0; i < kSlots; ++i)
-        if (g_used[i] && name == g_names[i]) InterlockedExchange(&g_used[i], 0);
+        if (g_used[i] && wide == g_names[i]) InterlockedExchange(&g_used[i], 0);
 }
 
 BOOL WINAPI RemoveTemporariesAndEnd(DWORD) {
@@ -50,7 +52,7 @@ BOOL WINAPI RemoveTemporariesAndEnd(DWORD) {
     // The files are open for deleting too: each goes when its last handle closes,
     // at the latest when the process ends.
     for (int i = 0; i < kSlots; ++i)
-        if (g_used[i]) DeleteFileA(g_names[i]);
+        if (g_used[i]) DeleteFileW(g_names[i]);
     return FALSE;  // the default handler ends the program
 }
 
@@ -80,14 +82,15 @@ TemporaryFile CreateTemporaryBeside(const std::string& shown, const std::string&
     if (NamesNoFile(target)) throw ConversionError("cannot create \"" + shown + "\": no file name given");
     // A name too long would fail only when the file is put in place, after another
     // output may have been: refuse it now.
-    if (target.size() >= MAX_PATH) Fail("cannot create", shown, ERROR_FILENAME_EXCED_RANGE);
-    const DWORD attributes = GetFileAttributesA(target.c_str());
+    const std::wstring wideTarget = WidePath(target);
+    if (wideTarget.size() >= MAX_PATH) Fail("cannot create", shown, ERROR_FILENAME_EXCED_RANGE);
+    const DWORD attributes = GetFileAttributesW(wideTarget.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         if (attributes & FILE_ATTRIBUTE_DIRECTORY)
             throw ConversionError("cannot create \"" + shown + "\": it is a folder");
         if (attributes & FILE_ATTRIBUTE_READONLY)
             throw ConversionError("cannot create \"" + shown + "\": the file is read-only");
-        HANDLE existing = CreateFileA(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        HANDLE existing = CreateFileW(wideTarget.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, 0, nullptr);
         if (existing != INVALID_HANDLE_VALUE) {
             const bool plain = IsPlainFile(existing);
@@ -96,17 +99,18 @@ TemporaryFile CreateTemporaryBeside(const std::string& shown, const std::string&
         }
     }
     // A short name of its own: the target's name may already be as long as a name can be.
-    char name[MAX_PATH + 1] = {};
-    if (GetTempFileNameA(FolderOf(target).c_str(), "hal", 0, name) == 0) Fail("cannot create", shown, GetLastError());
+    wchar_t name[MAX_PATH + 1] = {};
+    if (GetTempFileNameW(WidePath(FolderOf(target)).c_str(), L"hal", 0, name) == 0)
+        Fail("cannot create", shown, GetLastError());
     TemporaryFile temp;
-    temp.name = name;
+    temp.name = PathText(name);
     for (int i = 0; i < kSlots; ++i) {
         if (g_used[i]) continue;
-        lstrcpynA(g_names[i], name, MAX_PATH + 1);
+        lstrcpynW(g_names[i], name, MAX_PATH + 1);
         InterlockedExchange(&g_used[i], 1);
         break;
     }
-    HANDLE file = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+    HANDLE file = CreateFileW(name, GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                               nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
@@ -140,7 +144,7 @@ void ReplaceWithTemporary(const std::string& shown, TemporaryFile& temp, const s
         RemoveTemporary(temp);
         throw ConversionError("cannot create \"" + shown + "\": interrupted");
     }
-    if (!MoveFileExA(temp.name.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    if (!MoveFileExW(WidePath(temp.name).c_str(), WidePath(target).c_str(), MOVEFILE_REPLACE_EXISTING)) {
         const DWORD error = GetLastError();
         RemoveTemporary(temp);
         Fail("cannot create", shown, error);
@@ -151,26 +155,26 @@ void ReplaceWithTemporary(const std::string& shown, TemporaryFile& temp, const s
 void RemoveTemporary(TemporaryFile& temp) noexcept {
     if (temp.handle != -1) CloseHandle(reinterpret_cast<HANDLE>(std::exchange(temp.handle, -1)));
     if (temp.name.empty()) return;
-    DeleteFileA(temp.name.c_str());
+    DeleteFileW(WidePath(temp.name).c_str());
     Forget(temp.name);
 }
 
 void RemoveTemporariesOnInterrupt() { SetConsoleCtrlHandler(RemoveTemporariesAndEnd, TRUE); }
 
 TemporaryFile CreateScratchFile() {
-    char folder[MAX_PATH + 1] = {};
-    const DWORD length = GetTempPathA(sizeof folder, folder);
+    wchar_t folder[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
     if (length == 0 || length > MAX_PATH) Fail("cannot create", "a file in the temporary folder", GetLastError());
-    char name[MAX_PATH + 1] = {};
-    if (GetTempFileNameA(folder, "hal", 0, name) == 0) Fail("cannot create", folder, GetLastError());
+    wchar_t name[MAX_PATH + 1] = {};
+    if (GetTempFileNameW(folder, L"hal", 0, name) == 0) Fail("cannot create", PathText(folder), GetLastError());
     // Gone when its handle closes, also when the program ends without closing it.
     // Writes always go to the end, whatever was read back meanwhile.
-    HANDLE file = CreateFileA(name, GENERIC_READ | FILE_APPEND_DATA, FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
+    HANDLE file = CreateFileW(name, GENERIC_READ | FILE_APPEND_DATA, FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        DeleteFileA(name);
-        Fail("cannot create", name, error);
+        DeleteFileW(name);
+        Fail("cannot create", PathText(name), error);
     }
     TemporaryFile temp;
     temp.handle = reinterpret_cast<intptr_t>(file);
@@ -206,10 +210,11 @@ void UseBinaryStandardStreams(bool input, bool output) {
 int OccupyClosedStandardStreams() { return 0; }
 
 std::FILE* OpenInputFile(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const std::wstring wide = WidePath(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         throw ConversionError("cannot open \"" + path + "\": it is a folder");
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = _wfopen(wide.c_str(), L"rb");
     if (!file) throw ConversionError(DescribeFileError("cannot open", path));
     if (!IsPlainFile(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))))) {
         (void)std::fclose(file);
@@ -228,16 +233,16 @@ struct Identity {
     DWORD volume = 0;
     DWORD indexHigh = 0;
     DWORD indexLow = 0;
-    std::string name;
+    std::wstring name;
 
     bool operator==(const Identity& other) const {
         return kind == other.kind && volume == other.volume && indexHigh == other.indexHigh &&
-               indexLow == other.indexLow && lstrcmpiA(name.c_str(), other.name.c_str()) == 0;
+               indexLow == other.indexLow && lstrcmpiW(name.c_str(), other.name.c_str()) == 0;
     }
 };
 
-bool IdentifyExisting(const std::string& path, Identity& id) {
-    HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+bool IdentifyExisting(const std::wstring& path, Identity& id) {
+    HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     BY_HANDLE_FILE_INFORMATION info{};
@@ -250,22 +255,23 @@ bool IdentifyExisting(const std::string& path, Identity& id) {
     return true;
 }
 
-Identity Identify(const std::string& path) {
+Identity Identify(const std::string& text) {
     Identity id;
+    const std::wstring path = WidePath(text);
     if (IdentifyExisting(path, id)) return id;
     // The full path drops "." and "..", and the dots and blanks that Windows ignores
     // at a name's end.
-    std::string full(MAX_PATH, '\0');
-    DWORD got = GetFullPathNameA(path.c_str(), DWORD(full.size()), &full[0], nullptr);
+    std::wstring full(MAX_PATH, L'\0');
+    DWORD got = GetFullPathNameW(path.c_str(), DWORD(full.size()), &full[0], nullptr);
     if (got >= full.size()) {
         full.resize(got + 1);
-        got = GetFullPathNameA(path.c_str(), DWORD(full.size()), &full[0], nullptr);
+        got = GetFullPathNameW(path.c_str(), DWORD(full.size()), &full[0], nullptr);
     }
     full.resize(got < full.size() ? got : 0);
     if (full.empty()) full = path;
-    const std::size_t slash = full.find_last_of("\\/");
-    id.name = slash == std::string::npos ? full : full.substr(slash + 1);
-    if (IdentifyExisting(FolderOf(full), id)) {
+    const std::size_t slash = full.find_last_of(L"\\/");
+    id.name = slash == std::wstring::npos ? full : full.substr(slash + 1);
+    if (IdentifyExisting(WidePath(FolderOf(PathText(full))), id)) {
         id.kind = 1;
         return id;
     }

@@ -17,6 +17,7 @@
 #include "tools/IsxCorpus.h"
 #include "ui/AboutBox.h"
 #include "ui/win32/MainWindow.h"
+#include "platform/win32/WidePath.h"
 #include "ui/win32/WindowHelpers.h"
 
 namespace {
@@ -573,9 +574,9 @@ TEST_F(FileChoiceTest, PathsInLongFoldersOpenTheDialogsInTheirDefaultFolder) {
 
         std::string opened;
         auto look = [&](HWND dialog, std::vector<std::string>&) {
-            char path[2048] = {};
-            SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof path, reinterpret_cast<LPARAM>(path));
-            opened = path;
+            wchar_t path[2048] = {};
+            SendMessageW(dialog, CDM_GETFOLDERPATH, 2048, reinterpret_cast<LPARAM>(path));
+            opened = PathText(path);
         };
         const char* title = c.button == ControlId::cmdLoad ? kIsxTitle : kRomTitle;
         const auto problems = Click(c.button, {Dialog({title, {}, c.file ? c.file : "", {}, IDCANCEL, look})});
@@ -941,6 +942,77 @@ TEST_F(FileChoiceTest, TitlesBeyondAsciiReachTheRomAsTheCommandLineWritesThem) {
     EXPECT_FALSE(FileExists(rom));
     EXPECT_EQ(TextOf(Ctl(ControlId::txtData)), before);
     EXPECT_TRUE(IsWindowEnabled(Ctl(ControlId::cmdConvert)));
+}
+
+namespace {
+
+void WriteWide(const std::wstring& path, const std::string& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD wrote = 0;
+    WriteFile(file, bytes.data(), DWORD(bytes.size()), &wrote, nullptr);
+    CloseHandle(file);
+}
+
+std::string ReadWide(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::string();
+    std::string bytes(GetFileSize(file, nullptr), '\0');
+    DWORD got = 0;
+    ReadFile(file, &bytes[0], DWORD(bytes.size()), &got, nullptr);
+    CloseHandle(file);
+    bytes.resize(got);
+    return bytes;
+}
+
+}  // namespace
+
+// A file named in characters the system's code page lacks (ゲーム.isx under the
+// Western code page) is chosen in the open dialog and converts to ゲーム.VB; the
+// window's log and haldrim-cli.exe's name the path in the same bytes (UTF-8), and
+// both write the same ROM.
+TEST_F(FileChoiceTest, NamesBeyondTheCodePageConvertInTheWindowAndTheCommandLine) {
+    ASSERT_FALSE(Options().strCli.empty()) << "give --cli PATH";
+    TempFolder dir;
+    const std::string game = "\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0";  // ゲーム
+    const std::string isx = dir / (game + ".isx");
+    const std::string rom = dir / (game + ".VB");
+    WriteWide(Wide(isx), GoodIsx());
+
+    ChooseIsx(isx);
+    EXPECT_TRUE(WindowTextWide(Ctl(ControlId::txtLoad)) == Wide(isx));
+    EXPECT_EQ(State().strRomFile, rom);
+    EXPECT_TRUE(WindowTextWide(Ctl(ControlId::txtSave)) == Wide(rom));
+    ConvertNow();
+    const std::string made = ReadWide(Wide(rom));
+    EXPECT_EQ(made.size(), 0x80000u);
+    EXPECT_EQ(Lines(window_->GetDisplayText()).front(), "Scanning ISX File: " + isx);
+    EXPECT_EQ(Lines(Utf8FromWide(WindowTextWide(Ctl(ControlId::txtData)))).front(), "Scanning ISX File: " + isx);
+    const std::string windowLog = window_->LastLog();
+
+    // A path typed into the box, to a ROM of another such name.
+    const std::string typedRom = dir / (game + "2.VB");
+    SendMessageW(Ctl(ControlId::txtSave), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(typedRom).c_str()));
+    EXPECT_EQ(State().strRomFile, typedRom);
+    ConvertNow();
+    EXPECT_TRUE(ReadWide(Wide(typedRom)) == made);
+
+    // haldrim-cli.exe with the same name on its wide command line.
+    const std::wstring cli = Wide(Options().strCli);
+    const std::string cliRom = dir / (game + "-cli.VB");
+    const std::string cliLog = dir / (game + "-cli.log");
+    ASSERT_EQ(RunWide(cli, L"\"" + cli + L"\" -q -o \"" + Wide(cliRom) + L"\" -l \"" + Wide(cliLog) + L"\" \"" +
+                               Wide(isx) + L"\""),
+              0);
+    EXPECT_TRUE(ReadWide(Wide(cliRom)) == made) << "the command line's ROM differs";
+    const std::string logged = ReadWide(Wide(cliLog));
+    EXPECT_EQ(logged.rfind("Scanning ISX File: " + isx + "\r\n", 0), 0u) << logged.substr(0, 80);
+    EXPECT_EQ(windowLog.rfind("Scanning ISX File: " + isx + "\r\n", 0), 0u);
+    // And with the ROM path derived from the input's name.
+    DeleteFileW(Wide(rom).c_str());
+    ASSERT_EQ(RunWide(cli, L"\"" + cli + L"\" -q \"" + Wide(isx) + L"\""), 0);
+    EXPECT_TRUE(ReadWide(Wide(rom)) == made);
+    for (const std::string& path : {isx, rom, typedRom, cliRom, cliLog}) DeleteFileW(Wide(path).c_str());
 }
 
 int main(int argc, char** argv) { return RunWindowTests(argc, argv); }

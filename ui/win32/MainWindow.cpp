@@ -10,6 +10,7 @@
 
 #include "engine/Conversion.h"
 #include "engine/ConversionError.h"
+#include "platform/win32/WidePath.h"
 #include "ui/AboutBox.h"
 #include "ui/Banner.h"
 #include "ui/Captions.h"
@@ -28,10 +29,14 @@ const char kNewLine[] = "\r\n";
 const char kHeaderErrorTitle[] = "Header not valid";
 
 // The display is appended to in pieces of these sizes (see AppendToDisplay).
-constexpr std::size_t kFirstDisplayPiece = 64 * 1024;
+constexpr std::size_t kFirstDisplayPiece = 16 * 1024;
 constexpr std::size_t kSmallestDisplayPiece = 4 * 1024;
 constexpr std::size_t kLargestDisplayPiece = 4 * 1024 * 1024;
-constexpr std::size_t kDisplayStepMs = 80;
+// Events run between pieces: at least every 100 ms with the scan's own share.
+constexpr std::size_t kDisplayStepMs = 40;
+// What the display takes before it leaves lines out: the edit control keeps two
+// bytes a character and some forty a line, and the window is a 32-bit program.
+constexpr std::size_t kDisplayCapacity = std::size_t(160) << 20;
 
 int IndexOf(ControlId id) { return static_cast<int>(id) - kFirstFixedControl; }
 
@@ -191,9 +196,16 @@ bool MainWindow::CreateControls() {
         const ControlClass made = ClassOf(row, kPictureClass);
         HWND parent = row.container == row.id ? hwnd_ : Control(row.container);
         const ControlRect& at = row.design;
-        HWND control = CreateWindowExA(made.exStyle, made.className, row.text, WS_CHILD | WS_VISIBLE | made.style,
-                                       at.lngLeft, at.lngTop, at.lngWidth, at.lngHeight, parent,
-                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), instance_, nullptr);
+        auto* menu = reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id));
+        // The boxes hold paths and text beyond the system's code page whole.
+        const bool wide = row.kind == ControlKind::TextBox || row.kind == ControlKind::Display;
+        HWND control = wide ? CreateWindowExW(made.exStyle, WideFromUtf8(made.className).c_str(),
+                                              WideFromUtf8(row.text).c_str(), WS_CHILD | WS_VISIBLE | made.style,
+                                              at.lngLeft, at.lngTop, at.lngWidth, at.lngHeight, parent, menu,
+                                              instance_, nullptr)
+                            : CreateWindowExA(made.exStyle, made.className, row.text,
+                                              WS_CHILD | WS_VISIBLE | made.style, at.lngLeft, at.lngTop,
+                                              at.lngWidth, at.lngHeight, parent, menu, instance_, nullptr);
         if (!control) return false;
         controls_[IndexOf(row.id)] = control;
         SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(row.font)), FALSE);
@@ -250,8 +262,8 @@ void MainWindow::Form_Load() {
     caption_ = WindowCaption(app.strTitle, version);
     SetWindowTextA(hwnd_, caption_.c_str());
     // 5. The change handlers copy the texts back into the same fields.
-    SetWindowTextA(Control(ControlId::txtLoad), state_.strIsxFile.c_str());
-    SetWindowTextA(Control(ControlId::txtSave), state_.strRomFile.c_str());
+    SetWindowTextW(Control(ControlId::txtLoad), WidePath(state_.strIsxFile).c_str());
+    SetWindowTextW(Control(ControlId::txtSave), WidePath(state_.strRomFile).c_str());
     // 6. The editor has no members yet, so this reaches every other control.
     ApplyStartupState();
     // 7. The banner.
@@ -290,6 +302,8 @@ void MainWindow::EnableRomSelection() { ApplyControlStateSet(ControlStateSet::En
 void MainWindow::LockInputs() { ApplyControlStateSet(ControlStateSet::LockInputs); }
 void MainWindow::UnlockInputs() {
     // A run unlocks the window at its end, whichever way it ends.
+    ShowLinesLeftOut();
+    if (shownPercent_ >= 0) SetWindowTextA(hwnd_, ProgressCaption(caption_, 100).c_str());
     RestoreCaption();
     ApplyControlStateSet(ControlStateSet::UnlockInputs);
 }
@@ -340,7 +354,7 @@ HBRUSH MainWindow::ControlColours(HDC dc, HWND control) {
     return GetSysColorBrush(look.intBackColour);
 }
 
-std::string MainWindow::GetDisplayText() { return WindowText(Control(ControlId::txtData)); }
+std::string MainWindow::GetDisplayText() { return ShownText(WindowTextWide(Control(ControlId::txtData))); }
 
 void MainWindow::SetDisplayText(const std::string& text) {
     HWND display = Control(ControlId::txtData);
@@ -351,17 +365,17 @@ void MainWindow::SetDisplayText(const std::string& text) {
     // shorter text cannot only grow, and the display is not read for it.
     const int length = GetWindowTextLengthA(display);
     if (length > 0 && shown.size() >= std::size_t(length)) {
-        const std::string current = WindowText(display);
+        const std::string current = GetDisplayText();
         if (shown.compare(0, current.size(), current) == 0) {
             AppendToDisplay(shown.substr(current.size()));
             return;
         }
     }
     if (shown.size() <= kFirstDisplayPiece) {
-        SetWindowTextA(display, shown.c_str());
+        SetWindowTextW(display, ShownWide(shown).c_str());
         return;
     }
-    SetWindowTextA(display, "");
+    SetWindowTextW(display, L"");
     AppendToDisplay(shown);
 }
 
@@ -369,6 +383,13 @@ void MainWindow::SetDisplayText(const std::string& text) {
 // in between, and with the user's place (selection, line shown, scroll across) kept.
 void MainWindow::AppendToDisplay(const std::string& added) {
     HWND display = Control(ControlId::txtData);
+    // A display past its capacity, or one the edit control refused, counts the
+    // lines left out; the run's end says how many (ShowLinesLeftOut).
+    if (linesLeftOut_ > 0 || std::size_t(GetWindowTextLengthW(display)) + added.size() > kDisplayCapacity) {
+        if (linesLeftOut_ == 0) linesLeftOut_ = 1;  // the line the display ended in
+        linesLeftOut_ += std::count(added.begin(), added.end(), '\n');
+        return;
+    }
     int charWidth = 0;
     if (HDC dc = GetDC(display)) {
         HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(display, WM_GETFONT, 0, 0)));
@@ -397,8 +418,16 @@ void MainWindow::AppendToDisplay(const std::string& added) {
         SendMessageA(display, WM_SETREDRAW, FALSE, 0);
         // Beyond the end: the edit control takes its own length.
         SendMessageA(display, EM_SETSEL, WPARAM(INT_MAX), LPARAM(INT_MAX));
-        SendMessageA(display, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(added.substr(at, take).c_str()));
+        const int lengthBefore = GetWindowTextLengthW(display);
+        SendMessageW(display, EM_REPLACESEL, FALSE,
+                     reinterpret_cast<LPARAM>(ShownWide(added.substr(at, take)).c_str()));
         const DWORD spent = GetTickCount() - began;
+        if (take > 0 && GetWindowTextLengthW(display) == lengthBefore) {
+            // Out of memory for more text: the rest is counted, not shown.
+            linesLeftOut_ = 1 + std::count(added.begin() + std::ptrdiff_t(at), added.end(), '\n');
+            SendMessageA(display, WM_SETREDRAW, TRUE, 0);
+            return;
+        }
         // The piece scrolled the display to its end: back to where the user was.
         SendMessageA(display, EM_SETSEL, WPARAM(selStart), LPARAM(selEnd));
         const auto after = place();
@@ -410,22 +439,34 @@ void MainWindow::AppendToDisplay(const std::string& added) {
         // A piece costs more the more the display holds: sized for about 80 ms each.
         piece = std::min<std::size_t>(2 * piece, piece * kDisplayStepMs / std::max<DWORD>(spent, 1));
         piece = std::max(kSmallestDisplayPiece, std::min(kLargestDisplayPiece, piece));
-        if (running_ && at < added.size()) RunWaitingEvents();
+        if (running_) RunWaitingEvents();
     }
 }
 
+void MainWindow::ShowLinesLeftOut() {
+    if (linesLeftOut_ == 0) return;
+    const std::string note = std::string(kNewLine) + "NOTE: " + std::to_string(linesLeftOut_) +
+                             " lines did not fit into this display; the saved log holds every line.";
+    linesLeftOut_ = 0;
+    SendMessageA(Control(ControlId::txtData), EM_SETSEL, WPARAM(INT_MAX), LPARAM(INT_MAX));
+    SendMessageW(Control(ControlId::txtData), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(ShownWide(note).c_str()));
+}
+
 bool MainWindow::AskYesNo(const std::string& prompt, const std::string& title) {
-    return MessageBoxA(hwnd_, prompt.c_str(), title.c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) == IDYES;
+    return MessageBoxW(hwnd_, ShownWide(prompt).c_str(), ShownWide(title).c_str(),
+                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) == IDYES;
 }
 
 void MainWindow::ShowInformation(const std::string& message, const std::string& title) {
-    MessageBoxA(hwnd_, message.c_str(), title.c_str(), MB_OK | MB_ICONINFORMATION);
+    MessageBoxW(hwnd_, ShownWide(message).c_str(), ShownWide(title).c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
 void MainWindow::PumpEvents() { RunWaitingEvents(); }
 
 void MainWindow::ShowProgress(int64_t done, int64_t total) {
-    const int percent = ProgressPercent(done, total);
+    // The scan's share of the run: what follows it (the report, the image, the ROM)
+    // is still to come, so the caption shows 100% only when the run has ended.
+    const int percent = std::min(ProgressPercent(done, total), 99);
     if (percent != shownPercent_) {
         shownPercent_ = percent;
         SetWindowTextA(hwnd_, ProgressCaption(caption_, percent).c_str());
@@ -477,6 +518,7 @@ void MainWindow::cmdConvert_Click() {
     }
     running_ = true;
     runDisplayBegun_ = false;
+    linesLeftOut_ = 0;
     // The log is the last run's: one that stops before its scan begins has none yet.
     // The full log goes to a file of its own; Save Log As copies it.
     state_.strLog.clear();
@@ -501,6 +543,7 @@ void MainWindow::ReportRunError(const std::string& cause) {
     const std::string line = RunErrorDisplayLine(cause);
     // A run refused before its scan has no display of its own: the line replaces
     // the last run's. After a scan began it follows what the scan showed.
+    ShowLinesLeftOut();
     if (runDisplayBegun_)
         AppendToDisplay(kNewLine + line);
     else
@@ -508,7 +551,8 @@ void MainWindow::ReportRunError(const std::string& cause) {
     ShowDisplayEnd();
     AppendRunErrorToLog(line);
     UnlockInputs();
-    MessageBoxA(hwnd_, RunErrorMessage(cause).c_str(), kRunErrorTitle, MB_OK | MB_ICONERROR);
+    MessageBoxW(hwnd_, ShownWide(RunErrorMessage(cause)).c_str(), ShownWide(kRunErrorTitle).c_str(),
+                MB_OK | MB_ICONERROR);
 }
 
 std::string MainWindow::LastLog() {
@@ -543,19 +587,20 @@ void MainWindow::AppendRunErrorToLog(const std::string& line) {
 }
 
 // The box keeps the text as typed; the state takes the path it names.
-void MainWindow::txtLoad_Change() { state_.strIsxFile = PathFromBox(WindowText(Control(ControlId::txtLoad))); }
+void MainWindow::txtLoad_Change() { state_.strIsxFile = PathFromBox(PathText(WindowTextWide(Control(ControlId::txtLoad)))); }
 
-void MainWindow::txtSave_Change() { state_.strRomFile = PathFromBox(WindowText(Control(ControlId::txtSave))); }
+void MainWindow::txtSave_Change() { state_.strRomFile = PathFromBox(PathText(WindowTextWide(Control(ControlId::txtSave)))); }
 
 void MainWindow::cmdLoad_Click() {
     const std::string chosen =
-        ShowDialogFor(IsxDialogRequest(PathFromBox(WindowText(Control(ControlId::txtLoad)))), hwnd_);
+        ShowDialogFor(IsxDialogRequest(PathFromBox(PathText(WindowTextWide(Control(ControlId::txtLoad))))), hwnd_);
     ApplyFileCommandOutcome(ApplyIsxChoice(state_, chosen, PathNamesFile));
 }
 
 void MainWindow::cmdSave_Click() {
     const std::string chosen =
-        ShowDialogFor(RomDialogRequest(state_, PathFromBox(WindowText(Control(ControlId::txtSave)))), hwnd_);
+        ShowDialogFor(RomDialogRequest(state_, PathFromBox(PathText(WindowTextWide(Control(ControlId::txtSave))))),
+                      hwnd_);
     ApplyFileCommandOutcome(ApplyRomChoice(state_, chosen, PathNamesFile, *this));
 }
 
@@ -566,10 +611,11 @@ void MainWindow::cmdLog_Click() {
 
 void MainWindow::ApplyFileCommandOutcome(const FileCommandOutcome& outcome) {
     // Each box's change handler copies its text back into the state.
-    if (outcome.blnSetLoadText) SetWindowTextA(Control(ControlId::txtLoad), state_.strIsxFile.c_str());
-    if (outcome.blnSetSaveText) SetWindowTextA(Control(ControlId::txtSave), state_.strRomFile.c_str());
+    if (outcome.blnSetLoadText) SetWindowTextW(Control(ControlId::txtLoad), WidePath(state_.strIsxFile).c_str());
+    if (outcome.blnSetSaveText) SetWindowTextW(Control(ControlId::txtSave), WidePath(state_.strRomFile).c_str());
     if (outcome.blnShowCritical)
-        MessageBoxA(hwnd_, outcome.strBoxText.c_str(), outcome.strBoxTitle.c_str(), MB_OK | MB_ICONERROR);
+        MessageBoxW(hwnd_, ShownWide(outcome.strBoxText).c_str(), ShownWide(outcome.strBoxTitle).c_str(),
+                    MB_OK | MB_ICONERROR);
     if (outcome.closingSet == ClosingStateSet::EnableConversionInputs) EnableConversionInputs();
     if (outcome.closingSet == ClosingStateSet::EnableRomSelection) EnableRomSelection();
 }

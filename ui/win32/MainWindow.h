@@ -99,6 +99,8 @@ private:
     void AppendToDisplay(const std::string& added);
     // The caret at the display's end, scrolled into view.
     void ShowDisplayEnd();
+    // The last line of a display that left lines out: how many.
+    void ShowLinesLeftOut();
     void ApplyFileCommandOutcome(const FileCommandOutcome& outcome);
 
     HINSTANCE instance_;
@@ -115,6 +117,7 @@ private:
     ConversionState state_;
     bool running_ = false;
     bool runDisplayBegun_ = false;  // the running conversion has replaced the display
+    std::size_t linesLeftOut_ = 0;  // lines of this run the display could not take
     std::string caption_;     // the window's own caption, set at start-up
     int shownPercent_ = -1;   // the share the caption shows; -1 while it shows none
     bool closePending_ = false;

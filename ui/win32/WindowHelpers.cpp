@@ -1,5 +1,9 @@
 #include "ui/win32/WindowHelpers.h"
 
+#include <algorithm>
+
+#include "platform/win32/WidePath.h"
+
 std::string WindowText(HWND hwnd) {
     const int length = GetWindowTextLengthA(hwnd);
     std::string text(std::size_t(length) + 1, '\0');
@@ -30,6 +34,33 @@ std::string Utf8FromWide(const std::wstring& wide) {
     std::string utf8(std::size_t(length > 0 ? length : 0), '\0');
     if (length > 0) WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), &utf8[0], length, nullptr, nullptr);
     return utf8;
+}
+
+std::wstring ShownWide(const std::string& text) {
+    const bool ascii =
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) return WidePath(text);
+    std::wstring wide;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        wide += WidePath(text.substr(at, end - at));
+        if (end < text.size()) wide += L'\n';
+        at = end + 1;
+    }
+    return wide;
+}
+
+std::string ShownText(const std::wstring& wide) {
+    std::string text;
+    std::size_t at = 0;
+    while (at <= wide.size()) {
+        const std::size_t end = std::min(wide.find(L'\n', at), wide.size());
+        text += PathText(wide.substr(at, end - at));
+        if (end < wide.size()) text += '\n';
+        at = end + 1;
+    }
+    return text;
 }
 
 namespace {
