@@ -28,15 +28,16 @@ const char kPictureClass[] = "HaldrimPicture";
 const char kNewLine[] = "\r\n";
 const char kHeaderErrorTitle[] = "Header not valid";
 
-// The display is appended to in pieces of these sizes (see AppendToDisplay).
-constexpr std::size_t kFirstDisplayPiece = 16 * 1024;
-constexpr std::size_t kSmallestDisplayPiece = 4 * 1024;
+// The display is appended to in pieces of these sizes (see AppendToDisplay). Each
+// piece costs the edit control (Wine's) a pass over all it holds: smaller pieces
+// would spend a long run on those passes.
+constexpr std::size_t kFirstDisplayPiece = 64 * 1024;
+constexpr std::size_t kSmallestDisplayPiece = 64 * 1024;
 constexpr std::size_t kLargestDisplayPiece = 4 * 1024 * 1024;
-// Events run between pieces: at least every 100 ms with the scan's own share.
-constexpr std::size_t kDisplayStepMs = 40;
-// What the display takes before it leaves lines out: the edit control keeps two
-// bytes a character and some forty a line, and the window is a 32-bit program.
-constexpr std::size_t kDisplayCapacity = std::size_t(160) << 20;
+constexpr std::size_t kDisplayStepMs = 80;
+// What the display takes before it leaves lines out: past this, each piece would
+// keep the window from answering for a tenth of a second and more.
+constexpr std::size_t kDisplayCapacity = std::size_t(24) << 20;
 
 int IndexOf(ControlId id) { return static_cast<int>(id) - kFirstFixedControl; }
 
