@@ -108,7 +108,7 @@ std::wstring WidePath(const std::string& text) {
     bool ok = false;
     if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return Wide(CP_ACP, text, 0, ok);
-    const std::wstring utf8 = Wide(CP_UTF8, text, MB_ERR_INVALID_CHARS, ok);
+    std::wstring utf8 = Wide(CP_UTF8, text, MB_ERR_INVALID_CHARS, ok);
     if (ok) {
         bool lossless = false;
         (void)Narrow(CP_ACP, utf8, lossless);

@@ -71,7 +71,9 @@ void KeepWithinLimit(HWND field, FieldByteLimit& limit, const ChangePlace* known
     const std::wstring before = text.substr(0, place.before);
     const std::wstring after = text.substr(text.size() - place.after);
     std::wstring added = text.substr(place.before, text.size() - place.before - place.after);
-    while (!added.empty() && HeaderBytes(limit, before + added + after) > limit.lngBytes) {
+    // Both forms count character by character, so the parts add up.
+    const std::size_t kept = HeaderBytes(limit, before) + HeaderBytes(limit, after);
+    while (!added.empty() && kept + HeaderBytes(limit, added) > limit.lngBytes) {
         std::size_t last = added.size() - 1;
         if (last > 0 && added[last] >= 0xDC00 && added[last] <= 0xDFFF) --last;
         added.erase(last);

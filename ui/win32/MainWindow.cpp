@@ -386,9 +386,9 @@ void MainWindow::AppendToDisplay(const std::string& added) {
     HWND display = Control(ControlId::txtData);
     // A display past its capacity, or one the edit control refused, counts the
     // lines left out; the run's end says how many (ShowLinesLeftOut).
-    if (linesLeftOut_ > 0 || std::size_t(GetWindowTextLengthW(display)) + added.size() > kDisplayCapacity) {
-        if (linesLeftOut_ == 0) linesLeftOut_ = 1;  // the line the display ended in
-        linesLeftOut_ += std::count(added.begin(), added.end(), '\n');
+    if (displayFull_ || std::size_t(GetWindowTextLengthW(display)) + added.size() > kDisplayCapacity) {
+        displayFull_ = true;
+        linesLeftOut_ += std::size_t(std::count(added.begin(), added.end(), '\n'));
         return;
     }
     int charWidth = 0;
@@ -425,7 +425,8 @@ void MainWindow::AppendToDisplay(const std::string& added) {
         const DWORD spent = GetTickCount() - began;
         if (take > 0 && GetWindowTextLengthW(display) == lengthBefore) {
             // Out of memory for more text: the rest is counted, not shown.
-            linesLeftOut_ = 1 + std::count(added.begin() + std::ptrdiff_t(at), added.end(), '\n');
+            displayFull_ = true;
+            linesLeftOut_ += std::size_t(std::count(added.begin() + std::ptrdiff_t(at), added.end(), '\n'));
             SendMessageA(display, WM_SETREDRAW, TRUE, 0);
             return;
         }
@@ -445,6 +446,7 @@ void MainWindow::AppendToDisplay(const std::string& added) {
 }
 
 void MainWindow::ShowLinesLeftOut() {
+    displayFull_ = false;
     if (linesLeftOut_ == 0) return;
     const std::string note = std::string(kNewLine) + "NOTE: " + std::to_string(linesLeftOut_) +
                              " lines did not fit into this display; the saved log holds every line.";
@@ -520,6 +522,7 @@ void MainWindow::cmdConvert_Click() {
     running_ = true;
     runDisplayBegun_ = false;
     linesLeftOut_ = 0;
+    displayFull_ = false;
     // The log is the last run's: one that stops before its scan begins has none yet.
     // The full log goes to a file of its own; Save Log As copies it.
     state_.strLog.clear();

@@ -118,6 +118,7 @@ private:
     bool running_ = false;
     bool runDisplayBegun_ = false;  // the running conversion has replaced the display
     std::size_t linesLeftOut_ = 0;  // lines of this run the display could not take
+    bool displayFull_ = false;
     std::string caption_;     // the window's own caption, set at start-up
     int shownPercent_ = -1;   // the share the caption shows; -1 while it shows none
     bool closePending_ = false;
