@@ -45,11 +45,12 @@ struct ChangePlace {
 // common start and end.
 ChangePlace GuessPlace(const std::wstring& kept, const std::wstring& text) {
     ChangePlace place;
-    while (place.before < kept.size() && place.before < text.size() && kept[place.before] == text[place.before])
-        ++place.before;
-    while (place.after < kept.size() - place.before && place.after < text.size() - place.before &&
-           kept[kept.size() - 1 - place.after] == text[text.size() - 1 - place.after])
-        ++place.after;
+    const std::ptrdiff_t shorter = std::ptrdiff_t(std::min(kept.size(), text.size()));
+    const auto front = std::mismatch(kept.begin(), kept.begin() + shorter, text.begin());
+    const std::ptrdiff_t before = front.first - kept.begin();
+    const auto back = std::mismatch(kept.rbegin(), kept.rbegin() + (shorter - before), text.rbegin());
+    place.before = std::size_t(before);
+    place.after = std::size_t(back.first - kept.rbegin());
     return place;
 }
 
