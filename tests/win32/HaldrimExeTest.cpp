@@ -227,7 +227,8 @@ TEST(HaldrimExeKeys, EnterOnTheFocusedButtonFromStartUp) {
     ASSERT_TRUE(haldrim.Window());
     ASSERT_TRUE(haldrim.ToFront());
     ASSERT_TRUE(PumpUntil([&] { return haldrim.Focus() == haldrim.Ctl(ControlId::cmdLoad); }));
-    EXPECT_EQ(DrawnAsDefault(haldrim), std::vector<std::string>{"cmdLoad"});
+    EXPECT_TRUE(PumpUntil([&] { return DrawnAsDefault(haldrim) == std::vector<std::string>{"cmdLoad"}; }))
+        << ::testing::PrintToString(DrawnAsDefault(haldrim));
     EnterOpens(haldrim, ControlId::cmdLoad);
     EXPECT_FALSE(haldrim.Exited());
 }
@@ -262,7 +263,10 @@ TEST_F(HaldrimExeTest, EnterPressesTheButtonDrawnAsTheDefault) {
             PressKey(VK_TAB);
             ASSERT_TRUE(PumpUntil([&] { return haldrim_.Focus() != from; }));
         }
-        EXPECT_EQ(DrawnAsDefault(haldrim_), std::vector<std::string>{RowOf(c.pressed).name});
+        // The look follows the focus once the key has been handled.
+        const std::vector<std::string> expected = {RowOf(c.pressed).name};
+        EXPECT_TRUE(PumpUntil([&] { return DrawnAsDefault(haldrim_) == expected; }))
+            << ::testing::PrintToString(DrawnAsDefault(haldrim_));
         EnterOpens(haldrim_, c.pressed);
     }
     EXPECT_FALSE(haldrim_.Exited());
