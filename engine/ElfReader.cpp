@@ -35,6 +35,7 @@ public:
     ElfScanner(ConversionState& state, const std::string& path, const ScanOutputs& outputs)
         : out_(state, path, outputs), path_(path) {}
 
+    void ShowWhatWasRead() { out_.ShowWhatWasRead(); }
     void Begin(ConversionView& view) { out_.Begin(logtext::kScanningElf, view); }
 
     bool Run(ByteSource& source, ConversionView& view, const std::string& headerPrefix) {
@@ -162,7 +163,12 @@ bool ScanElfSource(ConversionState& state, const std::string& elfPath, ByteSourc
     try {
         ElfScanner scanner(state, elfPath, outputs);
         scanner.Begin(view);
-        return scanner.Run(source, view, headerPrefix);
+        try {
+            return scanner.Run(source, view, headerPrefix);
+        } catch (...) {
+            scanner.ShowWhatWasRead();
+            throw;
+        }
     } catch (const std::bad_alloc&) {
         throw ConversionError("cannot convert \"" + elfPath + "\": not enough memory");
     }

@@ -18,6 +18,7 @@ public:
     Scanner(ConversionState& state, const std::string& path, const ScanOutputs& outputs)
         : out_(state, path, outputs), path_(path) {}
 
+    void ShowWhatWasRead() { out_.ShowWhatWasRead(); }
     void Begin(ConversionView& view) { out_.Begin(logtext::kScanning, view); }
 
     // Events are let run once the file is open.
@@ -144,7 +145,12 @@ bool ScanIsxSource(ConversionState& state, const std::string& isxPath, ByteSourc
     try {
         Scanner scanner(state, isxPath, outputs);
         scanner.Begin(view);
-        return scanner.Run(source, view, headerPrefix);
+        try {
+            return scanner.Run(source, view, headerPrefix);
+        } catch (...) {
+            scanner.ShowWhatWasRead();
+            throw;
+        }
     } catch (const std::bad_alloc&) {
         throw OutOfMemory(isxPath);
     }
@@ -156,7 +162,12 @@ bool ScanIsxFile(ConversionState& state, const std::string& isxPath, ConversionV
         Scanner scanner(state, isxPath, outputs);
         scanner.Begin(view);
         const std::unique_ptr<ByteSource> source = OpenFileSource(isxPath);
-        return scanner.Run(*source, view, headerPrefix);
+        try {
+            return scanner.Run(*source, view, headerPrefix);
+        } catch (...) {
+            scanner.ShowWhatWasRead();
+            throw;
+        }
     } catch (const std::bad_alloc&) {
         throw OutOfMemory(isxPath);
     }

@@ -126,3 +126,12 @@ void ScanRecorder::Finish(ConversionView& view) {
     display_.clear();
     view.PumpEvents();
 }
+
+void ScanRecorder::ShowWhatWasRead() {
+    if (!view_ || display_.empty()) return;
+    try {
+        HandOverDisplay();
+    } catch (...) {
+        display_.clear();
+    }
+}

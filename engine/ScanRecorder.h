@@ -135,6 +135,9 @@ public:
 
     // Shows the display text as the scan leaves it, and lets events run.
     void Finish(ConversionView& view);
+    // A scan stopped by an error: the display still shows what was read, as the log
+    // holds it. A second failure here is dropped for the first one's sake.
+    void ShowWhatWasRead();
 
     const std::string& Path() const { return path_; }
 

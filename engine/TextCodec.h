@@ -31,6 +31,7 @@ bool DecodeShiftJis(const std::string& sjis, std::string& text);
 // The command line's arguments, as UTF-8 where the platform has them wide (Windows),
 // else as the program was given them.
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
-// A path from those arguments as the file calls take it: on Windows in the system's
-// code page, elsewhere as it is.
+// A path from those arguments as the file layer takes it: on Windows in the system's
+// code page, or in UTF-8 when a character has no form there (platform/win32/WidePath.h);
+// elsewhere as it is.
 std::string NativePath(const std::string& argument);

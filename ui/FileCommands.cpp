@@ -112,7 +112,7 @@ FileCommandOutcome SaveLogToChosenPath(const ConversionState& state, const std::
                 file.Write(state.strLog.data(), state.strLog.size());
             }
             file.Commit();
-            view.SetDisplayText(view.GetDisplayText() + "\r\nLog file saved: " + chosen);
+            view.AppendDisplayText("\r\nLog file saved: " + chosen);
         } catch (const ConversionError& error) {
             refuse(error.what());
         }

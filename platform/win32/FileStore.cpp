@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/ConversionError.h"
+#include "platform/win32/WidePath.h"
 
 namespace {
 
@@ -36,13 +37,14 @@ std::string SystemMessage(DWORD error) {
 // The temporary files being written, for the console's control handler, which runs
 // on a thread of its own while the program goes on.
 constexpr int kSlots = 8;
-char g_names[kSlots][MAX_PATH + 1];
+wchar_t g_names[kSlots][MAX_PATH + 1];
 volatile LONG g_used[kSlots];
 volatile LONG g_interrupted;
 
 void Forget(const std::string& name) {
+    const std::wstring wide = WidePath(name);
     for (int i = 0; i < kSlots; ++i)
-        if (g_used[i] && name == g_names[i]) InterlockedExchange(&g_used[i], 0);
+        if (g_used[i] && wide == g_names[i]) InterlockedExchange(&g_used[i], 0);
 }
 
 BOOL WINAPI RemoveTemporariesAndEnd(DWORD) {
@@ -50,7 +52,7 @@ BOOL WINAPI RemoveTemporariesAndEnd(DWORD) {
     // The files are open for deleting too: each goes when its last handle closes,
     // at the latest when the process ends.
     for (int i = 0; i < kSlots; ++i)
-        if (g_used[i]) DeleteFileA(g_names[i]);
+        if (g_used[i]) DeleteFileW(g_names[i]);
     return FALSE;  // the default handler ends the program
 }
 
@@ -61,6 +63,14 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+// Windows drops the blanks and dots at a name's end: a name of nothing else (but
+// "." and "..", which name folders) leaves no file name at all.
+bool NamesNoFile(const std::string& path) {
+    const std::size_t slash = path.find_last_of("\\/:");
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return !name.empty() && name != "." && name != ".." && name.find_first_not_of(" .") == std::string::npos;
+}
+
 bool IsPlainFile(HANDLE file) { return GetFileType(file) == FILE_TYPE_DISK; }
 
 }  // namespace
@@ -69,16 +79,18 @@ std::string ResolveWriteTarget(const std::string&, const std::string& path) { re
 
 TemporaryFile CreateTemporaryBeside(const std::string& shown, const std::string& target) {
     if (target.empty()) throw ConversionError("cannot create \"\": no file name given");
+    if (NamesNoFile(target)) throw ConversionError("cannot create \"" + shown + "\": no file name given");
     // A name too long would fail only when the file is put in place, after another
     // output may have been: refuse it now.
-    if (target.size() >= MAX_PATH) Fail("cannot create", shown, ERROR_FILENAME_EXCED_RANGE);
-    const DWORD attributes = GetFileAttributesA(target.c_str());
+    const std::wstring wideTarget = WidePath(target);
+    if (wideTarget.size() >= MAX_PATH) Fail("cannot create", shown, ERROR_FILENAME_EXCED_RANGE);
+    const DWORD attributes = GetFileAttributesW(wideTarget.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         if (attributes & FILE_ATTRIBUTE_DIRECTORY)
             throw ConversionError("cannot create \"" + shown + "\": it is a folder");
         if (attributes & FILE_ATTRIBUTE_READONLY)
             throw ConversionError("cannot create \"" + shown + "\": the file is read-only");
-        HANDLE existing = CreateFileA(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        HANDLE existing = CreateFileW(wideTarget.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, 0, nullptr);
         if (existing != INVALID_HANDLE_VALUE) {
             const bool plain = IsPlainFile(existing);
@@ -87,17 +99,18 @@ TemporaryFile CreateTemporaryBeside(const std::string& shown, const std::string&
         }
     }
     // A short name of its own: the target's name may already be as long as a name can be.
-    char name[MAX_PATH + 1] = {};
-    if (GetTempFileNameA(FolderOf(target).c_str(), "hal", 0, name) == 0) Fail("cannot create", shown, GetLastError());
+    wchar_t name[MAX_PATH + 1] = {};
+    if (GetTempFileNameW(WidePath(FolderOf(target)).c_str(), L"hal", 0, name) == 0)
+        Fail("cannot create", shown, GetLastError());
     TemporaryFile temp;
-    temp.name = name;
+    temp.name = PathText(name);
     for (int i = 0; i < kSlots; ++i) {
         if (g_used[i]) continue;
-        lstrcpynA(g_names[i], name, MAX_PATH + 1);
+        lstrcpynW(g_names[i], name, MAX_PATH + 1);
         InterlockedExchange(&g_used[i], 1);
         break;
     }
-    HANDLE file = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+    HANDLE file = CreateFileW(name, GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                               nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
@@ -131,7 +144,7 @@ void ReplaceWithTemporary(const std::string& shown, TemporaryFile& temp, const s
         RemoveTemporary(temp);
         throw ConversionError("cannot create \"" + shown + "\": interrupted");
     }
-    if (!MoveFileExA(temp.name.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    if (!MoveFileExW(WidePath(temp.name).c_str(), WidePath(target).c_str(), MOVEFILE_REPLACE_EXISTING)) {
         const DWORD error = GetLastError();
         RemoveTemporary(temp);
         Fail("cannot create", shown, error);
@@ -142,33 +155,33 @@ void ReplaceWithTemporary(const std::string& shown, TemporaryFile& temp, const s
 void RemoveTemporary(TemporaryFile& temp) noexcept {
     if (temp.handle != -1) CloseHandle(reinterpret_cast<HANDLE>(std::exchange(temp.handle, -1)));
     if (temp.name.empty()) return;
-    DeleteFileA(temp.name.c_str());
+    DeleteFileW(WidePath(temp.name).c_str());
     Forget(temp.name);
 }
 
 void RemoveTemporariesOnInterrupt() { SetConsoleCtrlHandler(RemoveTemporariesAndEnd, TRUE); }
 
 std::string TemporaryFolder() {
-    char folder[MAX_PATH + 1] = {};
-    const DWORD length = GetTempPathA(sizeof folder, folder);
+    wchar_t folder[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
     if (length == 0 || length > MAX_PATH) return "%TEMP%";
-    return folder;
+    return PathText(folder);
 }
 
 TemporaryFile CreateScratchFile() {
-    char folder[MAX_PATH + 1] = {};
-    const DWORD length = GetTempPathA(sizeof folder, folder);
+    wchar_t folder[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
     if (length == 0 || length > MAX_PATH) Fail("cannot create a file in", "%TEMP%", GetLastError());
-    char name[MAX_PATH + 1] = {};
-    if (GetTempFileNameA(folder, "hal", 0, name) == 0) Fail("cannot create a file in", folder, GetLastError());
+    wchar_t name[MAX_PATH + 1] = {};
+    if (GetTempFileNameW(folder, L"hal", 0, name) == 0) Fail("cannot create a file in", PathText(folder), GetLastError());
     // Gone when its handle closes, also when the program ends without closing it.
     // Writes always go to the end, whatever was read back meanwhile.
-    HANDLE file = CreateFileA(name, GENERIC_READ | FILE_APPEND_DATA, FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
+    HANDLE file = CreateFileW(name, GENERIC_READ | FILE_APPEND_DATA, FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        DeleteFileA(name);
-        Fail("cannot create", name, error);
+        DeleteFileW(name);
+        Fail("cannot create", PathText(name), error);
     }
     TemporaryFile temp;
     temp.handle = reinterpret_cast<intptr_t>(file);
@@ -204,10 +217,11 @@ void UseBinaryStandardStreams(bool input, bool output) {
 int OccupyClosedStandardStreams() { return 0; }
 
 std::FILE* OpenInputFile(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const std::wstring wide = WidePath(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         throw ConversionError("cannot open \"" + path + "\": it is a folder");
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = _wfopen(wide.c_str(), L"rb");
     if (!file) throw ConversionError(DescribeFileError("cannot open", path));
     if (!IsPlainFile(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))))) {
         (void)std::fclose(file);
@@ -226,16 +240,16 @@ struct Identity {
     DWORD volume = 0;
     DWORD indexHigh = 0;
     DWORD indexLow = 0;
-    std::string name;
+    std::wstring name;
 
     bool operator==(const Identity& other) const {
         return kind == other.kind && volume == other.volume && indexHigh == other.indexHigh &&
-               indexLow == other.indexLow && lstrcmpiA(name.c_str(), other.name.c_str()) == 0;
+               indexLow == other.indexLow && lstrcmpiW(name.c_str(), other.name.c_str()) == 0;
     }
 };
 
-bool IdentifyExisting(const std::string& path, Identity& id) {
-    HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+bool IdentifyExisting(const std::wstring& path, Identity& id) {
+    HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     BY_HANDLE_FILE_INFORMATION info{};
@@ -248,22 +262,23 @@ bool IdentifyExisting(const std::string& path, Identity& id) {
     return true;
 }
 
-Identity Identify(const std::string& path) {
+Identity Identify(const std::string& text) {
     Identity id;
+    const std::wstring path = WidePath(text);
     if (IdentifyExisting(path, id)) return id;
     // The full path drops "." and "..", and the dots and blanks that Windows ignores
     // at a name's end.
-    std::string full(MAX_PATH, '\0');
-    DWORD got = GetFullPathNameA(path.c_str(), DWORD(full.size()), &full[0], nullptr);
+    std::wstring full(MAX_PATH, L'\0');
+    DWORD got = GetFullPathNameW(path.c_str(), DWORD(full.size()), &full[0], nullptr);
     if (got >= full.size()) {
         full.resize(got + 1);
-        got = GetFullPathNameA(path.c_str(), DWORD(full.size()), &full[0], nullptr);
+        got = GetFullPathNameW(path.c_str(), DWORD(full.size()), &full[0], nullptr);
     }
     full.resize(got < full.size() ? got : 0);
     if (full.empty()) full = path;
-    const std::size_t slash = full.find_last_of("\\/");
-    id.name = slash == std::string::npos ? full : full.substr(slash + 1);
-    if (IdentifyExisting(FolderOf(full), id)) {
+    const std::size_t slash = full.find_last_of(L"\\/");
+    id.name = slash == std::wstring::npos ? full : full.substr(slash + 1);
+    if (IdentifyExisting(WidePath(FolderOf(PathText(full))), id)) {
         id.kind = 1;
         return id;
     }
@@ -280,26 +295,37 @@ bool PathsNameOneFile(const std::string& first, const std::string& second) {
 }
 
 std::string KeepAside(const std::string& shown, const std::string& target) {
-    if (GetFileAttributesA(target.c_str()) == INVALID_FILE_ATTRIBUTES) return "";
-    char name[MAX_PATH + 1] = {};
-    if (GetTempFileNameA(FolderOf(target).c_str(), "hal", 0, name) == 0) Fail("cannot create", shown, GetLastError());
+    const std::wstring wideTarget = WidePath(target);
+    if (GetFileAttributesW(wideTarget.c_str()) == INVALID_FILE_ATTRIBUTES) return "";
+    wchar_t name[MAX_PATH + 1] = {};
+    if (GetTempFileNameW(WidePath(FolderOf(target)).c_str(), L"hal", 0, name) == 0)
+        Fail("cannot create", shown, GetLastError());
     // A second name for the same file, or a copy where the volume has no links.
-    DeleteFileA(name);
-    if (!CreateHardLinkA(name, target.c_str(), nullptr) && !CopyFileA(target.c_str(), name, TRUE)) {
+    DeleteFileW(name);
+    if (!CreateHardLinkW(name, wideTarget.c_str(), nullptr) && !CopyFileW(wideTarget.c_str(), name, TRUE)) {
         const DWORD error = GetLastError();
-        DeleteFileA(name);
+        DeleteFileW(name);
         Fail("cannot create", shown, error);
     }
-    return name;
+    return PathText(name);
 }
 
 bool PutBack(const std::string& kept, const std::string& target) noexcept {
-    if (kept.empty()) return DeleteFileA(target.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
-    return MoveFileExA(kept.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    try {
+        const std::wstring wideTarget = WidePath(target);
+        if (kept.empty()) return DeleteFileW(wideTarget.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
+        return MoveFileExW(WidePath(kept).c_str(), wideTarget.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    } catch (...) {
+        return false;  // no memory for the wide names: the caller says the old file is kept aside
+    }
 }
 
 void RemoveKept(const std::string& kept) noexcept {
-    if (!kept.empty()) DeleteFileA(kept.c_str());
+    try {
+        if (!kept.empty()) DeleteFileW(WidePath(kept).c_str());
+    } catch (...) {
+        // Nothing to do: a file kept aside stays, as after an interrupt.
+    }
 }
 
 std::FILE* StandardInputAsFile() {
@@ -370,7 +396,7 @@ bool LockForWriting(const std::string& shown, const std::string& target, Tempora
     }
     lock.name = name;
     // Gone when the program ends, however it ends.
-    HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+    HANDLE file = CreateFileW(WidePath(name).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();

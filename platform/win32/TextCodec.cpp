@@ -1,7 +1,10 @@
 #include "engine/TextCodec.h"
+#include "platform/win32/WidePath.h"
 
 #include <windows.h>
 #include <shellapi.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -98,8 +101,25 @@ std::string NativePath(const std::string& argument) {
     bool ok = false;
     const std::wstring wide = Wide(CP_UTF8, argument, 0, ok);
     if (!ok) return argument;
-    // The file calls here take the system's code page; a character it lacks becomes
-    // "?", and the path is then reported as not found, as before.
+    return PathText(wide);
+}
+
+std::wstring WidePath(const std::string& text) {
+    bool ok = false;
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return Wide(CP_ACP, text, 0, ok);
+    std::wstring utf8 = Wide(CP_UTF8, text, MB_ERR_INVALID_CHARS, ok);
+    if (ok) {
+        bool lossless = false;
+        (void)Narrow(CP_ACP, utf8, lossless);
+        if (!lossless) return utf8;
+    }
+    return Wide(CP_ACP, text, 0, ok);
+}
+
+std::string PathText(const std::wstring& wide) {
     bool lossless = false;
-    return Narrow(CP_ACP, wide, lossless);
+    std::string text = Narrow(CP_ACP, wide, lossless);
+    if (lossless) return text;
+    return Narrow(CP_UTF8, wide, lossless);
 }

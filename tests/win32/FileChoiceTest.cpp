@@ -17,6 +17,8 @@
 #include "tools/IsxCorpus.h"
 #include "ui/AboutBox.h"
 #include "ui/win32/MainWindow.h"
+#include "platform/win32/WidePath.h"
+#include "ui/win32/WindowHelpers.h"
 
 namespace {
 
@@ -572,9 +574,9 @@ TEST_F(FileChoiceTest, PathsInLongFoldersOpenTheDialogsInTheirDefaultFolder) {
 
         std::string opened;
         auto look = [&](HWND dialog, std::vector<std::string>&) {
-            char path[2048] = {};
-            SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof path, reinterpret_cast<LPARAM>(path));
-            opened = path;
+            wchar_t path[2048] = {};
+            SendMessageW(dialog, CDM_GETFOLDERPATH, 2048, reinterpret_cast<LPARAM>(path));
+            opened = PathText(path);
         };
         const char* title = c.button == ControlId::cmdLoad ? kIsxTitle : kRomTitle;
         const auto problems = Click(c.button, {Dialog({title, {}, c.file ? c.file : "", {}, IDCANCEL, look})});
@@ -837,6 +839,180 @@ TEST(WholeRoad, TheWindowWritesWhatTheCommandLineWrites) {
     CloseHandle(cli.hProcess);
     EXPECT_TRUE(ReadBytes(rom) == windowRom) << "the ROMs differ";
     EXPECT_EQ(ReadBytes(log), windowLog);
+}
+
+namespace {
+
+// A program run with a wide command line, as a shell passes names beyond the
+// system's code page; its exit code, or -1 when it did not run or end in time.
+long RunWide(const std::wstring& program, std::wstring commandLine) {
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
+        return -1;
+    DWORD code = DWORD(-1);
+    if (WaitForSingleObject(process.hProcess, kWaitLimitMs) == WAIT_OBJECT_0) GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return long(code);
+}
+
+std::wstring Wide(const std::string& utf8) { return WideFromUtf8(utf8); }
+
+// Pastes text into a field as Ctrl+V does, over what it holds.
+void PasteInto(HWND field, const std::wstring& text) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    std::memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+    SetFocus(field);
+    SendMessageW(field, EM_SETSEL, 0, -1);
+    SendMessageW(field, WM_PASTE, 0, 0);
+}
+
+}  // namespace
+
+// Titles beyond ASCII, pasted into the title field under the Western code page,
+// reach the ROM in Shift-JIS exactly as haldrim-cli.exe -t writes them; the field
+// counts Shift-JIS bytes and never takes half a character; a character without a
+// Shift-JIS form stops CONVERT with the command line's words, before any reading.
+TEST_F(FileChoiceTest, TitlesBeyondAsciiReachTheRomAsTheCommandLineWritesThem) {
+    ASSERT_FALSE(Options().strCli.empty()) << "give --cli PATH";
+    TempFolder dir;
+    const std::string isx = dir / "game.isx";
+    const std::string rom = dir / "window.VB";
+    WriteBytes(isx, GoodIsx());
+    Type(ControlId::txtLoad, isx);
+    window_->EnableConversionInputs();
+    Type(ControlId::txtSave, rom);
+    HWND title = GetDlgItem(Ctl(ControlId::picHeader), int(ControlId::txtBase) + 1);
+    ASSERT_TRUE(title);
+
+    const std::string kanji10 = "\xE6\xBC\xA2\xE5\xAD\x97\xE6\xBC\xA2\xE5\xAD\x97\xE6\xBC\xA2\xE5\xAD\x97"
+                                "\xE6\xBC\xA2\xE5\xAD\x97\xE6\xBC\xA2\xE5\xAD\x97";  // 漢字 five times
+    struct Case { const char* name; std::string pasted; std::string kept; };
+    const Case cases[] = {
+        {"kana", "\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0\xE3\x81\xAE\xE3\x82\xBF\xE3\x82\xA4\xE3\x83\x88\xE3\x83\xAB",
+         "\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0\xE3\x81\xAE\xE3\x82\xBF\xE3\x82\xA4\xE3\x83\x88\xE3\x83\xAB"},
+        {"half-width katakana", "\xEF\xBD\xB6\xEF\xBE\x80\xEF\xBD\xB6\xEF\xBE\x85 \xEF\xBE\x80\xEF\xBD\xB2\xEF\xBE\x84\xEF\xBE\x99",
+         "\xEF\xBD\xB6\xEF\xBE\x80\xEF\xBD\xB6\xEF\xBE\x85 \xEF\xBE\x80\xEF\xBD\xB2\xEF\xBE\x84\xEF\xBE\x99"},
+        {"ten kanji, 20 bytes", kanji10, kanji10},
+        // Sixteen kanji: the first ten fit.
+        {"sixteen kanji", kanji10 + kanji10.substr(0, 18), kanji10},
+        // "A" and ten kanji: 21 bytes; the last kanji would be cut in half and is left out.
+        {"A and ten kanji", "A" + kanji10, "A" + kanji10.substr(0, 27)},
+        {"ASCII", "HELLO WORLD", "HELLO WORLD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PasteInto(title, Wide(c.pasted));
+        EXPECT_TRUE(WindowTextWide(title) == Wide(c.kept)) << Utf8FromWide(WindowTextWide(title));
+        DeleteFileA(rom.c_str());
+        ConvertNow();
+        const std::wstring cli = Wide(Options().strCli);
+        const std::string cliRom = dir / "cli.VB";
+        ASSERT_EQ(RunWide(cli, L"\"" + cli + L"\" -q -t \"" + Wide(c.kept) + L"\" -o \"" + Wide(cliRom) + L"\" \"" +
+                                   Wide(isx) + L"\""),
+                  0);
+        const std::string made = ReadBytes(rom);
+        ASSERT_EQ(made.size(), 0x80000u);
+        EXPECT_TRUE(made == ReadBytes(cliRom)) << "the window's ROM differs from haldrim-cli.exe's";
+    }
+
+    // One more character in a full field is refused as it is typed.
+    PasteInto(title, Wide(kanji10));
+    SendMessageW(title, EM_SETSEL, 20, 20);
+    SendMessageW(title, WM_CHAR, 0x6F22, 1);
+    SendMessageW(title, WM_CHAR, 'A', 1);
+    EXPECT_TRUE(WindowTextWide(title) == Wide(kanji10)) << Utf8FromWide(WindowTextWide(title));
+
+    // "Café Olé" has no Shift-JIS form: a box, and nothing is read or written.
+    PasteInto(title, Wide("Caf\xC3\xA9 Ol\xC3\xA9"));
+    DeleteFileA(rom.c_str());
+    const std::string before = TextOf(Ctl(ControlId::txtData));
+    const ExpectedBox refused = {"Header not valid", "", {"game title", "which has no Shift-JIS form"}, IDI_HAND,
+                                 {IDOK}, IDOK, IDOK};
+    const auto problems = Click(ControlId::cmdConvert, {Box(refused)});
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    EXPECT_FALSE(FileExists(rom));
+    EXPECT_EQ(TextOf(Ctl(ControlId::txtData)), before);
+    EXPECT_TRUE(IsWindowEnabled(Ctl(ControlId::cmdConvert)));
+}
+
+namespace {
+
+void WriteWide(const std::wstring& path, const std::string& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD wrote = 0;
+    WriteFile(file, bytes.data(), DWORD(bytes.size()), &wrote, nullptr);
+    CloseHandle(file);
+}
+
+std::string ReadWide(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::string();
+    std::string bytes(GetFileSize(file, nullptr), '\0');
+    DWORD got = 0;
+    ReadFile(file, &bytes[0], DWORD(bytes.size()), &got, nullptr);
+    CloseHandle(file);
+    bytes.resize(got);
+    return bytes;
+}
+
+}  // namespace
+
+// A file named in characters the system's code page lacks (ゲーム.isx under the
+// Western code page) is chosen in the open dialog and converts to ゲーム.VB; the
+// window's log and haldrim-cli.exe's name the path in the same bytes (UTF-8), and
+// both write the same ROM.
+TEST_F(FileChoiceTest, NamesBeyondTheCodePageConvertInTheWindowAndTheCommandLine) {
+    ASSERT_FALSE(Options().strCli.empty()) << "give --cli PATH";
+    TempFolder dir;
+    const std::string game = "\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0";  // ゲーム
+    const std::string isx = dir / (game + ".isx");
+    const std::string rom = dir / (game + ".VB");
+    WriteWide(Wide(isx), GoodIsx());
+
+    ChooseIsx(isx);
+    EXPECT_TRUE(WindowTextWide(Ctl(ControlId::txtLoad)) == Wide(isx));
+    EXPECT_EQ(State().strRomFile, rom);
+    EXPECT_TRUE(WindowTextWide(Ctl(ControlId::txtSave)) == Wide(rom));
+    ConvertNow();
+    const std::string made = ReadWide(Wide(rom));
+    EXPECT_EQ(made.size(), 0x80000u);
+    EXPECT_EQ(Lines(window_->GetDisplayText()).front(), "Scanning ISX File: " + isx);
+    EXPECT_EQ(Lines(Utf8FromWide(WindowTextWide(Ctl(ControlId::txtData)))).front(), "Scanning ISX File: " + isx);
+    const std::string windowLog = window_->LastLog();
+
+    // A path typed into the box, to a ROM of another such name.
+    const std::string typedRom = dir / (game + "2.VB");
+    SendMessageW(Ctl(ControlId::txtSave), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(typedRom).c_str()));
+    EXPECT_EQ(State().strRomFile, typedRom);
+    ConvertNow();
+    EXPECT_TRUE(ReadWide(Wide(typedRom)) == made);
+
+    // haldrim-cli.exe with the same name on its wide command line.
+    const std::wstring cli = Wide(Options().strCli);
+    const std::string cliRom = dir / (game + "-cli.VB");
+    const std::string cliLog = dir / (game + "-cli.log");
+    ASSERT_EQ(RunWide(cli, L"\"" + cli + L"\" -q -o \"" + Wide(cliRom) + L"\" -l \"" + Wide(cliLog) + L"\" \"" +
+                               Wide(isx) + L"\""),
+              0);
+    EXPECT_TRUE(ReadWide(Wide(cliRom)) == made) << "the command line's ROM differs";
+    const std::string logged = ReadWide(Wide(cliLog));
+    EXPECT_EQ(logged.rfind("Scanning ISX File: " + isx + "\r\n", 0), 0u) << logged.substr(0, 80);
+    EXPECT_EQ(windowLog.rfind("Scanning ISX File: " + isx + "\r\n", 0), 0u);
+    // And with the ROM path derived from the input's name.
+    DeleteFileW(Wide(rom).c_str());
+    ASSERT_EQ(RunWide(cli, L"\"" + cli + L"\" -q \"" + Wide(isx) + L"\""), 0);
+    EXPECT_TRUE(ReadWide(Wide(rom)) == made);
+    for (const std::string& path : {isx, rom, typedRom, cliRom, cliLog}) DeleteFileW(Wide(path).c_str());
 }
 
 int main(int argc, char** argv) { return RunWindowTests(argc, argv); }

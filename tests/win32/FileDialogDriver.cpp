@@ -1,5 +1,7 @@
 #include "tests/win32/FileDialogDriver.h"
 
+#include <algorithm>
+
 #include <commdlg.h>
 
 #include <memory>
@@ -83,14 +85,28 @@ bool DialogDriver::RunDialog(const DialogStep& step) {
     if (step.name && edit && TextOf(edit) != *step.name)
         problems.push_back(name + "proposes the name [" + TextOf(edit) + "], expected [" + *step.name + "]");
     if (step.folder) {
-        char folder[MAX_PATH * 2] = {};
-        SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder));
+        // The window's dialogs are the wide ones: their own messages answer in wide text.
+        wchar_t wide[MAX_PATH * 2] = {};
+        SendMessageW(dialog, CDM_GETFOLDERPATH, MAX_PATH * 2, reinterpret_cast<LPARAM>(wide));
+        char folder[MAX_PATH * 4] = {};
+        WideCharToMultiByte(CP_ACP, 0, wide, -1, folder, sizeof folder, nullptr, nullptr);
         if (*step.folder != folder)
             problems.push_back(name + "opened [" + folder + "], expected [" + *step.folder + "]");
     }
     if (step.check) step.check(dialog, problems);
     for (const std::string& p : problems) Problem(p);
-    if (step.typed && edit) SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(step.typed->c_str()));
+    if (step.typed && edit) {
+        // UTF-8 beyond ASCII is typed as its characters; anything else as it stands.
+        const std::string& typed = *step.typed;
+        const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, typed.data(), int(typed.size()), nullptr, 0);
+        if (length > 0 && std::any_of(typed.begin(), typed.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+            std::wstring wide(std::size_t(length), L'\0');
+            MultiByteToWideChar(CP_UTF8, 0, typed.data(), int(typed.size()), &wide[0], length);
+            SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+        } else {
+            SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+        }
+    }
     // Posted: the dialog's answer to OK may be a box of its own.
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(step.intPress, BN_CLICKED), 0);
     if (!WaitFor([&] { return !IsWindow(dialog); }, stop_)) {

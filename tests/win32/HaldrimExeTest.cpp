@@ -4,6 +4,7 @@
 //   haldrim_exe_tests.exe --haldrim PATH\Haldrim.exe [GoogleTest options]
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,7 +28,24 @@ std::string GoodIsx() {
     return IsxBuilder().FileHeader("outside").Data(0x07000000, code).Data(0x07000100, {1, 2}).Byte(0x14).Text();
 }
 
-// Keys as the keyboard gives them: down, then up, with Shift held when asked.
+// Keys as the keyboard gives them: down, then up, with a modifier held when asked.
+void PressChord(WORD modifier, WORD key) {
+    std::vector<INPUT> input;
+    auto add = [&](WORD vk, DWORD flags) {
+        INPUT i = {};
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = vk;
+        i.ki.wScan = WORD(MapVirtualKeyA(vk, 0));  // MAPVK_VK_TO_VSC
+        i.ki.dwFlags = flags;
+        input.push_back(i);
+    };
+    add(modifier, 0);
+    add(key, 0);
+    add(key, KEYEVENTF_KEYUP);
+    add(modifier, KEYEVENTF_KEYUP);
+    ASSERT_EQ(SendInput(UINT(input.size()), input.data(), sizeof(INPUT)), input.size());
+}
+
 void PressKey(WORD key, bool shift = false) {
     std::vector<INPUT> input;
     auto add = [&](WORD vk, DWORD flags) {
@@ -87,6 +105,7 @@ public:
     HWND Window() const { return window_; }
     HWND Ctl(ControlId id) const { return GetDlgItem(window_, int(id)); }
     DWORD Thread() const { return process_.dwThreadId; }
+    HANDLE Process() const { return process_.hProcess; }
     bool Exited() const { return WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0; }
 
     // The control with the keyboard focus in Haldrim's thread.
@@ -166,7 +185,104 @@ std::string NameOf(HWND window, HWND control) {
     return "editor member " + std::to_string(id);
 }
 
+const ControlId kButtons[] = {ControlId::cmdLoad, ControlId::cmdSave, ControlId::cmdConvert, ControlId::cmdLog};
+
+// What each button opens first.
+const char* OpenedBy(ControlId button) {
+    switch (button) {
+        case ControlId::cmdLoad: return "Load ISX File...";
+        case ControlId::cmdSave: return "Save ROM File As...";
+        case ControlId::cmdLog: return "Save Log File As...";
+        default: return "Scan complete";
+    }
+}
+
+// The buttons drawn as the default, by name: one, always.
+std::vector<std::string> DrawnAsDefault(const RunningHaldrim& haldrim) {
+    std::vector<std::string> drawn;
+    for (ControlId id : kButtons)
+        if ((GetWindowLongA(haldrim.Ctl(id), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+            drawn.push_back(RowOf(id).name);
+    return drawn;
+}
+
+// Enter, then the box or dialog that button opens, closed again with its OK or Cancel.
+void EnterOpens(RunningHaldrim& haldrim, ControlId button) {
+    SCOPED_TRACE(RowOf(button).name);
+    PressKey(VK_RETURN);
+    HWND opened = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (opened = FindThreadWindow(haldrim.Thread(), "#32770", OpenedBy(button))); }))
+        << "Enter did not open " << OpenedBy(button);
+    PostMessageA(opened, WM_COMMAND, button == ControlId::cmdConvert ? IDOK : IDCANCEL, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(opened) && IsWindowEnabled(haldrim.Ctl(ControlId::cmdLoad)); }));
+}
+
 }  // namespace
+
+// Right after start-up the focus is on "Load ISX File...", drawn as the default;
+// Enter opens its dialog.
+TEST(HaldrimExeKeys, EnterOnTheFocusedButtonFromStartUp) {
+    ASSERT_FALSE(Options().strHaldrim.empty()) << "give --haldrim PATH";
+    RunningHaldrim haldrim;
+    ASSERT_TRUE(haldrim.Window());
+    ASSERT_TRUE(haldrim.ToFront());
+    ASSERT_TRUE(PumpUntil([&] { return haldrim.Focus() == haldrim.Ctl(ControlId::cmdLoad); }));
+    EXPECT_TRUE(PumpUntil([&] { return DrawnAsDefault(haldrim) == std::vector<std::string>{"cmdLoad"}; }))
+        << ::testing::PrintToString(DrawnAsDefault(haldrim));
+    EnterOpens(haldrim, ControlId::cmdLoad);
+    EXPECT_FALSE(haldrim.Exited());
+}
+
+// Wherever the focus is, Enter presses the one button drawn as the default: the
+// focused button, else CONVERT from the path boxes and the header fields.
+TEST_F(HaldrimExeTest, EnterPressesTheButtonDrawnAsTheDefault) {
+    const HWND window = haldrim_.Window();
+    // Where the last run left the focus, first.
+    const std::vector<std::string> afterRun = DrawnAsDefault(haldrim_);
+    ASSERT_EQ(afterRun.size(), 1u) << ::testing::PrintToString(afterRun);
+    for (ControlId id : kButtons)
+        if (afterRun[0] == RowOf(id).name) EnterOpens(haldrim_, id);
+
+    struct Case { const char* name; HWND clicked; int tabs; ControlId pressed; };
+    const Case cases[] = {
+        {"the ROM path box", haldrim_.Ctl(ControlId::txtSave), 0, ControlId::cmdConvert},
+        {"Tab to the ROM button", haldrim_.Ctl(ControlId::txtSave), 1, ControlId::cmdSave},
+        {"Tab on to CONVERT", haldrim_.Ctl(ControlId::txtSave), 2, ControlId::cmdConvert},
+        {"Tab on to the log button", haldrim_.Ctl(ControlId::txtSave), 3, ControlId::cmdLog},
+        {"the ISX path box", haldrim_.Ctl(ControlId::txtLoad), 0, ControlId::cmdConvert},
+        {"the title field", EditorMember(window, ControlId::txtBase, 1), 0, ControlId::cmdConvert},
+        {"Tab from the game code to the version list", EditorMember(window, ControlId::txtBase, 3), 1,
+         ControlId::cmdConvert},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(haldrim_.ToFront());
+        ASSERT_TRUE(ClickInto(c.clicked)) << NameOf(window, haldrim_.Focus());
+        for (int i = 0; i < c.tabs; ++i) {
+            const HWND from = haldrim_.Focus();
+            PressKey(VK_TAB);
+            ASSERT_TRUE(PumpUntil([&] { return haldrim_.Focus() != from; }));
+        }
+        // The look follows the focus once the key has been handled.
+        const std::vector<std::string> expected = {RowOf(c.pressed).name};
+        EXPECT_TRUE(PumpUntil([&] { return DrawnAsDefault(haldrim_) == expected; }))
+            << ::testing::PrintToString(DrawnAsDefault(haldrim_));
+        EnterOpens(haldrim_, c.pressed);
+    }
+    EXPECT_FALSE(haldrim_.Exited());
+}
+
+// Alt+F4 closes the window from the version list too (Wine's list keeps the
+// system keys to itself).
+TEST_F(HaldrimExeTest, AltF4ClosesTheWindowFromTheVersionList) {
+    const HWND window = haldrim_.Window();
+    const HWND list = EditorMember(window, ControlId::lstBase, 6);
+    ASSERT_TRUE(ClickInto(EditorMember(window, ControlId::txtBase, 3)));
+    PressKey(VK_TAB);
+    ASSERT_TRUE(PumpUntil([&] { return haldrim_.Focus() == list; })) << NameOf(window, haldrim_.Focus());
+    PressChord(VK_MENU, VK_F4);
+    EXPECT_TRUE(PumpUntil([&] { return haldrim_.Exited(); })) << "Alt+F4 left the window open";
+}
 
 TEST_F(HaldrimExeTest, EscapeNeverClosesTheWindow) {
     const HWND window = haldrim_.Window();
@@ -232,6 +348,24 @@ TEST_F(HaldrimExeTest, TabAndShiftTabMoveOnFromTheDisplayInTabOrder) {
     EXPECT_FALSE(haldrim_.Exited());
 }
 
+// Every caption during a run is the window's own or its own with a share; the
+// share never falls back, and it shows 100% only once the run has ended.
+void ExpectSharesRiseBelowTheEnd(const std::vector<std::string>& captions) {
+    int last = -1;
+    for (const std::string& caption : captions) {
+        if (caption == kCaption) continue;
+        const std::string prefix = std::string(kCaption) + " - ";
+        ASSERT_EQ(caption.rfind(prefix, 0), 0u) << caption;
+        const std::string share = caption.substr(prefix.size());
+        ASSERT_FALSE(share.empty());
+        EXPECT_EQ(share.back(), '%') << caption;
+        const int percent = std::atoi(share.c_str());
+        EXPECT_TRUE(percent >= 0 && percent <= 99) << caption;
+        EXPECT_GE(percent, last) << ::testing::PrintToString(captions);
+        last = percent;
+    }
+}
+
 // 100,000 small records: a run of seconds. The window answers messages sent from
 // outside while the run works, shows how much of the ISX it has read in its
 // caption, and has its own caption back at the end.
@@ -277,17 +411,7 @@ TEST(HaldrimExeLongRun, TheWindowAnswersAndShowsProgressWhileItWorks) {
                 static_cast<unsigned long>(answeredInScan), static_cast<unsigned long>(longest));
 
     EXPECT_GT(answeredInScan, 0u) << ::testing::PrintToString(captions);
-    // Every caption during the run was the window's own or its own with a share.
-    for (const std::string& caption : captions) {
-        if (caption == kCaption) continue;
-        const std::string prefix = std::string(kCaption) + " - ";
-        ASSERT_EQ(caption.rfind(prefix, 0), 0u) << caption;
-        const std::string share = caption.substr(prefix.size());
-        ASSERT_FALSE(share.empty());
-        EXPECT_EQ(share.back(), '%') << caption;
-        const int percent = std::atoi(share.c_str());
-        EXPECT_TRUE(percent >= 0 && percent <= 100) << caption;
-    }
+    ExpectSharesRiseBelowTheEnd(captions);
     EXPECT_TRUE(PumpUntil([&] { return TextOf(window) == kCaption; })) << TextOf(window);
     EXPECT_TRUE(PumpUntil([&] { return IsWindowEnabled(haldrim.Ctl(ControlId::cmdLog)) != FALSE; }));
     const std::vector<std::string> shown = Lines(TextOf(haldrim.Ctl(ControlId::txtData)));
@@ -295,6 +419,73 @@ TEST(HaldrimExeLongRun, TheWindowAnswersAndShowsProgressWhileItWorks) {
     EXPECT_EQ(shown[1 + 1 + 99999], "BIN: ADDR:07061A7C BYTS:00000004");
     EXPECT_EQ(shown.back(), "Complete.");
     EXPECT_EQ(ReadBytes(dir / "long.VB").size(), 0x80000u);
+}
+
+// 2,000,000 one-byte records, as a linker that writes a record per object gives
+// them: the window answers throughout, its caption's share moves, and the display
+// ends whole (or, past what the edit control holds, says how many lines it left
+// out). The run's time, the longest answer and the peak memory are printed.
+TEST(HaldrimExeManyRecords, TwoMillionRecordsConvertWithTheWindowAnswering) {
+    ASSERT_FALSE(Options().strHaldrim.empty()) << "give --haldrim PATH";
+    constexpr uint32_t kRecords = 2000000;
+    TempFolder dir;
+    {
+        IsxBuilder isx;
+        isx.FileHeader("many");
+        for (uint32_t i = 0; i < kRecords; ++i) isx.Data(0x07000000 + i, {uint8_t(i * 13)});
+        isx.Byte(0x14);
+        WriteBytes(dir / "many.isx", isx.Text());
+    }
+    RunningHaldrim haldrim;
+    const HWND window = haldrim.Window();
+    ASSERT_TRUE(window);
+    haldrim.Load(dir / "many.isx");
+
+    PostMessageA(haldrim.Ctl(ControlId::cmdConvert), BM_CLICK, 0, 0);
+    const DWORD start = GetTickCount();
+    DWORD longest = 0;
+    std::vector<std::string> captions;
+    HWND box = nullptr;
+    while (!(box = FindThreadWindow(haldrim.Thread(), "#32770", "Scan complete"))) {
+        ASSERT_LT(GetTickCount() - start, 30 * kWaitLimitMs) << "the run did not end";
+        ASSERT_FALSE(haldrim.Exited());
+        const DWORD sent = GetTickCount();
+        DWORD_PTR result = 0;
+        ASSERT_TRUE(SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, kWaitLimitMs, &result) != 0)
+            << "no answer within " << kWaitLimitMs << " ms";
+        longest = std::max(longest, GetTickCount() - sent);
+        char caption[256] = {};
+        GetWindowTextA(window, caption, sizeof caption);
+        if (captions.empty() || captions.back() != caption) captions.push_back(caption);
+    }
+    const DWORD finished = GetTickCount() - start;
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_TRUE(PumpUntil([&] { return IsWindowEnabled(haldrim.Ctl(ControlId::cmdLog)) != FALSE; }));
+    PROCESS_MEMORY_COUNTERS memory = {};
+    memory.cb = sizeof memory;
+    GetProcessMemoryInfo(haldrim.Process(), &memory, sizeof memory);
+    std::printf("2,000,000 records: run %lu ms, longest answer %lu ms, %zu captions, peak memory %lu MiB "
+                "(working set %lu MiB)\n",
+                static_cast<unsigned long>(finished), static_cast<unsigned long>(longest), captions.size(),
+                static_cast<unsigned long>(memory.PeakPagefileUsage >> 20),
+                static_cast<unsigned long>(memory.PeakWorkingSetSize >> 20));
+
+    ExpectSharesRiseBelowTheEnd(captions);
+    EXPECT_GE(captions.size(), 4u) << "the caption's share did not move: " << ::testing::PrintToString(captions);
+    const std::vector<std::string> shown = Lines(TextOf(haldrim.Ctl(ControlId::txtData)));
+    ASSERT_GT(shown.size(), 2u);
+    if (shown.back().rfind("NOTE: ", 0) == 0) {
+        // Left out: the note says how many; with them, every line is accounted for.
+        const unsigned long leftOut = std::strtoul(shown.back().c_str() + 6, nullptr, 10);
+        EXPECT_EQ(shown.size() - 1 + leftOut, std::size_t(kRecords) + 11u) << shown.back();
+    } else {
+        ASSERT_EQ(shown.size(), std::size_t(kRecords) + 11u);
+        EXPECT_EQ(shown[2 + kRecords - 1], "BIN: ADDR:071E847F BYTS:00000001");
+        EXPECT_EQ(shown.back(), "Complete.");
+    }
+    const std::string rom = ReadBytes(dir / "many.VB");
+    ASSERT_EQ(rom.size(), 0x200000u);
+    EXPECT_EQ(uint8_t(rom[kRecords - 1]), uint8_t((kRecords - 1) * 13));
 }
 
 int main(int argc, char** argv) { return RunWindowTests(argc, argv); }

@@ -504,19 +504,22 @@ TEST_F(WindowTest, FailedScanAnsweredNoLeavesTheRomUntouched) {
 TEST_F(WindowTest, RunTimeErrorShowsTheCauseAndUnlocks) {
     struct Case {
         const char* name;
-        std::string romName;  // in the test's folder
+        std::string romName;  // in the test's folder, or as it stands when inFolder is false
+        bool inFolder;
         bool readOnlyEarlier;
         const char* cause;
     };
     const Case cases[] = {
-        {"read-only ROM", "locked.VB", true, "read-only"},
-        {"missing folder", "no such folder\\game.VB", false, "cannot create"},
+        {"read-only ROM", "locked.VB", true, true, "read-only"},
+        {"missing folder", "no such folder\\game.VB", true, false, "cannot create"},
+        {"a single space", " ", false, false, "no file name given"},
+        {"blanks and dots only", ". .", true, false, "no file name given"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder dir;
         WriteBytes(dir / "game.isx", GoodIsx());
-        const std::string rom = dir / c.romName;
+        const std::string rom = c.inFolder ? dir / c.romName : c.romName;
         if (c.readOnlyEarlier) {
             WriteBytes(rom, "kept");
             SetFileAttributesA(rom.c_str(), FILE_ATTRIBUTE_READONLY);
@@ -546,6 +549,79 @@ TEST_F(WindowTest, RunTimeErrorShowsTheCauseAndUnlocks) {
         EXPECT_FALSE(FindThreadWindow(GetCurrentThreadId(), "#32770", "Scan complete"));
         SetFileAttributesA(rom.c_str(), FILE_ATTRIBUTE_NORMAL);
     }
+}
+
+// A run that fails in its scan shows what it read above the ERROR line, which is
+// in view; a run refused before its scan shows its ERROR line alone, not below the
+// last run's display.
+TEST_F(WindowTest, TheErrorLineOfARunIsInViewAndFollowsOnlyThatRun) {
+    TempFolder dir;
+    IsxBuilder isx;
+    isx.FileHeader("many then bad");
+    for (uint32_t i = 0; i < 300; ++i) isx.Data(0x07000000 + 4 * i, {1, 2, 3, 4});
+    WriteBytes(dir / "bad.isx", isx.DataWithLength(0x07001000, 0x02000000, {}).Text());
+    WriteBytes(dir / "game.isx", GoodIsx());
+    HWND display = Ctl(ControlId::txtData);
+    const auto lastLineInView = [&] {
+        RECT inside;
+        GetClientRect(display, &inside);
+        const LRESULT last = SendMessageA(display, EM_GETLINECOUNT, 0, 0) - 1;
+        const LRESULT first = SendMessageA(display, EM_GETFIRSTVISIBLELINE, 0, 0);
+        TEXTMETRICA metrics = {};
+        HDC dc = GetDC(display);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(display, WM_GETFONT, 0, 0)));
+        GetTextMetricsA(dc, &metrics);
+        SelectObject(dc, old);
+        ReleaseDC(display, dc);
+        const LRESULT shown = metrics.tmHeight > 0 ? (inside.bottom - inside.top) / metrics.tmHeight : 1;
+        return last >= first && last < first + std::max<LRESULT>(shown, 1);
+    };
+
+    // The first run stops in its scan at a record that cannot be.
+    Type(ControlId::txtLoad, dir / "bad.isx");
+    window_->EnableConversionInputs();
+    Type(ControlId::txtSave, dir / "bad.VB");
+    const ExpectedBox impossible = {"Conversion failed", "", {"impossible"}, IDI_HAND, {IDOK}, IDOK, IDOK};
+    std::vector<std::string> problems = Convert({impossible});
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    std::vector<std::string> shown = Lines(window_->GetDisplayText());
+    ASSERT_EQ(shown.size(), 304u);
+    EXPECT_EQ(shown[0], "Scanning ISX File: " + (dir / "bad.isx"));
+    EXPECT_EQ(shown[2], "BIN: ADDR:07000000 BYTS:00000004");
+    EXPECT_EQ(shown[301], "BIN: ADDR:070004AC BYTS:00000004");
+    EXPECT_EQ(shown[302], "BIN: ADDR:07001000 BYTS:02000000");
+    EXPECT_EQ(shown[303].rfind("ERROR: ", 0), 0u) << shown[303];
+    // The saved log holds the same lines, with their data.
+    const std::vector<std::string> logged = Lines(window_->LastLog());
+    ASSERT_EQ(logged.size(), shown.size());
+    EXPECT_EQ(logged[301], shown[301] + " DATA:01020304");
+    EXPECT_TRUE(lastLineInView());
+
+    // The next run is refused before its scan: the ROM path is the ISX path.
+    Type(ControlId::txtLoad, dir / "game.isx");
+    Type(ControlId::txtSave, dir / "game.isx");
+    const ExpectedBox refused = {"Conversion failed", "", {"it is the ISX file being converted"}, IDI_HAND, {IDOK},
+                                 IDOK, IDOK};
+    problems = Convert({refused});
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    shown = Lines(window_->GetDisplayText());
+    ASSERT_EQ(shown.size(), 1u) << ::testing::PrintToString(shown);
+    EXPECT_EQ(shown[0].rfind("ERROR: ", 0), 0u) << shown[0];
+    EXPECT_TRUE(lastLineInView());
+
+    // A run that stops at a write error after its scan: the records above, the line in view.
+    WriteBytes(dir / "locked.VB", "kept");
+    SetFileAttributesA((dir / "locked.VB").c_str(), FILE_ATTRIBUTE_READONLY);
+    Type(ControlId::txtSave, dir / "locked.VB");
+    const ExpectedBox locked = {"Conversion failed", "", {"read-only"}, IDI_HAND, {IDOK}, IDOK, IDOK};
+    problems = Convert({locked});
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    shown = Lines(window_->GetDisplayText());
+    ASSERT_GT(shown.size(), 3u);
+    EXPECT_EQ(shown[2], "BIN: ADDR:07000000 BYTS:00000120");
+    EXPECT_EQ(shown.back().rfind("ERROR: ", 0), 0u) << shown.back();
+    EXPECT_TRUE(lastLineInView());
+    SetFileAttributesA((dir / "locked.VB").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 // The real Haldrim.exe: it carries its icon, title and version, starts, shows its

@@ -1,19 +1,20 @@
 #include "ui/win32/AppInfoWin.h"
 
+#include "platform/win32/WidePath.h"
 #include "ui/win32/resource.h"
 
 ApplicationInfo ReadApplicationInfo(HINSTANCE instance) {
     ApplicationInfo info;
-    std::string path(MAX_PATH, '\0');
+    std::wstring path(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD got = GetModuleFileNameA(nullptr, &path[0], DWORD(path.size()));
+        const DWORD got = GetModuleFileNameW(nullptr, &path[0], DWORD(path.size()));
         if (got < path.size()) {
             path.resize(got);
             break;
         }
         path.resize(path.size() * 2);
     }
-    info.strFolder = ProgramFolderOf(path);
+    info.strFolder = ProgramFolderOf(PathText(path));
 
     char title[256] = {};
     if (LoadStringA(instance, IDS_APP_TITLE, title, sizeof title) > 0) info.strTitle = title;

@@ -2,7 +2,11 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <vector>
+
+#include "platform/win32/WidePath.h"
 
 #include "ui/win32/AppInfoWin.h"
 #include "ui/win32/PathTests.h"
@@ -10,8 +14,30 @@
 namespace {
 
 // The record in its first, 76-byte form: the members up to lpTemplateName.
-static_assert(offsetof(OPENFILENAMEA, lpTemplateName) + sizeof(LPCSTR) == kDialogRecordSize,
-              "OPENFILENAMEA does not start with the 76-byte record");
+static_assert(offsetof(OPENFILENAMEW, lpTemplateName) + sizeof(LPCWSTR) == kDialogRecordSize,
+              "OPENFILENAMEW does not start with the 76-byte record");
+
+// A NUL-separated text, NULs and all, wide.
+std::wstring WideWithNuls(const std::string& text) {
+    std::wstring wide;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t end = std::min(text.find('\0', at), text.size());
+        wide += WidePath(text.substr(at, end - at));
+        if (end < text.size()) wide += L'\0';
+        at = end + 1;
+    }
+    return wide;
+}
+
+// A buffer of the record's, wide, at its size in characters.
+std::vector<wchar_t> WideBuffer(const std::vector<char>& bytes) {
+    const std::string text(bytes.begin(), std::find(bytes.begin(), bytes.end(), '\0'));
+    std::wstring wide = WidePath(text);
+    std::vector<wchar_t> buffer(std::max(bytes.size(), wide.size() + 1), L'\0');
+    std::copy(wide.begin(), wide.end(), buffer.begin());
+    return buffer;
+}
 
 std::string ShowFileDialog(FileDialogKind kind, const std::string& title, const std::string& initialPath,
                            const std::string& filter, HWND owner, HINSTANCE instance) {
@@ -19,21 +45,30 @@ std::string ShowFileDialog(FileDialogKind kind, const std::string& title, const 
     FileDialogRecord record = PrepareFileDialog(kind, title, initialPath, filter,
                                                 ReadApplicationInfo(instance).strFolder, PathNamesFile,
                                                 PathNamesFolder);
-    OPENFILENAMEA ofn = {};
+    // The wide forms: names beyond the system's code page come back whole.
+    const std::wstring wideFilter = WideWithNuls(record.strFilter);
+    const std::wstring wideTitle = WidePath(record.strTitle);
+    std::vector<wchar_t> file = WideBuffer(record.bytFile);
+    std::vector<wchar_t> fileTitle(record.bytFileTitle.size(), L'\0');
+    const std::vector<wchar_t> initialDir = WideBuffer(record.bytInitialDir);
+    OPENFILENAMEW ofn = {};
     ofn.lStructSize = kDialogRecordSize;
     ofn.hwndOwner = owner;
     ofn.hInstance = instance;
-    ofn.lpstrFilter = record.strFilter.data();
+    ofn.lpstrFilter = wideFilter.c_str();
     ofn.nFilterIndex = 0;
-    ofn.lpstrFile = record.bytFile.data();
-    ofn.nMaxFile = DWORD(record.bytFile.size());
-    ofn.lpstrFileTitle = record.bytFileTitle.data();
-    ofn.nMaxFileTitle = DWORD(record.bytFileTitle.size());
-    ofn.lpstrInitialDir = record.blnHasInitialDir ? record.bytInitialDir.data() : nullptr;
-    ofn.lpstrTitle = record.strTitle.c_str();
+    ofn.lpstrFile = file.data();
+    ofn.nMaxFile = DWORD(file.size());
+    ofn.lpstrFileTitle = fileTitle.data();
+    ofn.nMaxFileTitle = DWORD(fileTitle.size());
+    ofn.lpstrInitialDir = record.blnHasInitialDir ? initialDir.data() : nullptr;
+    ofn.lpstrTitle = wideTitle.c_str();
     ofn.Flags = record.lngFlags;
-    const BOOL confirmed = kind == FileDialogKind::Open ? GetOpenFileNameA(&ofn) : GetSaveFileNameA(&ofn);
-    return ExtractDialogResult(confirmed != FALSE, record.bytFile);
+    const BOOL confirmed = kind == FileDialogKind::Open ? GetOpenFileNameW(&ofn) : GetSaveFileNameW(&ofn);
+    const std::string chosen = PathText(std::wstring(file.begin(), std::find(file.begin(), file.end(), L'\0')));
+    std::vector<char> bytes(chosen.begin(), chosen.end());
+    bytes.push_back('\0');
+    return ExtractDialogResult(confirmed != FALSE, bytes);
 }
 
 }  // namespace

@@ -1,9 +1,143 @@
 #include "ui/win32/HeaderEditor.h"
 
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "engine/ConversionError.h"
+#include "engine/TextCodec.h"
 #include "ui/RoundHalfEven.h"
 #include "ui/win32/WindowHelpers.h"
 
 namespace {
+
+constexpr UINT kShiftJis = 932;
+
+// How many UTF-16 units the character at i takes.
+std::size_t UnitsAt(const std::wstring& text, std::size_t i) {
+    return (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size()) ? 2 : 1;
+}
+
+// The header bytes a text takes: in Shift-JIS for the title (two for a character
+// without a form, which CONVERT refuses anyway), else in UTF-8.
+std::size_t HeaderBytes(const FieldByteLimit& limit, const std::wstring& text) {
+    if (!limit.blnShiftJis) return Utf8FromWide(text).size();
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t units = UnitsAt(text, i);
+        char bytes[8];
+        BOOL usedDefault = FALSE;
+        const int made = WideCharToMultiByte(kShiftJis, WC_NO_BEST_FIT_CHARS, &text[i], int(units), bytes,
+                                             int(sizeof bytes), nullptr, &usedDefault);
+        total += (made > 0 && !usedDefault) ? std::size_t(made) : 2;
+        i += units;
+    }
+    return total;
+}
+
+// Where a change went in: the units before it and after it in the new text.
+struct ChangePlace {
+    std::size_t before = 0;
+    std::size_t after = 0;
+};
+
+// Where a change to kept that gave text went in, when nothing says: the longest
+// common start and end.
+ChangePlace GuessPlace(const std::wstring& kept, const std::wstring& text) {
+    ChangePlace place;
+    const std::ptrdiff_t shorter = std::ptrdiff_t(std::min(kept.size(), text.size()));
+    const auto front = std::mismatch(kept.begin(), kept.begin() + shorter, text.begin());
+    const std::ptrdiff_t before = front.first - kept.begin();
+    const auto back = std::mismatch(kept.rbegin(), kept.rbegin() + (shorter - before), text.rbegin());
+    place.before = std::size_t(before);
+    place.after = std::size_t(back.first - kept.rbegin());
+    return place;
+}
+
+// After a change: a text past the limit keeps what stood before and after the
+// change and, of what came in, as many whole characters as fit.
+void KeepWithinLimit(HWND field, FieldByteLimit& limit, const ChangePlace* known) {
+    if (limit.blnFitting) return;
+    const std::wstring text = WindowTextWide(field);
+    if (HeaderBytes(limit, text) <= limit.lngBytes) {
+        limit.kept = text;
+        return;
+    }
+    ChangePlace place = known ? *known : GuessPlace(limit.kept, text);
+    place.before = std::min(place.before, text.size());
+    place.after = std::min(place.after, text.size() - place.before);
+    if (place.before > 0 && text[place.before - 1] >= 0xD800 && text[place.before - 1] <= 0xDBFF) --place.before;
+    if (place.after > 0 && text[text.size() - place.after] >= 0xDC00 && text[text.size() - place.after] <= 0xDFFF)
+        --place.after;
+    const std::wstring before = text.substr(0, place.before);
+    const std::wstring after = text.substr(text.size() - place.after);
+    std::wstring added = text.substr(place.before, text.size() - place.before - place.after);
+    // Both forms count character by character, so the parts add up.
+    const std::size_t kept = HeaderBytes(limit, before) + HeaderBytes(limit, after);
+    while (!added.empty() && kept + HeaderBytes(limit, added) > limit.lngBytes) {
+        std::size_t last = added.size() - 1;
+        if (last > 0 && added[last] >= 0xDC00 && added[last] <= 0xDFFF) --last;
+        added.erase(last);
+    }
+    std::wstring fitted = before + added + after;
+    if (HeaderBytes(limit, fitted) > limit.lngBytes) fitted = limit.kept;
+    limit.blnFitting = true;
+    SetWindowTextW(field, fitted.c_str());
+    const WPARAM caret = WPARAM(std::min(fitted.size(), before.size() + added.size()));
+    SendMessageW(field, EM_SETSEL, caret, LPARAM(caret));
+    limit.blnFitting = false;
+    limit.kept = fitted;
+    MessageBeep(MB_OK);
+}
+
+LRESULT CALLBACK ByteLimitProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+    auto& limit = *reinterpret_cast<FieldByteLimit*>(data);
+    switch (message) {
+        case WM_CHAR:
+        case WM_IME_CHAR:
+        case WM_PASTE:
+        case EM_REPLACESEL:
+        case WM_SETTEXT: {
+            // These put their text in place of the selection (of everything, for WM_SETTEXT).
+            DWORD start = 0, end = 0;
+            SendMessageW(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+            const std::size_t length = std::size_t(GetWindowTextLengthW(hwnd));
+            if (message == WM_SETTEXT) start = end = DWORD(length);
+            const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+            ChangePlace place;
+            place.before = message == WM_SETTEXT ? 0 : start;
+            place.after = message == WM_SETTEXT ? 0 : length - std::min<std::size_t>(end, length);
+            KeepWithinLimit(hwnd, limit, &place);
+            return result;
+        }
+        case WM_UNDO:
+        case EM_UNDO:
+        case WM_CUT:
+        case WM_CLEAR:
+        case WM_KEYDOWN: {
+            const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+            KeepWithinLimit(hwnd, limit, nullptr);
+            return result;
+        }
+        default:
+            return DefSubclassProc(hwnd, message, wParam, lParam);
+    }
+}
+
+// The text a title or code field holds, as the header takes it; false with the
+// command line's message when a character cannot be written.
+bool FieldBytes(HWND field, const std::string& tag, std::string& bytes, std::string& problem) {
+    const std::string utf8 = Utf8FromWide(WindowTextWide(field));
+    if (tag != kTagTitle) {
+        bytes = utf8;
+        return true;
+    }
+    std::string bad;
+    if (EncodeShiftJis(utf8, bytes, bad)) return true;
+    // The command line's words for its --title.
+    problem = "game title \"" + utf8 + "\" holds \"" + bad + "\", which has no Shift-JIS form";
+    return false;
+}
 
 // Items a dropped list shows at once.
 constexpr int kDroppedItems = 10;
@@ -13,10 +147,15 @@ constexpr int kDroppedItems = 10;
 // cannot be read back.
 HWND MakeControl(const ControlRow& row, HWND parent, int index, int width, int height, HFONT font) {
     const ControlClass made = ClassOf(row, "");
-    HWND control = CreateWindowExA(made.exStyle, made.className, index == 0 ? row.text : "", WS_CHILD | made.style, 0,
-                                   0, width, height, parent,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(static_cast<int>(row.id) + index)),
-                                   reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)), nullptr);
+    auto* menu = reinterpret_cast<HMENU>(static_cast<INT_PTR>(static_cast<int>(row.id) + index));
+    auto* instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE));
+    // The text fields hold their characters whole, whatever the system's code page.
+    HWND control = row.kind == ControlKind::TextBox
+                       ? CreateWindowExW(made.exStyle, WideFromUtf8(made.className).c_str(),
+                                         WideFromUtf8(index == 0 ? row.text : "").c_str(), WS_CHILD | made.style, 0,
+                                         0, width, height, parent, menu, instance, nullptr)
+                       : CreateWindowExA(made.exStyle, made.className, index == 0 ? row.text : "",
+                                         WS_CHILD | made.style, 0, 0, width, height, parent, menu, instance, nullptr);
     if (control) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return control;
 }
@@ -147,6 +286,14 @@ void BuildHeaderEditorControls(ConversionState& state, HeaderEditorControls& edi
         // Sized first: a list works out its scroll bar as its items arrive.
         PlaceMember(control, member);
         FillMember(control, member);
+        if (member.kind == EditorMemberKind::TextField) {
+            auto limit = std::make_unique<FieldByteLimit>();
+            limit->lngBytes = std::size_t(member.intMaxLength);
+            limit->blnShiftJis = member.strTag == kTagTitle;
+            limit->kept = WindowTextWide(control);
+            SetWindowSubclass(control, ByteLimitProc, 0, reinterpret_cast<DWORD_PTR>(limit.get()));
+            editor.limits.push_back(std::move(limit));
+        }
         if (member.blnVisible) ShowWindow(control, SW_SHOWNA);
     }
 }
@@ -162,8 +309,22 @@ std::vector<HeaderField> ReadHeaderEditorFields(const HeaderEditorControls& edit
         const std::size_t index = std::size_t(member.intIndex);
         if (member.kind == EditorMemberKind::TextField) {
             HWND text = editor.txt.at(index);
-            return EditorFieldValue{WindowText(text), int32_t(SendMessageA(text, EM_GETLIMITTEXT, 0, 0))};
+            std::string bytes;
+            std::string problem;
+            // CONVERT refuses such a field before the run: this is a last guard.
+            if (!FieldBytes(text, member.strTag, bytes, problem)) throw ConversionError(problem);
+            return EditorFieldValue{bytes, int32_t(SendMessageA(text, EM_GETLIMITTEXT, 0, 0))};
         }
         return EditorFieldValue{SelectedItemOf(editor.lst.at(index))};
     });
+}
+
+std::string HeaderEditorProblem(const HeaderEditorControls& editor) {
+    for (const EditorMember& member : editor.members) {
+        if (member.kind != EditorMemberKind::TextField) continue;
+        std::string bytes;
+        std::string problem;
+        if (!FieldBytes(editor.txt.at(std::size_t(member.intIndex)), member.strTag, bytes, problem)) return problem;
+    }
+    return std::string();
 }

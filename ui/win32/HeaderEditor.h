@@ -4,6 +4,8 @@
 #pragma once
 #include <windows.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/ConversionState.h"
@@ -13,11 +15,20 @@
 
 // The editor's control arrays and what their members were built with. Element 0
 // of each array is its hidden template; members 1 to count follow.
+// A text field's limit in the header's bytes, and the text it last held within it.
+struct FieldByteLimit {
+    std::size_t lngBytes = 0;
+    bool blnShiftJis = false;  // the title; the codes count their UTF-8 bytes
+    std::wstring kept;
+    bool blnFitting = false;
+};
+
 struct HeaderEditorControls {
     std::vector<HWND> lbl;
     std::vector<HWND> txt;
     std::vector<HWND> lst;
     std::vector<EditorMember> members;  // kinds, order and tags, in creation order
+    std::vector<std::unique_ptr<FieldByteLimit>> limits;  // one per text field member
 
     // The array an editor row of the control table stands for.
     const std::vector<HWND>& Array(ControlId id) const;
@@ -34,5 +45,10 @@ void BuildHeaderEditorControls(ConversionState& state, HeaderEditorControls& edi
 // True when every member 1 to count of the three arrays exists.
 bool HeaderEditorComplete(const ConversionState& state, const HeaderEditorControls& editor);
 
-// GetHeaderFields: what the controls hold now, text fields then lists, hidden ones included.
+// GetHeaderFields: what the controls hold now, text fields then lists, hidden ones
+// included; the title in Shift-JIS, the codes in UTF-8, as the command line takes them.
 std::vector<HeaderField> ReadHeaderEditorFields(const HeaderEditorControls& editor);
+
+// The command line's message for the first text field that cannot be written into
+// the header (a title character without a Shift-JIS form), as UTF-8; empty when none.
+std::string HeaderEditorProblem(const HeaderEditorControls& editor);

@@ -10,6 +10,7 @@
 
 #include "engine/Conversion.h"
 #include "engine/ConversionError.h"
+#include "platform/win32/WidePath.h"
 #include "ui/AboutBox.h"
 #include "ui/Banner.h"
 #include "ui/Captions.h"
@@ -25,12 +26,18 @@ namespace {
 const char kWindowClass[] = "HaldrimMainWindow";
 const char kPictureClass[] = "HaldrimPicture";
 const char kNewLine[] = "\r\n";
+const char kHeaderErrorTitle[] = "Header not valid";
 
-// The display is appended to in pieces of these sizes (see AppendToDisplay).
+// The display is appended to in pieces of these sizes (see AppendToDisplay). Each
+// piece costs the edit control (Wine's) a pass over all it holds: smaller pieces
+// would spend a long run on those passes.
 constexpr std::size_t kFirstDisplayPiece = 64 * 1024;
-constexpr std::size_t kSmallestDisplayPiece = 4 * 1024;
+constexpr std::size_t kSmallestDisplayPiece = 64 * 1024;
 constexpr std::size_t kLargestDisplayPiece = 4 * 1024 * 1024;
 constexpr std::size_t kDisplayStepMs = 80;
+// What the display takes before it leaves lines out: past this, each piece would
+// keep the window from answering for a tenth of a second and more.
+constexpr std::size_t kDisplayCapacity = std::size_t(24) << 20;
 
 int IndexOf(ControlId id) { return static_cast<int>(id) - kFirstFixedControl; }
 
@@ -166,6 +173,7 @@ bool MainWindow::Create(int showCommand) {
     UpdateWindow(hwnd_);
     focus_ = Control(ControlId::cmdLoad);
     SetFocus(focus_);
+    ShowDefaultButton();
     return true;
 }
 
@@ -189,9 +197,16 @@ bool MainWindow::CreateControls() {
         const ControlClass made = ClassOf(row, kPictureClass);
         HWND parent = row.container == row.id ? hwnd_ : Control(row.container);
         const ControlRect& at = row.design;
-        HWND control = CreateWindowExA(made.exStyle, made.className, row.text, WS_CHILD | WS_VISIBLE | made.style,
-                                       at.lngLeft, at.lngTop, at.lngWidth, at.lngHeight, parent,
-                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), instance_, nullptr);
+        auto* menu = reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id));
+        // The boxes hold paths and text beyond the system's code page whole.
+        const bool wide = row.kind == ControlKind::TextBox || row.kind == ControlKind::Display;
+        HWND control = wide ? CreateWindowExW(made.exStyle, WideFromUtf8(made.className).c_str(),
+                                              WideFromUtf8(row.text).c_str(), WS_CHILD | WS_VISIBLE | made.style,
+                                              at.lngLeft, at.lngTop, at.lngWidth, at.lngHeight, parent, menu,
+                                              instance_, nullptr)
+                            : CreateWindowExA(made.exStyle, made.className, row.text,
+                                              WS_CHILD | WS_VISIBLE | made.style, at.lngLeft, at.lngTop,
+                                              at.lngWidth, at.lngHeight, parent, menu, instance_, nullptr);
         if (!control) return false;
         controls_[IndexOf(row.id)] = control;
         SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(row.font)), FALSE);
@@ -248,8 +263,8 @@ void MainWindow::Form_Load() {
     caption_ = WindowCaption(app.strTitle, version);
     SetWindowTextA(hwnd_, caption_.c_str());
     // 5. The change handlers copy the texts back into the same fields.
-    SetWindowTextA(Control(ControlId::txtLoad), state_.strIsxFile.c_str());
-    SetWindowTextA(Control(ControlId::txtSave), state_.strRomFile.c_str());
+    SetWindowTextW(Control(ControlId::txtLoad), WidePath(state_.strIsxFile).c_str());
+    SetWindowTextW(Control(ControlId::txtSave), WidePath(state_.strRomFile).c_str());
     // 6. The editor has no members yet, so this reaches every other control.
     ApplyStartupState();
     // 7. The banner.
@@ -288,6 +303,8 @@ void MainWindow::EnableRomSelection() { ApplyControlStateSet(ControlStateSet::En
 void MainWindow::LockInputs() { ApplyControlStateSet(ControlStateSet::LockInputs); }
 void MainWindow::UnlockInputs() {
     // A run unlocks the window at its end, whichever way it ends.
+    ShowLinesLeftOut();
+    if (shownPercent_ >= 0) SetWindowTextA(hwnd_, ProgressCaption(caption_, 100).c_str());
     RestoreCaption();
     ApplyControlStateSet(ControlStateSet::UnlockInputs);
 }
@@ -338,24 +355,42 @@ HBRUSH MainWindow::ControlColours(HDC dc, HWND control) {
     return GetSysColorBrush(look.intBackColour);
 }
 
-std::string MainWindow::GetDisplayText() { return WindowText(Control(ControlId::txtData)); }
+std::string MainWindow::GetDisplayText() { return ShownText(WindowTextWide(Control(ControlId::txtData))); }
 
 void MainWindow::SetDisplayText(const std::string& text) {
     HWND display = Control(ControlId::txtData);
     const std::string shown = DisplayableText(text);
+    if (running_) runDisplayBegun_ = true;
     // Setting a long text whole keeps the edit control busy for seconds (a hundred
-    // thousand lines under Wine); a text that only grows is appended instead.
-    const std::string current = WindowText(display);
-    if (shown.size() >= current.size() && shown.compare(0, current.size(), current) == 0)
-        AppendToDisplay(shown.substr(current.size()));
-    else
-        SetWindowTextA(display, shown.c_str());
+    // thousand lines under Wine); a text that only grows is appended instead. A
+    // shorter text cannot only grow, and the display is not read for it.
+    const int length = GetWindowTextLengthA(display);
+    if (length > 0 && shown.size() >= std::size_t(length)) {
+        const std::string current = GetDisplayText();
+        if (shown.compare(0, current.size(), current) == 0) {
+            AppendToDisplay(shown.substr(current.size()));
+            return;
+        }
+    }
+    if (shown.size() <= kFirstDisplayPiece) {
+        SetWindowTextW(display, ShownWide(shown).c_str());
+        return;
+    }
+    SetWindowTextW(display, L"");
+    AppendToDisplay(shown);
 }
 
 // In pieces sized to take about kDisplayStepMs each, with the events of a run let
 // in between, and with the user's place (selection, line shown, scroll across) kept.
 void MainWindow::AppendToDisplay(const std::string& added) {
     HWND display = Control(ControlId::txtData);
+    // A display past its capacity, or one the edit control refused, counts the
+    // lines left out; the run's end says how many (ShowLinesLeftOut).
+    if (displayFull_ || std::size_t(GetWindowTextLengthW(display)) + added.size() > kDisplayCapacity) {
+        displayFull_ = true;
+        linesLeftOut_ += std::size_t(std::count(added.begin(), added.end(), '\n'));
+        return;
+    }
     int charWidth = 0;
     if (HDC dc = GetDC(display)) {
         HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(display, WM_GETFONT, 0, 0)));
@@ -384,8 +419,17 @@ void MainWindow::AppendToDisplay(const std::string& added) {
         SendMessageA(display, WM_SETREDRAW, FALSE, 0);
         // Beyond the end: the edit control takes its own length.
         SendMessageA(display, EM_SETSEL, WPARAM(INT_MAX), LPARAM(INT_MAX));
-        SendMessageA(display, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(added.substr(at, take).c_str()));
+        const int lengthBefore = GetWindowTextLengthW(display);
+        SendMessageW(display, EM_REPLACESEL, FALSE,
+                     reinterpret_cast<LPARAM>(ShownWide(added.substr(at, take)).c_str()));
         const DWORD spent = GetTickCount() - began;
+        if (take > 0 && GetWindowTextLengthW(display) == lengthBefore) {
+            // Out of memory for more text: the rest is counted, not shown.
+            displayFull_ = true;
+            linesLeftOut_ += std::size_t(std::count(added.begin() + std::ptrdiff_t(at), added.end(), '\n'));
+            SendMessageA(display, WM_SETREDRAW, TRUE, 0);
+            return;
+        }
         // The piece scrolled the display to its end: back to where the user was.
         SendMessageA(display, EM_SETSEL, WPARAM(selStart), LPARAM(selEnd));
         const auto after = place();
@@ -397,22 +441,35 @@ void MainWindow::AppendToDisplay(const std::string& added) {
         // A piece costs more the more the display holds: sized for about 80 ms each.
         piece = std::min<std::size_t>(2 * piece, piece * kDisplayStepMs / std::max<DWORD>(spent, 1));
         piece = std::max(kSmallestDisplayPiece, std::min(kLargestDisplayPiece, piece));
-        if (running_ && at < added.size()) RunWaitingEvents();
+        if (running_) RunWaitingEvents();
     }
 }
 
+void MainWindow::ShowLinesLeftOut() {
+    displayFull_ = false;
+    if (linesLeftOut_ == 0) return;
+    const std::string note = std::string(kNewLine) + "NOTE: " + std::to_string(linesLeftOut_) +
+                             " lines did not fit into this display; the saved log holds every line.";
+    linesLeftOut_ = 0;
+    SendMessageA(Control(ControlId::txtData), EM_SETSEL, WPARAM(INT_MAX), LPARAM(INT_MAX));
+    SendMessageW(Control(ControlId::txtData), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(ShownWide(note).c_str()));
+}
+
 bool MainWindow::AskYesNo(const std::string& prompt, const std::string& title) {
-    return MessageBoxA(hwnd_, prompt.c_str(), title.c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) == IDYES;
+    return MessageBoxW(hwnd_, ShownWide(prompt).c_str(), ShownWide(title).c_str(),
+                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) == IDYES;
 }
 
 void MainWindow::ShowInformation(const std::string& message, const std::string& title) {
-    MessageBoxA(hwnd_, message.c_str(), title.c_str(), MB_OK | MB_ICONINFORMATION);
+    MessageBoxW(hwnd_, ShownWide(message).c_str(), ShownWide(title).c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
 void MainWindow::PumpEvents() { RunWaitingEvents(); }
 
 void MainWindow::ShowProgress(int64_t done, int64_t total) {
-    const int percent = ProgressPercent(done, total);
+    // The scan's share of the run: what follows it (the report, the image, the ROM)
+    // is still to come, so the caption shows 100% only when the run has ended.
+    const int percent = std::min(ProgressPercent(done, total), 99);
     if (percent != shownPercent_) {
         shownPercent_ = percent;
         SetWindowTextA(hwnd_, ProgressCaption(caption_, percent).c_str());
@@ -430,7 +487,7 @@ void MainWindow::RunWaitingEvents() {
     // Every command is switched off meanwhile, so only repaints, moves, resizes
     // and scrolling can run here.
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
             // Not ours to take: the message loop ends the program after the run.
             PostQuitMessage(int(msg.wParam));
@@ -438,7 +495,7 @@ void MainWindow::RunWaitingEvents() {
         }
         if (!TranslateNavigation(msg)) {
             TranslateMessage(&msg);
-            DispatchMessageA(&msg);
+            DispatchMessageW(&msg);
         }
     }
 }
@@ -447,8 +504,25 @@ std::vector<HeaderField> MainWindow::GetHeaderFields() {
     return ReadHeaderEditorFields(editor_);
 }
 
+void MainWindow::ShowDisplayEnd() {
+    HWND display = Control(ControlId::txtData);
+    const LPARAM end = GetWindowTextLengthA(display);
+    SendMessageA(display, EM_SETSEL, WPARAM(end), end);
+    SendMessageA(display, EM_SCROLLCARET, 0, 0);
+}
+
 void MainWindow::cmdConvert_Click() {
+    // A header the ROM cannot hold as typed stops CONVERT before anything is read.
+    const std::string problem = HeaderEditorProblem(editor_);
+    if (!problem.empty()) {
+        MessageBoxW(hwnd_, WideFromUtf8(problem + ".").c_str(), WideFromUtf8(kHeaderErrorTitle).c_str(),
+                    MB_OK | MB_ICONERROR);
+        return;
+    }
     running_ = true;
+    runDisplayBegun_ = false;
+    linesLeftOut_ = 0;
+    displayFull_ = false;
     // The log is the last run's: one that stops before its scan begins has none yet.
     // The full log goes to a file of its own; Save Log As copies it.
     state_.strLog.clear();
@@ -471,10 +545,18 @@ void MainWindow::ReportRunError(const std::string& cause) {
     // The engine stops with the inputs locked; the window must be usable again
     // before the box, as after a run that ends well.
     const std::string line = RunErrorDisplayLine(cause);
-    SetDisplayText(GetDisplayText() + kNewLine + line);
+    // A run refused before its scan has no display of its own: the line replaces
+    // the last run's. After a scan began it follows what the scan showed.
+    ShowLinesLeftOut();
+    if (runDisplayBegun_)
+        AppendToDisplay(kNewLine + line);
+    else
+        SetDisplayText(line);
+    ShowDisplayEnd();
     AppendRunErrorToLog(line);
     UnlockInputs();
-    MessageBoxA(hwnd_, RunErrorMessage(cause).c_str(), kRunErrorTitle, MB_OK | MB_ICONERROR);
+    MessageBoxW(hwnd_, ShownWide(RunErrorMessage(cause)).c_str(), ShownWide(kRunErrorTitle).c_str(),
+                MB_OK | MB_ICONERROR);
 }
 
 std::string MainWindow::LastLog() {
@@ -509,19 +591,20 @@ void MainWindow::AppendRunErrorToLog(const std::string& line) {
 }
 
 // The box keeps the text as typed; the state takes the path it names.
-void MainWindow::txtLoad_Change() { state_.strIsxFile = PathFromBox(WindowText(Control(ControlId::txtLoad))); }
+void MainWindow::txtLoad_Change() { state_.strIsxFile = PathFromBox(PathText(WindowTextWide(Control(ControlId::txtLoad)))); }
 
-void MainWindow::txtSave_Change() { state_.strRomFile = PathFromBox(WindowText(Control(ControlId::txtSave))); }
+void MainWindow::txtSave_Change() { state_.strRomFile = PathFromBox(PathText(WindowTextWide(Control(ControlId::txtSave)))); }
 
 void MainWindow::cmdLoad_Click() {
     const std::string chosen =
-        ShowDialogFor(IsxDialogRequest(PathFromBox(WindowText(Control(ControlId::txtLoad)))), hwnd_);
+        ShowDialogFor(IsxDialogRequest(PathFromBox(PathText(WindowTextWide(Control(ControlId::txtLoad))))), hwnd_);
     ApplyFileCommandOutcome(ApplyIsxChoice(state_, chosen, PathNamesFile));
 }
 
 void MainWindow::cmdSave_Click() {
     const std::string chosen =
-        ShowDialogFor(RomDialogRequest(state_, PathFromBox(WindowText(Control(ControlId::txtSave)))), hwnd_);
+        ShowDialogFor(RomDialogRequest(state_, PathFromBox(PathText(WindowTextWide(Control(ControlId::txtSave))))),
+                      hwnd_);
     ApplyFileCommandOutcome(ApplyRomChoice(state_, chosen, PathNamesFile, *this));
 }
 
@@ -532,10 +615,11 @@ void MainWindow::cmdLog_Click() {
 
 void MainWindow::ApplyFileCommandOutcome(const FileCommandOutcome& outcome) {
     // Each box's change handler copies its text back into the state.
-    if (outcome.blnSetLoadText) SetWindowTextA(Control(ControlId::txtLoad), state_.strIsxFile.c_str());
-    if (outcome.blnSetSaveText) SetWindowTextA(Control(ControlId::txtSave), state_.strRomFile.c_str());
+    if (outcome.blnSetLoadText) SetWindowTextW(Control(ControlId::txtLoad), WidePath(state_.strIsxFile).c_str());
+    if (outcome.blnSetSaveText) SetWindowTextW(Control(ControlId::txtSave), WidePath(state_.strRomFile).c_str());
     if (outcome.blnShowCritical)
-        MessageBoxA(hwnd_, outcome.strBoxText.c_str(), outcome.strBoxTitle.c_str(), MB_OK | MB_ICONERROR);
+        MessageBoxW(hwnd_, ShownWide(outcome.strBoxText).c_str(), ShownWide(outcome.strBoxTitle).c_str(),
+                    MB_OK | MB_ICONERROR);
     if (outcome.closingSet == ClosingStateSet::EnableConversionInputs) EnableConversionInputs();
     if (outcome.closingSet == ClosingStateSet::EnableRomSelection) EnableRomSelection();
 }
@@ -545,6 +629,7 @@ void MainWindow::lblLoad_MouseUp(int button, int, int, int) {
 }
 
 void MainWindow::OnCommand(int id, int code) {
+    if (code == BN_SETFOCUS || code == EN_SETFOCUS || code == CBN_SETFOCUS) ShowDefaultButton();
     switch (static_cast<ControlId>(id)) {
         case ControlId::cmdLoad:
             if (code == BN_CLICKED) cmdLoad_Click();
@@ -576,14 +661,60 @@ void MainWindow::MoveFocus(HWND control) {
     SetFocus(control);
 }
 
-bool MainWindow::TranslateNavigation(MSG& msg) { return hwnd_ && IsDialogMessageA(hwnd_, &msg); }
+bool MainWindow::IsCommandButton(HWND control) const {
+    for (ControlId id : {ControlId::cmdLoad, ControlId::cmdSave, ControlId::cmdConvert, ControlId::cmdLog})
+        if (control && control == Control(id)) return true;
+    return false;
+}
+
+HWND MainWindow::DefaultButton() const {
+    HWND focus = GetFocus();
+    return IsCommandButton(focus) ? focus : Control(ControlId::cmdConvert);
+}
+
+void MainWindow::ShowDefaultButton() {
+    const HWND chosen = DefaultButton();
+    for (ControlId id : {ControlId::cmdLoad, ControlId::cmdSave, ControlId::cmdConvert, ControlId::cmdLog}) {
+        HWND button = Control(id);
+        if (!button) continue;
+        const LONG_PTR type = GetWindowLongPtrW(button, GWL_STYLE) & BS_TYPEMASK;
+        const LONG_PTR wanted = button == chosen ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        if (type != wanted) SendMessageW(button, BM_SETSTYLE, WPARAM(wanted), TRUE);
+    }
+}
+
+bool MainWindow::TranslateNavigation(MSG& msg) {
+    if (!hwnd_) return false;
+    // Enter presses the focused button itself; from a box or a list IsDialogMessage
+    // asks DM_GETDEFID and presses the button drawn as the default.
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN) {
+        HWND focus = GetFocus();
+        if (IsCommandButton(focus)) {
+            if (IsWindowEnabled(focus))
+                SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(focus), BN_CLICKED), LPARAM(focus));
+            return true;
+        }
+    }
+    // Wine's drop-down list keeps every system key to itself, Alt+F4 included.
+    if (msg.message == WM_SYSKEYDOWN && msg.wParam == VK_F4 && (msg.lParam & (LPARAM(1) << 29)) &&
+        msg.hwnd != hwnd_ && IsChild(hwnd_, msg.hwnd)) {
+        SendMessageW(hwnd_, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return true;
+    }
+    if (!IsDialogMessageW(hwnd_, &msg)) return false;
+    // Wine's Tab moves the default look on its own way (to nothing, into a list).
+    if (msg.message == WM_KEYDOWN) ShowDefaultButton();
+    return true;
+}
 
 int MainWindow::RunMessageLoop() {
+    // The wide forms throughout: typed characters outside the system's code page
+    // reach the boxes whole.
     MSG msg = {};
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (!TranslateNavigation(msg)) {
             TranslateMessage(&msg);
-            DispatchMessageA(&msg);
+            DispatchMessageW(&msg);
         }
     }
     return int(msg.wParam);
@@ -607,6 +738,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_SIZE:
             Form_Resize();
+            return 0;
+        case DM_GETDEFID:
+            if (HWND button = DefaultButton()) return MAKELRESULT(GetDlgCtrlID(button), DC_HASDEFID);
             return 0;
         case WM_GETMINMAXINFO:
             // Dragging stops at the minimum that Form_Resize would snap back to.

@@ -89,10 +89,18 @@ private:
     void ReportRunError(const std::string& cause);
     void AppendRunErrorToLog(const std::string& line);
     void MoveFocus(HWND control);
+    bool IsCommandButton(HWND control) const;
+    // The focused button, else CONVERT: what Enter presses and what is drawn as the default.
+    HWND DefaultButton() const;
+    void ShowDefaultButton();
     // Lets waiting events run; PumpEvents, the progress and long display updates use it.
     void RunWaitingEvents();
     void RestoreCaption();
     void AppendToDisplay(const std::string& added);
+    // The caret at the display's end, scrolled into view.
+    void ShowDisplayEnd();
+    // The last line of a display that left lines out: how many.
+    void ShowLinesLeftOut();
     void ApplyFileCommandOutcome(const FileCommandOutcome& outcome);
 
     HINSTANCE instance_;
@@ -108,6 +116,9 @@ private:
     std::map<HWND, ControlLook> looks_;
     ConversionState state_;
     bool running_ = false;
+    bool runDisplayBegun_ = false;  // the running conversion has replaced the display
+    std::size_t linesLeftOut_ = 0;  // lines of this run the display could not take
+    bool displayFull_ = false;
     std::string caption_;     // the window's own caption, set at start-up
     int shownPercent_ = -1;   // the share the caption shows; -1 while it shows none
     bool closePending_ = false;

@@ -1,10 +1,65 @@
 #include "ui/win32/WindowHelpers.h"
 
+#include <algorithm>
+
+#include "platform/win32/WidePath.h"
+
 std::string WindowText(HWND hwnd) {
     const int length = GetWindowTextLengthA(hwnd);
     std::string text(std::size_t(length) + 1, '\0');
     const int got = GetWindowTextA(hwnd, &text[0], length + 1);
     text.resize(std::size_t(got > 0 ? got : 0));
+    return text;
+}
+
+std::wstring WindowTextWide(HWND hwnd) {
+    const int length = GetWindowTextLengthW(hwnd);
+    std::wstring text(std::size_t(length) + 1, L'\0');
+    const int got = GetWindowTextW(hwnd, &text[0], length + 1);
+    text.resize(std::size_t(got > 0 ? got : 0));
+    return text;
+}
+
+std::wstring WideFromUtf8(const std::string& utf8) {
+    if (utf8.empty()) return std::wstring();
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
+    std::wstring wide(std::size_t(length > 0 ? length : 0), L'\0');
+    if (length > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), &wide[0], length);
+    return wide;
+}
+
+std::string Utf8FromWide(const std::wstring& wide) {
+    if (wide.empty()) return std::string();
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(std::size_t(length > 0 ? length : 0), '\0');
+    if (length > 0) WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), &utf8[0], length, nullptr, nullptr);
+    return utf8;
+}
+
+std::wstring ShownWide(const std::string& text) {
+    const bool ascii =
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) return WidePath(text);
+    std::wstring wide;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        wide += WidePath(text.substr(at, end - at));
+        if (end < text.size()) wide += L'\n';
+        at = end + 1;
+    }
+    return wide;
+}
+
+std::string ShownText(const std::wstring& wide) {
+    std::string text;
+    std::size_t at = 0;
+    while (at <= wide.size()) {
+        const std::size_t end = std::min(wide.find(L'\n', at), wide.size());
+        text += PathText(wide.substr(at, end - at));
+        if (end < wide.size()) text += '\n';
+        at = end + 1;
+    }
     return text;
 }
 
@@ -73,7 +128,8 @@ ControlClass ClassOf(const ControlRow& row, const char* containerClass) {
         case ControlKind::TextBox:
             return {"EDIT", DWORD(ES_AUTOHSCROLL) | tab, WS_EX_CLIENTEDGE};
         case ControlKind::Button:
-            return {"BUTTON", DWORD(BS_PUSHBUTTON) | tab, 0};
+            // Told when it takes the focus: the focused button is drawn as the default.
+            return {"BUTTON", DWORD(BS_PUSHBUTTON | BS_NOTIFY) | tab, 0};
         case ControlKind::Display:
             return {"EDIT",
                     DWORD(ES_MULTILINE | ES_AUTOHSCROLL | ES_AUTOVSCROLL | ES_WANTRETURN) | WS_HSCROLL | WS_VSCROLL | tab,

@@ -9,6 +9,14 @@
 #include "ui/ControlTable.h"
 
 std::string WindowText(HWND hwnd);
+// The text as the control holds it, every character whole.
+std::wstring WindowTextWide(HWND hwnd);
+std::wstring WideFromUtf8(const std::string& utf8);
+std::string Utf8FromWide(const std::wstring& wide);
+// The window's texts (display, boxes) line by line as paths are carried: in the
+// system's code page, or UTF-8 for a line with a character beyond it.
+std::wstring ShownWide(const std::string& text);
+std::string ShownText(const std::wstring& wide);
 
 // The size of text in the control's font, and one line's height of that font.
 SIZE TextExtent(HWND control, const std::string& text);
