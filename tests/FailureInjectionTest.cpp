@@ -2,6 +2,7 @@
 // middle of a write, an ISX that changes under the run, a ROM path that is the
 // ISX. Whatever fails, the command line says so in one line and exits 2, and every
 // earlier file stays byte for byte with no temporary file beside it.
+#include <algorithm>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -135,16 +136,19 @@ TEST(FailureInjection, EveryFailedWriteExitsTwoAndLeavesEarlierFilesAsTheyWere) 
         message.replace(message.find("%D%"), 3, dir.Path());
         EXPECT_EQ(r.status, 2) << c.what;
         EXPECT_EQ(r.err, Line(message)) << c.what;
-        // The display streams as the run goes: a ROM that cannot be made shows it up
-        // to the line that names the ROM, never to the end.
+        // The display streams as the run goes: what a failed run shows is the display
+        // up to where it failed (a ROM that cannot be made: to the line that names
+        // it), never its end; a run that fails before reading shows nothing.
         const std::string romLine = "\nGenerating ROM file: " + (dir / c.rom) + "\n";
         const bool romFails = message.find(dir / c.rom) != std::string::npos;
-        if (romFails && !r.out.empty()) {
-            EXPECT_TRUE(r.out.size() > romLine.size() &&
-                        r.out.compare(r.out.size() - romLine.size(), std::string::npos, romLine) == 0)
-                << c.what << ": " << r.out;
-        } else {
-            EXPECT_EQ(r.out, "") << c.what;
+        if (!r.out.empty()) {
+            EXPECT_EQ(r.out.rfind("Scanning ISX File: " + (dir / "game.isx") + "\n", 0), 0u) << c.what << ": " << r.out;
+            EXPECT_EQ(r.out.find("Complete."), std::string::npos) << c.what << ": " << r.out;
+            if (romFails) {
+                EXPECT_TRUE(r.out.size() > romLine.size() &&
+                            r.out.compare(r.out.size() - romLine.size(), std::string::npos, romLine) == 0)
+                    << c.what << ": " << r.out;
+            }
         }
         EXPECT_EQ(Snapshot(dir.Path()), before) << c.what;
     }
@@ -666,9 +670,9 @@ TEST(FailureInjection, TwoRunsWritingOneRomNeverMixTheirOutputs) {
     EXPECT_EQ(Snapshot(dir.Path()), before);
 }
 
-// A run that fails deep in a large input has shown the display up to a point (it
-// streams): what it showed ends with its line, says nothing of a ROM, and nothing
-// was written. A small one fails before its first piece and shows nothing.
+// A run that fails in the middle of its input shows every record it read up to the
+// refused one, as the window and the log do, small or large; it says nothing of a
+// ROM, and nothing was written.
 TEST(FailureInjection, ARunThatFailsMidScanShowsWhatItReadAndWritesNothing) {
     for (const bool large : {true, false}) {
         TempDir dir;
@@ -685,13 +689,12 @@ TEST(FailureInjection, ARunThatFailsMidScanShowsWhatItReadAndWritesNothing) {
         EXPECT_EQ(r.err, Line("cannot convert \"" + (dir / "g.isx") +
                               "\": the record at address FFFFFFF8 with length 00000010 runs past address FFFFFFFF"));
         EXPECT_EQ(Snapshot(dir.Path()), before) << large;
-        if (!large) {
-            EXPECT_EQ(r.out, "");
-            continue;
-        }
         EXPECT_EQ(r.out.rfind("Scanning ISX File: " + (dir / "g.isx") + "\nBIN: ADDR:07000000 BYTS:00000001\n", 0), 0u);
-        ASSERT_FALSE(r.out.empty());
-        EXPECT_EQ(r.out.back(), '\n');
+        const std::string refused = "BIN: ADDR:FFFFFFF8 BYTS:00000010\n";
+        ASSERT_GE(r.out.size(), refused.size());
+        EXPECT_EQ(r.out.substr(r.out.size() - refused.size()), refused) << large;
+        // The first line, one per record read, and the refused record's.
+        EXPECT_EQ(std::size_t(std::count(r.out.begin(), r.out.end(), '\n')), (large ? 4000u : 3u) + 2u) << large;
         EXPECT_EQ(r.out.find("Generating ROM file"), std::string::npos);
         EXPECT_EQ(r.out.find("\n\n"), std::string::npos);
     }
