@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/AddressMath.h"
 #include "engine/ConversionState.h"
 #include "engine/PathRules.h"
 #include "engine/TextCodec.h"
@@ -45,9 +46,7 @@ std::string ControlProblem(const CliOptionRow& row, const std::string& value) {
     if (control.empty()) return "";
     uint32_t point = static_cast<unsigned char>(control[0]);
     if (control.size() == 2) point = ((point & 0x1Fu) << 6) | (static_cast<unsigned char>(control[1]) & 0x3Fu);
-    char code[8];
-    (void)std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(point));
-    return std::string(row.strHelp) + " \"" + value + "\" holds the control character " + code;
+    return std::string(row.strHelp) + " \"" + value + "\" holds the control character U+" + HexText(point, 4);
 }
 
 std::string TextField(std::string& field, bool& given, const CliOptionRow& row, const std::string& value) {
@@ -133,7 +132,7 @@ std::string PadValue(uint32_t& field, const std::string& value) {
     if (unit == "K" || unit == "KB" || unit == "KIB") size *= 0x400;
     else if (unit == "M" || unit == "MB" || unit == "MIB") size *= 0x100000;
     else if (!unit.empty()) return bad;
-    if (size < 0x400 || size > 0x1000000 || (size & (size - 1)) != 0) return bad;
+    if (size < kSmallestRom || size > kLargestRom || !IsPowerOfTwo(size)) return bad;
     field = uint32_t(size);
     return "";
 }

@@ -128,8 +128,10 @@ public:
     void PutRomImage(const std::string&, const uint8_t* image, std::size_t size) override {
         Check();
         if (padTo_ != 0 && padTo_ < size)
-            throw ConversionError("the ROM's calculated size, " + SizeText(size) + ", is larger than --pad-to " +
-                                  SizeText(padTo_) + ": it takes a power of two from the ROM's size up to 16M");
+            throw ConversionError("the ROM's calculated size, " + SizeText(size, SizeUnits::Letters) +
+                                  ", is larger than --pad-to " + SizeText(padTo_, SizeUnits::Letters) +
+                                  ": it takes a power of two from the ROM's size up to " +
+                                  SizeText(kRomWindowSize, SizeUnits::Letters));
         // Repeated: every address reads what it read before, as the hardware mirrors it.
         total_ = std::max<std::size_t>(size, padTo_);
         report = CheckRomImage(image, size, total_);
@@ -157,10 +159,6 @@ public:
     StagedFile* File() const { return written ? file_.get() : nullptr; }
     bool written = false;
     RomReport report;
-
-    static std::string SizeText(std::size_t size) {
-        return size % 0x100000 == 0 ? std::to_string(size / 0x100000) + "M" : std::to_string(size / 0x400) + "K";
-    }
 
 private:
     // Another run holds the ROM: refused at once, whatever the scan would find.
@@ -190,15 +188,7 @@ private:
     StagedFile& file_;
 };
 
-std::string Hex(int64_t value) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text;
-    do {
-        text.insert(text.begin(), digits[value & 0xF]);
-        value >>= 4;
-    } while (value > 0);
-    return "0x" + text;
-}
+std::string Hex(int64_t value) { return "0x" + HexText(uint64_t(value), 1); }
 
 // What the run and its image deserve a word on (the engine words them); the exit
 // status stays the run's.
@@ -274,7 +264,7 @@ int CheckRoms(const CliOptions& options, std::ostream& out, std::ostream& err) {
         if (!options.blnQuiet) {
             out << path << "\n";
             out << "  size:       " << report.lngSize << " bytes";
-            if (report.lngSize >= 0x400 && report.lngSize % 0x400 == 0) out << " (" << RomSizeText(report.lngSize) << ")";
+            if (report.lngSize >= 0x400 && report.lngSize % 0x400 == 0) out << " (" << SizeText(report.lngSize) << ")";
             out << "\n";
             if (report.blnHeaderRead) {
                 out << "  title:      \"" << ShownTitle(report.strTitle) << "\" (" << PaddingWords(report.strTitle)
@@ -284,7 +274,7 @@ int CheckRoms(const CliOptions& options, std::ostream& out, std::ostream& err) {
                 out << "  game code:  \"" << ShownCode(report.strGameCode) << "\"\n";
                 out << "  version:    " << int(report.bytVersion) << " (1." << (report.bytVersion < 10 ? "0" : "")
                     << int(report.bytVersion) << ")\n";
-                out << "  reset:      " << HexBytes(report.strResetVector) << " (at FFFFFFF0)\n";
+                out << "  reset:      " << HexBytes(report.strResetVector) << " (at " << FormatAddress(kResetVectorAddress) << ")\n";
             }
         }
         for (const RomFinding& finding : report.findings)

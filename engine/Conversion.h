@@ -9,11 +9,7 @@
 #include "engine/ConversionView.h"
 #include "engine/InputReader.h"
 #include "engine/RomImage.h"
-
-// The ROM address window and the smallest image.
-inline constexpr uint32_t kRomWindowFirst = 0x07000000;
-inline constexpr uint32_t kRomWindowLast = 0x07FFFFFF;
-inline constexpr uint32_t kMinimumRomSize = 0x80000;
+#include "engine/RomLayout.h"
 
 // Takes the finished image in place of the ROM file, so that a caller can hold it
 // back (the command line writes the ROM and its log together) or keep it in memory.

@@ -93,7 +93,7 @@ private:
         if (h[5] != 1) Refuse("its ELF data encoding is " + std::to_string(h[5]) + ", not 1 (little-endian)");
         const uint16_t machine = Le16(h + 18);
         if (machine != kElfMachineV810 && machine != kElfMachineV800) {
-            std::string hex = FormatAddress(machine).substr(4);
+            std::string hex = HexText(machine, 4);
             Refuse("it is an ELF file for machine " + std::to_string(machine) + " (0x" + hex +
                    "), not for the V810 (0x9081 or 36)");
         }

@@ -2,12 +2,13 @@
 
 #include <cctype>
 
+#include "engine/AddressMath.h"
 #include "engine/TextCodec.h"
 
 namespace {
 
-constexpr uint64_t kHeaderFromTop = 0x220;  // 0xFFFFFDE0 folds this far below the top
-constexpr uint64_t kVectorFromTop = 0x10;   // 0xFFFFFFF0
+constexpr uint64_t kHeaderFromTop = kHeaderAreaSize;
+constexpr uint64_t kVectorFromTop = (uint64_t(1) << 32) - kResetVectorAddress;
 
 // Placeholders that ROMs are known to carry: a project template's and Haldrim's own.
 struct Placeholder {
@@ -40,17 +41,11 @@ bool SameLetters(const std::string& a, const std::string& b) {
 
 // Code texts as they stand, with bytes outside printable ASCII as \xNN.
 std::string Printable(const std::string& bytes) {
-    static const char digits[] = "0123456789ABCDEF";
     std::string text;
     for (char ch : bytes) {
         const auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x20 && c < 0x7F) {
-            text += char(c);
-        } else {
-            text += "\\x";
-            text += digits[c >> 4];
-            text += digits[c & 15];
-        }
+        if (c >= 0x20 && c < 0x7F) text += char(c);
+        else text += "\\x" + HexText(c, 2);
     }
     return text;
 }
@@ -90,22 +85,13 @@ std::string ShownTitle(const std::string& title) {
     return shown;
 }
 
-std::string RomSizeText(uint64_t size) {
-    if (size >= 0x100000 && size % 0x100000 == 0) return std::to_string(size / 0x100000) + " MiB";
-    if (size >= 0x400 && size % 0x400 == 0) return std::to_string(size / 0x400) + " KiB";
-    return std::to_string(size) + " bytes";
-}
-
 std::string ShownCode(const std::string& code) { return Printable(code); }
 
 std::string HexBytes(const std::string& bytes) {
-    static const char digits[] = "0123456789ABCDEF";
     std::string text;
     for (char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
         if (!text.empty()) text += ' ';
-        text += digits[c >> 4];
-        text += digits[c & 15];
+        text += HexText(static_cast<unsigned char>(ch), 2);
     }
     return text;
 }
@@ -118,14 +104,14 @@ RomReport CheckRomImage(const uint8_t* image, uint64_t imageSize, uint64_t romSi
     auto error = [&](const std::string& text) { report.findings.push_back({FindingLevel::Error, text}); };
     auto warn = [&](const std::string& text) { report.findings.push_back({FindingLevel::Warning, text}); };
 
-    const std::string sizeText = "its size, " + RomSizeText(size) + ",";
-    if (size < kSmallestRom) error(sizeText + " is below 1 KiB: no Virtual Boy ROM is that small");
-    else if (size > kLargestRom) error(sizeText + " is above 16 MiB: more than the ROM window holds");
-    else if ((size & (size - 1)) != 0) error(sizeText + " is not a power of two: emulators refuse it");
+    const std::string sizeText = "its size, " + SizeText(size) + ",";
+    if (size < kSmallestRom) error(sizeText + " is below " + SizeText(kSmallestRom) + ": no Virtual Boy ROM is that small");
+    else if (size > kLargestRom) error(sizeText + " is above " + SizeText(kLargestRom) + ": more than the ROM window holds");
+    else if (!IsPowerOfTwo(size)) error(sizeText + " is not a power of two: emulators refuse it");
     if (report.HasErrors()) return report;
     if (size < kSmallestUsualRom)
-        warn(sizeText + " is under 512 KiB: smaller than carts and retail ROMs use; --pad-to 512K makes a cart-sized ROM");
-    if (size > kLargestUsualRom) warn(sizeText + " is above 2 MiB: larger than carts and retail ROMs use");
+        warn(sizeText + " is under " + SizeText(kSmallestUsualRom) + ": smaller than carts and retail ROMs use; --pad-to " + SizeText(kSmallestUsualRom, SizeUnits::Letters) + " makes a cart-sized ROM");
+    if (size > kLargestUsualRom) warn(sizeText + " is above " + SizeText(kLargestUsualRom) + ": larger than carts and retail ROMs use");
 
     if (imageSize < kHeaderFromTop) return report;  // a repeated image too small to hold a header
     const uint8_t* header = image + (imageSize - kHeaderFromTop);
@@ -135,7 +121,7 @@ RomReport CheckRomImage(const uint8_t* image, uint64_t imageSize, uint64_t romSi
     report.strMakerCode.assign(reinterpret_cast<const char*>(header + 25), 2);
     report.strGameCode.assign(reinterpret_cast<const char*>(header + 27), 4);
     report.bytVersion = header[31];
-    report.strResetVector.assign(reinterpret_cast<const char*>(image + (imageSize - kVectorFromTop)), 16);
+    report.strResetVector.assign(reinterpret_cast<const char*>(image + (imageSize - kVectorFromTop)), kResetVectorSize);
 
     std::string decoded;
     if (!DecodeShiftJis(report.strTitle, decoded)) {
@@ -170,9 +156,9 @@ RomReport CheckRomImage(const uint8_t* image, uint64_t imageSize, uint64_t romSi
         if (SameLetters(Trimmed(field), p.value))
             warn(std::string("the ") + p.field + " \"" + Trimmed(field) + "\" is a placeholder (" + p.origin + ")");
     }
-    if (report.strResetVector == std::string(16, '\xFF') || report.strResetVector == std::string(16, '\0'))
+    if (report.strResetVector == std::string(kResetVectorSize, '\xFF') || report.strResetVector == std::string(kResetVectorSize, '\0'))
         report.findings.push_back({FindingLevel::Warning,
-                                   "the reset vector at FFFFFFF0 is erased (all " +
+                                   "the reset vector at " + FormatAddress(kResetVectorAddress) + " is erased (all " +
                                        std::string(report.strResetVector[0] ? "FF" : "00") + "): the ROM cannot boot",
                                    true});
     return report;

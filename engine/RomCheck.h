@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/RomLayout.h"
+
 enum class FindingLevel { Error, Warning };
 
 struct RomFinding {
@@ -30,13 +32,6 @@ struct RomReport {
     bool HasWarnings() const;
 };
 
-// The smallest and largest ROM the hardware and emulators take, and what carts
-// and retail ROMs use.
-inline constexpr uint64_t kSmallestRom = 1024;
-inline constexpr uint64_t kLargestRom = 0x1000000;
-inline constexpr uint64_t kSmallestUsualRom = 0x80000;
-inline constexpr uint64_t kLargestUsualRom = 0x200000;
-
 // Checks the image of size bytes, or the ROM that repeats it up to romSize bytes;
 // header and vector are read at the top, where the addresses 0xFFFFFDE0 and
 // 0xFFFFFFF0 fold. The texts of the findings are the report's lines, without a
@@ -49,7 +44,5 @@ std::string TitlePadding(const std::string& title);
 std::string ShownTitle(const std::string& title);
 // A maker or game code as the terminal shows it: bytes outside printable ASCII as \xNN.
 std::string ShownCode(const std::string& code);
-// A size in MiB or KiB where it is a whole number of them, else in bytes.
-std::string RomSizeText(uint64_t size);
 // Bytes as two hex digits each, separated by blanks.
 std::string HexBytes(const std::string& bytes);

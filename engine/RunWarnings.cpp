@@ -65,7 +65,8 @@ void AddImage(const RomReport& report, const RunOutcome& outcome, const std::str
         text += FormatAddress(span.lngAddress);
         text += " (length ";
         text += FormatAddress(span.lngLength);
-        text += ") lies outside the ROM window 07000000-07FFFFFF and the header area; it is folded into the image";
+        text += ") lies outside the ROM window " + FormatAddress(kRomWindowFirst) + "-" + FormatAddress(kRomWindowLast) +
+                " and the header area; it is folded into the image";
         out.push_back({WarningLevel::Warning, std::move(text)});
     }
     const std::size_t outside = outcome.outside.listed.size() + outcome.outside.lngMore;
