@@ -11,76 +11,13 @@
 
 namespace {
 
-// Decimal, or hexadecimal after "0x"; nothing else, no sign, no blanks.
-bool ParseNumber(const std::string& text, long highest, int& value) {
-    int base = 10;
-    std::string digits = text;
-    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
-        base = 16;
-        digits = digits.substr(2);
-    }
-    if (digits.empty() || digits.size() > 8) return false;
-    for (char c : digits) {
-        const bool ok = base == 10 ? (c >= '0' && c <= '9')
-                                   : ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'));
-        if (!ok) return false;
-    }
-    const long parsed = std::strtol(digits.c_str(), nullptr, base);
-    if (parsed < 0 || parsed > highest) return false;
-    value = int(parsed);
-    return true;
-}
-
-const HeaderEditorStep& FieldOf(const CliOptionRow& row) { return *FindEditorStep(row.strHeaderTag); }
-
-// A list field's items, as the editor shows them.
-std::vector<std::string> ItemsOf(const HeaderEditorStep& step) {
-    std::vector<std::string> items;
-    for (const std::string& piece : CutItemsText(step.text)) items.push_back(ItemTextFromPiece(piece));
-    return items;
-}
-
-// A control character in a header field would drive whatever shows the header.
-std::string ControlProblem(const CliOptionRow& row, const std::string& value) {
-    const std::string control = FirstControlCharacter(value);
-    if (control.empty()) return "";
-    uint32_t point = static_cast<unsigned char>(control[0]);
-    if (control.size() == 2) point = ((point & 0x1Fu) << 6) | (static_cast<unsigned char>(control[1]) & 0x3Fu);
-    return std::string(row.strHelp) + " \"" + value + "\" holds the control character U+" + HexText(point, 4);
-}
-
-std::string TextField(std::string& field, bool& given, const CliOptionRow& row, const std::string& value) {
-    field = value;
-    given = true;
-    std::string control = ControlProblem(row, value);
-    if (!control.empty()) return control;
-    const HeaderEditorStep& step = FieldOf(row);
-    if (value.size() > std::size_t(step.maxLength))
-        return std::string(row.strHelp) + " \"" + value + "\" is longer than " + std::to_string(step.maxLength) +
-               " bytes";
-    return "";
-}
+const HeaderFieldInfo& FieldOf(const CliOptionRow& row) { return *HeaderFieldTagged(row.strHeaderTag); }
 
 // The header holds the title in Shift-JIS; the user types it in the terminal's
-// text. The limit counts the header's bytes.
-std::string TitleValue(CliOptions& o, const CliOptionRow& row, const std::string& value) {
-    o.blnTitleGiven = true;
-    o.strTitle = value;
-    if (!IsValidUtf8(value)) return std::string(row.strHelp) + " \"" + value + "\" is not valid UTF-8";
-    std::string control = ControlProblem(row, value);
-    if (!control.empty()) return control;
-    std::string sjis;
-    std::string bad;
-    if (!EncodeShiftJis(value, sjis, bad)) {
-        o.strTitle = value;
-        return std::string(row.strHelp) + " \"" + value + "\" holds \"" + bad + "\", which has no Shift-JIS form";
-    }
-    o.strTitle = sjis;
-    const std::size_t limit = std::size_t(FieldOf(row).maxLength);
-    if (sjis.size() > limit)
-        return std::string(row.strHelp) + " \"" + value + "\" is longer than " + std::to_string(limit) +
-               " bytes" + (sjis == value ? "" : " in Shift-JIS (" + std::to_string(sjis.size()) + ")");
-    return "";
+// text. The limits count the header's bytes.
+std::string TextValue(std::string& field, bool& given, const CliOptionRow& row, const std::string& value) {
+    given = true;
+    return HeaderTextFromTyped(FieldOf(row), value, field);
 }
 
 std::string PathValue(std::string& field, const CliOptionRow& row, const std::string& value) {
@@ -89,20 +26,9 @@ std::string PathValue(std::string& field, const CliOptionRow& row, const std::st
     return "";
 }
 
-// The list field's items are 0 to its highest, in order.
 std::string ByteValue(int& field, bool& given, const CliOptionRow& row, const std::string& value) {
     given = true;
-    const std::vector<std::string> items = ItemsOf(FieldOf(row));
-    const long highest = items.empty() ? 0 : std::strtol(items.back().c_str(), nullptr, 10);
-    if (!ParseNumber(value, highest, field))
-        return std::string(row.strHelp) + " \"" + value + "\" is not a number from " + items.front() + " to " +
-               items.back();
-    return "";
-}
-
-std::string FillValue(int& field, const std::string& value) {
-    if (!ParseNumber(value, 255, field)) return "fill byte \"" + value + "\" is not a number from 0 to 255";
-    return "";
+    return HeaderByteFromTyped(FieldOf(row), value, field);
 }
 
 // A power of two from 1K to the ROM window's 16M, spelt as users type sizes: 512K,
@@ -142,22 +68,24 @@ const std::vector<CliOptionRow> kTable = {
      [](CliOptions& o, const CliOptionRow& r, const std::string& v) { return PathValue(o.strOutput, r, v); }},
     {'l', "log", "FILE", "also write the full log text, byte for byte as the window's log file", nullptr,
      [](CliOptions& o, const CliOptionRow& r, const std::string& v) { return PathValue(o.strLog, r, v); }},
-    {'t', "title", "TEXT", "game title", kTagTitle,
-     [](CliOptions& o, const CliOptionRow& r, const std::string& v) { return TitleValue(o, r, v); }},
-    {'m', "maker", "CODE", "maker code", kTagMakerCode,
+    {'t', "title", "TEXT", nullptr, kTagTitle,
      [](CliOptions& o, const CliOptionRow& r, const std::string& v) {
-         return TextField(o.strMakerCode, o.blnMakerCodeGiven, r, v);
+         return TextValue(o.strTitle, o.blnTitleGiven, r, v);
      }},
-    {'g', "game-id", "CODE", "game code", kTagGameCode,
+    {'m', "maker", "CODE", nullptr, kTagMakerCode,
      [](CliOptions& o, const CliOptionRow& r, const std::string& v) {
-         return TextField(o.strGameCode, o.blnGameCodeGiven, r, v);
+         return TextValue(o.strMakerCode, o.blnMakerCodeGiven, r, v);
      }},
-    {'n', "rom-version", "N", "ROM version byte", kTagVersion,
+    {'g', "game-id", "CODE", nullptr, kTagGameCode,
+     [](CliOptions& o, const CliOptionRow& r, const std::string& v) {
+         return TextValue(o.strGameCode, o.blnGameCodeGiven, r, v);
+     }},
+    {'n', "rom-version", "N", nullptr, kTagVersion,
      [](CliOptions& o, const CliOptionRow& r, const std::string& v) {
          return ByteValue(o.intRomVersion, o.blnRomVersionGiven, r, v);
      }},
-    {'F', "fill", "BYTE", "byte the image is filled with, 0 to 255, decimal or 0x-hex (default 0xFF)", nullptr,
-     [](CliOptions& o, const CliOptionRow&, const std::string& v) { return FillValue(o.intFill, v); }},
+    {'F', "fill", "BYTE", nullptr, nullptr,
+     [](CliOptions& o, const CliOptionRow&, const std::string& v) { return FillByteFromTyped(v, o.intFill); }},
     {'p', "pad-to", "SIZE", "repeat the image up to SIZE, a power of two up to 16M (512K, 2MB, 0x200000), as the hardware mirrors it",
      nullptr, [](CliOptions& o, const CliOptionRow&, const std::string& v) { return PadValue(o.lngPadTo, v); }},
     {'c', "check", nullptr, "check the ROM files named (size, header, reset vector) instead of converting",
@@ -186,16 +114,14 @@ const CliOptionRow* FindLong(const std::string& name) {
 
 // A header option's help: what the field is, then its limits and default.
 std::string HelpOf(const CliOptionRow& row) {
+    if (row.chrShort == 'F')
+        return "byte the image is filled with, 0 to 255, decimal or 0x-hex (default 0x" + HexText(kDefaultFillByte, 2) + ")";
     if (!row.strHeaderTag) return row.strHelp;
-    const HeaderEditorStep& step = FieldOf(row);
-    if (step.kind == EditorStepKind::TextField) {
-        const bool shiftJis = std::string(row.strHeaderTag) == kTagTitle;
-        return std::string(row.strHelp) + ", at most " + std::to_string(step.maxLength) + " bytes" +
-               (shiftJis ? " in Shift-JIS" : "") + " (default \"" + step.text + "\")";
-    }
-    const std::vector<std::string> items = ItemsOf(step);
-    return std::string(row.strHelp) + ", " + items.front() + " to " + items.back() +
-           ", decimal or 0x-hex (default " + items.front() + ")";
+    const HeaderFieldInfo& field = FieldOf(row);
+    if (field.text)
+        return std::string(field.fullName) + ", at most " + std::to_string(field.length) + " bytes" +
+               (field.shiftJis ? " in Shift-JIS" : "") + " (default \"" + field.defaultText + "\")";
+    return std::string(field.fullName) + ", 0 to " + std::to_string(field.highest) + ", decimal or 0x-hex (default 0)";
 }
 
 // What --check does not take: every option that only a conversion uses.
@@ -243,9 +169,9 @@ const std::string& CliUsage() {
 CliParseResult ParseCliOptions(const std::vector<std::string>& args) {
     CliParseResult result;
     CliOptions& o = result.options;
-    o.strTitle = FindEditorStep(kTagTitle)->text;
-    o.strMakerCode = FindEditorStep(kTagMakerCode)->text;
-    o.strGameCode = FindEditorStep(kTagGameCode)->text;
+    o.strTitle = HeaderFieldOf(HeaderFieldId::Title).defaultText;
+    o.strMakerCode = HeaderFieldOf(HeaderFieldId::MakerCode).defaultText;
+    o.strGameCode = HeaderFieldOf(HeaderFieldId::GameCode).defaultText;
 
     std::vector<std::string> operands;
     std::string conversionOption;  // the first given, as spelt

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/HeaderField.h"
+#include "engine/RomLayout.h"
 
 struct CliOptions {
     std::string strInput;
@@ -16,7 +17,7 @@ struct CliOptions {
     std::string strMakerCode;
     std::string strGameCode;
     int intRomVersion = 0;
-    int intFill = 0xFF;  // the byte the image is filled with
+    int intFill = kDefaultFillByte;  // the byte the image is filled with
     // The header options given on the command line (a data record may replace them).
     bool blnTitleGiven = false;
     bool blnMakerCodeGiven = false;
@@ -34,13 +35,13 @@ struct CliOptions {
 };
 
 // One option: its names, the name of its value (none for a flag), its help, and
-// what it fills. A header option names its field's tag; its help then says the
-// field's limits and default as the header field table has them.
+// what it fills. A header option names its field's tag; its help then names the
+// field and says its limits and default as the header field table has them.
 struct CliOptionRow {
     char chrShort;
     const char* strLong;
     const char* strValueName;  // nullptr: a flag
-    const char* strHelp;
+    const char* strHelp;       // nullptr for a header field: the field's own words
     const char* strHeaderTag;  // nullptr: not a header field
     // Takes the value; returns a usage error without the program's name, or "".
     std::string (*Apply)(CliOptions& options, const CliOptionRow& row, const std::string& value);

@@ -26,7 +26,7 @@ struct RunOptions {
     RomImageSink* romSink = nullptr;
     LogSink* log = nullptr;
     // The byte of the image that neither a header field nor a record writes.
-    uint8_t fillByte = 0xFF;
+    uint8_t fillByte = kDefaultFillByte;
 };
 
 // How a run ended, for front ends that report more than the view shows.

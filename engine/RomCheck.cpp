@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "engine/AddressMath.h"
+#include "engine/HeaderField.h"
 #include "engine/TextCodec.h"
 
 namespace {
@@ -12,17 +13,17 @@ constexpr uint64_t kVectorFromTop = (uint64_t(1) << 32) - kResetVectorAddress;
 
 // Placeholders that ROMs are known to carry: a project template's and Haldrim's own.
 struct Placeholder {
-    const char* field;
+    HeaderFieldId field;
     const char* value;
     const char* origin;
 };
 const Placeholder kPlaceholders[] = {
-    {"title", "change this title", "a project template's"},
-    {"maker code", "MF", "a project template's"},
-    {"game code", "GMID", "a project template's"},
-    {"title", "CONVERTED BY HALDRIM", "Haldrim's default"},
-    {"maker code", "VB", "Haldrim's default"},
-    {"game code", "VISX", "Haldrim's default"},
+    {HeaderFieldId::Title, "change this title", "a project template's"},
+    {HeaderFieldId::MakerCode, "MF", "a project template's"},
+    {HeaderFieldId::GameCode, "GMID", "a project template's"},
+    {HeaderFieldId::Title, "CONVERTED BY HALDRIM", "Haldrim's default"},
+    {HeaderFieldId::MakerCode, "VB", "Haldrim's default"},
+    {HeaderFieldId::GameCode, "VISX", "Haldrim's default"},
 };
 
 std::string Trimmed(const std::string& field) {
@@ -116,11 +117,15 @@ RomReport CheckRomImage(const uint8_t* image, uint64_t imageSize, uint64_t romSi
     if (imageSize < kHeaderFromTop) return report;  // a repeated image too small to hold a header
     const uint8_t* header = image + (imageSize - kHeaderFromTop);
     report.blnHeaderRead = true;
-    report.strTitle.assign(reinterpret_cast<const char*>(header), 20);
-    report.strReserved.assign(reinterpret_cast<const char*>(header + 20), 5);
-    report.strMakerCode.assign(reinterpret_cast<const char*>(header + 25), 2);
-    report.strGameCode.assign(reinterpret_cast<const char*>(header + 27), 4);
-    report.bytVersion = header[31];
+    const auto fieldBytes = [header](HeaderFieldId id) {
+        const HeaderFieldInfo& field = HeaderFieldOf(id);
+        return std::string(reinterpret_cast<const char*>(header + field.offset), field.length);
+    };
+    report.strTitle = fieldBytes(HeaderFieldId::Title);
+    report.strReserved = fieldBytes(HeaderFieldId::Reserved);
+    report.strMakerCode = fieldBytes(HeaderFieldId::MakerCode);
+    report.strGameCode = fieldBytes(HeaderFieldId::GameCode);
+    report.bytVersion = header[HeaderFieldOf(HeaderFieldId::Version).offset];
     report.strResetVector.assign(reinterpret_cast<const char*>(image + (imageSize - kVectorFromTop)), kResetVectorSize);
 
     std::string decoded;
@@ -136,7 +141,7 @@ RomReport CheckRomImage(const uint8_t* image, uint64_t imageSize, uint64_t romSi
     }
     const std::string padding = TitlePadding(report.strTitle);
     if (padding == "NUL bytes" || padding == "both") warn("the title is padded with NUL bytes, not spaces");
-    if (report.strReserved != std::string(5, '\0'))
+    if (report.strReserved != std::string(report.strReserved.size(), '\0'))
         warn("the reserved bytes are not all zero (" + HexBytes(report.strReserved) + ")");
     for (char c : report.strMakerCode) {
         if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) continue;
@@ -150,11 +155,12 @@ RomReport CheckRomImage(const uint8_t* image, uint64_t imageSize, uint64_t romSi
         break;
     }
     for (const Placeholder& p : kPlaceholders) {
-        const std::string& field = std::string(p.field) == "title" ? report.strTitle
-                                   : std::string(p.field) == "maker code" ? report.strMakerCode
-                                                                           : report.strGameCode;
+        const std::string& field = p.field == HeaderFieldId::Title       ? report.strTitle
+                                   : p.field == HeaderFieldId::MakerCode ? report.strMakerCode
+                                                                         : report.strGameCode;
         if (SameLetters(Trimmed(field), p.value))
-            warn(std::string("the ") + p.field + " \"" + Trimmed(field) + "\" is a placeholder (" + p.origin + ")");
+            warn(std::string("the ") + HeaderFieldOf(p.field).name + " \"" + Trimmed(field) + "\" is a placeholder (" +
+                 p.origin + ")");
     }
     if (report.strResetVector == std::string(kResetVectorSize, '\xFF') || report.strResetVector == std::string(kResetVectorSize, '\0'))
         report.findings.push_back({FindingLevel::Warning,

@@ -15,6 +15,9 @@ inline constexpr uint32_t kHeaderAreaSize = 0x220;  // from kHeaderAddress to th
 inline constexpr uint32_t kResetVectorAddress = 0xFFFFFFF0;
 inline constexpr uint32_t kResetVectorSize = 0x10;
 
+// What the image holds where no record wrote.
+inline constexpr uint8_t kDefaultFillByte = 0xFF;
+
 // The smallest image an ISX makes, and the smallest an ELF's own layout may ask for.
 inline constexpr uint32_t kMinimumRomSize = 0x80000;
 inline constexpr uint32_t kSmallestElfRomSize = 0x400;
