@@ -58,7 +58,11 @@ const HeaderFieldInfo* HeaderFieldTagged(const std::string& tag) {
 }
 
 std::string HeaderTextProblem(const HeaderFieldInfo& field, const std::string& shown, const std::string& stored) {
-    const std::string quoted = std::string(field.fullName) + " \"" + shown + "\"";
+    // A NUL would end the message early wherever it is read as a C string; the
+    // command line's arguments never hold one.
+    std::string quoted = std::string(field.fullName) + " \"";
+    for (char c : shown) quoted += c == '\0' ? std::string("\\x00") : std::string(1, c);
+    quoted += "\"";
     // A control character would drive whatever shows the header.
     const std::string control = FirstControlCharacter(shown);
     if (!control.empty()) return quoted + " holds the control character U+" + HexText(CodePointOf(control), 4);

@@ -102,7 +102,14 @@ TEST(WebRun, AFailedScanReportsTheEnginesQuestionAndEachAnswersResult) {
     EXPECT_EQ(Lines(yes.logText).end()[-2], "NOTE: An error occurred during ISX file scan. ROM contents may not be correct.");
 }
 
-// Refused before anything is read: no ROM, no log, the reason in the page's words.
+// Eleven kanji, as typed.
+std::string ElevenKanji() {
+    std::string text;
+    for (int i = 0; i < 11; ++i) text += "\xE6\xBC\xA2";  // U+6F22
+    return text;
+}
+
+// Refused before anything is read: no ROM, no log, the reason in the command line's words.
 TEST(WebRun, ChoicesTheRomCannotHoldAreRefusedBeforeTheScan) {
     struct Case {
         const char* what;
@@ -111,36 +118,36 @@ TEST(WebRun, ChoicesTheRomCannotHoldAreRefusedBeforeTheScan) {
     };
     const Case cases[] = {
         {"a title of 21 bytes", [](WebRunRequest& q) { q.strTitle = std::string(21, 'T'); },
-         "the title is longer than 20 bytes in Shift-JIS (21)"},
+         "game title \"TTTTTTTTTTTTTTTTTTTTT\" is longer than 20 bytes"},
         // Eleven kanji: the page hands their Shift-JIS bytes, two each.
         {"a title of 22 Shift-JIS bytes",
          [](WebRunRequest& q) {
              q.strTitle.clear();
              for (int i = 0; i < 11; ++i) q.strTitle += "\x8A\xBF";
          },
-         "the title is longer than 20 bytes in Shift-JIS (22)"},
+         "game title \"" + ElevenKanji() + "\" is longer than 20 bytes in Shift-JIS (22)"},
         {"a title with an escape", [](WebRunRequest& q) { q.strTitle = "RED\x1b[31m"; },
-         "the title holds the control character 0x1B"},
+         "game title \"RED\x1b[31m\" holds the control character U+001B"},
         {"a title with a tab", [](WebRunRequest& q) { q.strTitle = "A\tB"; },
-         "the title holds the control character 0x09"},
+         "game title \"A\tB\" holds the control character U+0009"},
         {"a maker code with DEL", [](WebRunRequest& q) { q.strMakerCode = "A\x7f"; },
-         "the maker code holds the control character 0x7F"},
+         "maker code \"A\x7f\" holds the control character U+007F"},
         {"a game code with a NUL", [](WebRunRequest& q) { q.strGameCode = std::string("AB\0D", 4); },
-         "the game code holds the control character 0x00"},
+         "game code \"AB\\x00D\" holds the control character U+0000"},
         {"a maker code of 3 bytes", [](WebRunRequest& q) { q.strMakerCode = "ABC"; },
-         "the maker code \"ABC\" is longer than 2 bytes"},
+         "maker code \"ABC\" is longer than 2 bytes"},
         {"a game code of 5 bytes", [](WebRunRequest& q) { q.strGameCode = "ABCDE"; },
-         "the game code \"ABCDE\" is longer than 4 bytes"},
+         "game code \"ABCDE\" is longer than 4 bytes"},
         {"version 256", [](WebRunRequest& q) { q.intRomVersion = 256; },
-         "the ROM version 256 is not a number from 0 to 255"},
+         "ROM version byte \"256\" is not a number from 0 to 255"},
         {"version -1", [](WebRunRequest& q) { q.intRomVersion = -1; },
-         "the ROM version -1 is not a number from 0 to 255"},
+         "ROM version byte \"-1\" is not a number from 0 to 255"},
         {"a name with a line break", [](WebRunRequest& q) { q.strInputName = "game\n.isx"; },
          "the file's name holds a line break; rename the file first"},
         {"fill byte 256", [](WebRunRequest& q) { q.intFillByte = 256; },
-         "the fill byte 256 is not a number from 0 to 255"},
+         "fill byte \"256\" is not a number from 0 to 255"},
         {"fill byte -1", [](WebRunRequest& q) { q.intFillByte = -1; },
-         "the fill byte -1 is not a number from 0 to 255"},
+         "fill byte \"-1\" is not a number from 0 to 255"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -61,31 +61,30 @@ const char* LevelName(WarningLevel level) { return level == WarningLevel::Severe
 
 extern "C" {
 
-// The four fields the page edits: tag, label, default and byte limit (for a list,
-// its first and last item), a line each.
+// The fields the page edits, a line each: tag, default and byte limit (for a byte,
+// its lowest and highest value), the name that notes give it.
 EMSCRIPTEN_KEEPALIVE void HaldrimDescribe() {
     Text("version", HALDRIM_VERSION_TEXT);
     std::string table;
-    for (const char* tag : {kTagTitle, kTagMakerCode, kTagGameCode, kTagVersion}) {
-        const HeaderEditorStep& step = *FindEditorStep(tag);
-        table += tag;
-        if (step.kind == EditorStepKind::ListField) {
-            const std::vector<std::string> items = CutItemsText(step.text);
-            table += "\t" + ItemTextFromPiece(items.front()) + "\t" + ItemTextFromPiece(items.back()) + "\n";
-        } else {
-            table += "\t" + step.text + "\t" + std::to_string(step.maxLength) + "\n";
-        }
+    for (const HeaderFieldInfo& field : HeaderFieldTable()) {
+        if (!field.tag) continue;  // the reserved bytes are nobody's choice
+        table += field.tag;
+        if (field.text) table += "\t" + std::string(field.defaultText) + "\t" + std::to_string(field.length);
+        else table += "\t0\t" + std::to_string(field.highest);
+        table += "\t" + std::string(field.name) + "\n";
     }
     Text("fields", table);
     Number("fillByte", RunOptions().fillByte);
 }
 
-// Strings arrive as UTF-8, the title as its Shift-JIS bytes. answerYes answers
+// Strings arrive as UTF-8, the title as its Shift-JIS bytes; where one of its
+// characters has no Shift-JIS form, as typed, and titleWithoutForm names it. answerYes answers
 // "Save ROM?" should the run ask it. wanted: 0 the result (the ROM, the report, the
 // display's first and last lines, the log's size); 1 the same run again for its log,
 // 2 for its whole display, each handed over in pieces as it is made.
 EMSCRIPTEN_KEEPALIVE void HaldrimConvert(const uint8_t* input, std::size_t inputSize, const char* name,
-                                         const char* title, std::size_t titleSize, const char* makerCode,
+                                         const char* title, std::size_t titleSize, const char* titleWithoutForm,
+                                         const char* makerCode,
                                          const char* gameCode, int romVersion, int fillByte, int answerYes,
                                          int wanted) {
     WebRunRequest request;
@@ -93,6 +92,7 @@ EMSCRIPTEN_KEEPALIVE void HaldrimConvert(const uint8_t* input, std::size_t input
     request.inputSize = inputSize;
     request.strInputName = name;
     request.strTitle.assign(title, titleSize);
+    request.strTitleWithoutForm = titleWithoutForm;
     request.strMakerCode = makerCode;
     request.strGameCode = gameCode;
     request.intRomVersion = romVersion;

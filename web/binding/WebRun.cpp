@@ -1,7 +1,6 @@
 #include "web/binding/WebRun.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <exception>
 #include <new>
 
@@ -10,6 +9,7 @@
 #include "engine/ConversionState.h"
 #include "engine/HeaderField.h"
 #include "engine/PathRules.h"
+#include "engine/TextCodec.h"
 
 namespace {
 
@@ -81,51 +81,39 @@ private:
     RomImageSink& next_;
 };
 
-// The page's values in the table's fields; a text longer than its field is
-// refused as the command line refuses it (the writer would write it whole).
+// The page's values in the table's fields, refused in the command line's words
+// where it refuses them (the writer would write a text too long whole).
 std::vector<HeaderField> FieldsFromRequest(const WebRunRequest& request) {
+    const HeaderFieldInfo& title = HeaderFieldOf(HeaderFieldId::Title);
+    if (!request.strTitleWithoutForm.empty())
+        throw ConversionError(NoShiftJisFormProblem(title, request.strTitle, request.strTitleWithoutForm));
+    // The message quotes the title as typed; the page's Shift-JIS reads back to it.
+    std::string shownTitle;
+    if (!DecodeShiftJis(request.strTitle, shownTitle))
+        throw ConversionError(std::string(title.fullName) + " is not valid Shift-JIS");
     const struct {
-        const char* tag;
-        const char* what;
-        const std::string* value;
+        const HeaderFieldInfo& field;
+        const std::string& shown;
+        const std::string& stored;
     } texts[] = {
-        {kTagTitle, "title", &request.strTitle},
-        {kTagMakerCode, "maker code", &request.strMakerCode},
-        {kTagGameCode, "game code", &request.strGameCode},
+        {title, shownTitle, request.strTitle},
+        {HeaderFieldOf(HeaderFieldId::MakerCode), request.strMakerCode, request.strMakerCode},
+        {HeaderFieldOf(HeaderFieldId::GameCode), request.strGameCode, request.strGameCode},
     };
+    const HeaderFieldInfo& version = HeaderFieldOf(HeaderFieldId::Version);
+    int versionByte = 0;
+    const std::string versionProblem = HeaderByteFromTyped(version, std::to_string(request.intRomVersion), versionByte);
+    if (!versionProblem.empty()) throw ConversionError(versionProblem);
+
     std::vector<HeaderField> fields = DefaultHeaderFields();
     for (HeaderField& field : fields) {
         for (const auto& t : texts) {
-            if (field.strTag != t.tag) continue;
-            // A control byte would drive whatever shows the header. The title's
-            // Shift-JIS never has one inside a two-byte character.
-            for (const char ch : *t.value) {
-                const auto c = static_cast<unsigned char>(ch);
-                if (c < 0x20 || c == 0x7F) {
-                    char code[8];
-                    (void)std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(c));
-                    throw ConversionError(std::string("the ") + t.what + " holds the control character " + code);
-                }
-            }
-            const std::size_t limit = std::size_t(field.lngMaxLength);
-            if (t.value->size() > limit) {
-                // The title's bytes are Shift-JIS, which the page would show garbled: its count says it.
-                if (field.strTag == kTagTitle)
-                    throw ConversionError("the title is longer than " + std::to_string(limit) +
-                                          " bytes in Shift-JIS (" + std::to_string(t.value->size()) + ")");
-                throw ConversionError(std::string("the ") + t.what + " \"" + *t.value + "\" is longer than " +
-                                      std::to_string(limit) + " bytes");
-            }
-            field.strValue = *t.value;
+            if (field.strTag != t.field.tag) continue;
+            const std::string problem = HeaderTextProblem(t.field, t.shown, t.stored);
+            if (!problem.empty()) throw ConversionError(problem);
+            field.strValue = t.stored;
         }
-        if (field.strTag == kTagVersion) {
-            const std::vector<std::string> items = CutItemsText(FindEditorStep(kTagVersion)->text);
-            const int highest = std::stoi(ItemTextFromPiece(items.back()));
-            if (request.intRomVersion < 0 || request.intRomVersion > highest)
-                throw ConversionError("the ROM version " + std::to_string(request.intRomVersion) +
-                                      " is not a number from 0 to " + std::to_string(highest));
-            field.strValue = std::to_string(request.intRomVersion);
-        }
+        if (field.strTag == version.tag) field.strValue = std::to_string(versionByte);
     }
     return fields;
 }
@@ -213,9 +201,9 @@ WebRunResult RunWebConversion(const WebRunRequest& request, RomImageSink& romSin
         if (request.strInputName.find_first_of("\r\n") != std::string::npos)
             throw ConversionError("the file's name holds a line break; rename the file first");
         DownloadNamesForInput(request.strInputName, result.strRomName, result.strLogName);
-        if (request.intFillByte < 0 || request.intFillByte > 0xFF)
-            throw ConversionError("the fill byte " + std::to_string(request.intFillByte) +
-                                  " is not a number from 0 to 255");
+        int fillByte = 0;
+        const std::string fillProblem = FillByteFromTyped(std::to_string(request.intFillByte), fillByte);
+        if (!fillProblem.empty()) throw ConversionError(fillProblem);
 
         state.strIsxFile = request.strInputName;
         state.strRomFile = result.strRomName;
@@ -226,7 +214,7 @@ WebRunResult RunWebConversion(const WebRunRequest& request, RomImageSink& romSin
         run.isxSource = &source;
         run.romSink = &sink;
         run.log = &log;
-        run.fillByte = uint8_t(request.intFillByte);
+        run.fillByte = uint8_t(fillByte);
         RunOutcome outcome;
         try {
             outcome = RunConversion(state, view, run);

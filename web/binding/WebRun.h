@@ -18,7 +18,9 @@ struct WebRunRequest {
     const uint8_t* input = nullptr;
     std::size_t inputSize = 0;
     // The title as the ROM holds it: the page writes it in Shift-JIS, as haldrim-cli does.
+    // Where a character has no Shift-JIS form, the title as typed (UTF-8) and that character.
     std::string strTitle;
+    std::string strTitleWithoutForm;
     std::string strMakerCode;
     std::string strGameCode;
     int intRomVersion = 0;

@@ -68,6 +68,7 @@ const ShiftJis = (function () {
   let shown = null;  // what the result on screen was made from: {file, header, answerYes, values}
   let downloadUrls = [];
   const textFields = [];  // {input, count, max, shiftJis}
+  const fieldNames = {};  // tag -> the engine's name for the fields the page edits
   const utf8Encoder = new TextEncoder();
   const utf8 = new TextDecoder("utf-8", { fatal: true });
   const utf8Lenient = new TextDecoder("utf-8");
@@ -274,8 +275,9 @@ const ShiftJis = (function () {
     $("version").textContent = text(values, "version");
     const rows = new Map();
     for (const line of text(values, "fields").split("\n")) {
-      const [tag, first, second] = line.split("\t");
+      const [tag, first, second, name] = line.split("\t");
       if (tag) rows.set(tag, [first, second]);
+      if (tag) fieldNames[tag] = name;
     }
     for (const input of document.querySelectorAll("input[data-tag]")) {
       const row = rows.get(input.dataset.tag);
@@ -317,18 +319,12 @@ const ShiftJis = (function () {
     field.input.setAttribute("aria-invalid", invalid ? "true" : "false");
   }
 
-  // A field's bytes, or why they cannot be written: haldrim-cli's reasons.
-  function checkedBytes(field, what) {
-    const value = field.input.value;
+  // The title for the engine, which refuses it in haldrim-cli's words: its Shift-JIS,
+  // or as typed with the first character that has no Shift-JIS form.
+  function titleForEngine(field) {
     const { bytes, bad } = fieldBytes(field);
-    if (bad !== null) throw new Error("the " + what + ' "' + value + '" holds "' + bad + '", which has no Shift-JIS form');
-    if (bytes.length > field.max) {
-      const utf8Bytes = utf8Encoder.encode(value);
-      const same = utf8Bytes.length === bytes.length && utf8Bytes.every((b, i) => b === bytes[i]);
-      throw new Error("the " + what + ' "' + value + '" is longer than ' + field.max + " bytes" +
-                      (same ? "" : " in Shift-JIS (" + bytes.length + ")"));
-    }
-    return bytes;
+    if (bad === null) return { title: bytes, titleWithoutForm: "" };
+    return { title: utf8Encoder.encode(field.input.value), titleWithoutForm: bad };
   }
 
   // ---- Choosing the file, and keeping the result true to what is on screen.
@@ -617,9 +613,6 @@ const ShiftJis = (function () {
     }
   }
 
-  const kFieldNames = { "A:FFFFFDE0": "title", "A:FFFFFDF9": "maker code", "A:FFFFFDFB": "game code",
-                        "B:FFFFFDFF": "version byte" };
-
   // A name for the command line, quoted for a shell.
   const quoted = (name) => "'" + name.replace(/'/g, "'\\''") + "'";
 
@@ -654,7 +647,7 @@ const ShiftJis = (function () {
     const whole = all(values, "coverWhole");
     tags.forEach((tag, i) => {
       // Only the fields the page edits; the hidden zero bytes are nobody's choice.
-      const field = kFieldNames[tag];
+      const field = fieldNames[tag];
       if (!field) return;
       addItem("notes", [(elf ? "The segment at " : "The record at ") + records[i] +
                         (whole[i] ? " sets the " + field + ": the value above has no effect." : " sets part of the " + field + ".")]);
@@ -689,22 +682,15 @@ const ShiftJis = (function () {
   async function convert() {
     if (busy || !chosen || !converter) return;
     const file = chosen;
-    let header;
     clearResult();
     hideError();
-    try {
-      header = {
-        title: checkedBytes(fieldOf("title"), "title"),
-        maker: $("maker").value,
-        game: $("game").value,
-        version: Number($("version-byte").value),
-        fill: Number($("fill-byte").value),
-      };
-    } catch (e) {
-      showError(e.message);
-      setOutcome("refused");
-      return;
-    }
+    const header = {
+      ...titleForEngine(fieldOf("title")),
+      maker: $("maker").value,
+      game: $("game").value,
+      version: Number($("version-byte").value),
+      fill: Number($("fill-byte").value),
+    };
     setBusy(true);
     let waited = 0;
     const started = performance.now();
