@@ -380,15 +380,14 @@ int RunCliOn(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return kExitError;
     }
 
-    const bool elf = outcome.kind == InputKind::Elf;
+    const InputKindInfo& kind = DescribeInput(outcome.kind);
     // The run's verdict first; then what the options and the image deserve a word on.
     if (!outcome.blnScanEndedWell) {
-        // An ELF's scan fails only for the file as a whole: no record to point at.
-        if (elf)
-            err << kProgram << ": \"" << state.strIsxFile << "\": " << outcome.problem.strLine << "\n";
+        if (kind.problemAtOffset)
+            err << kProgram << ": \"" << state.strIsxFile << "\", " << kind.recordNoun << " at offset "
+                << Hex(outcome.problem.lngOffset) << ": " << outcome.problem.strLine << "\n";
         else
-            err << kProgram << ": \"" << state.strIsxFile << "\", record at offset " << Hex(outcome.problem.lngOffset)
-                << ": " << outcome.problem.strLine << "\n";
+            err << kProgram << ": \"" << state.strIsxFile << "\": " << outcome.problem.strLine << "\n";
         if (options.blnForce)
             err << kProgram << ": the scan of \"" << state.strIsxFile
                 << "\" did not end well; the ROM was written but may not be correct\n";

@@ -27,23 +27,6 @@ private:
     LogSink& log_;
 };
 
-// The run's own texts name the kind of input it read.
-struct KindTexts {
-    const char* question;
-    const char* note;
-    const char* complete;
-};
-
-const KindTexts& TextsFor(InputKind kind) {
-    static const KindTexts isx = {"An error occurred during ISX file scan.\r\n\r\n"
-                                  "Do you wish to continue saving the ROM?",
-                                  logtext::kNote, "ISX file scan complete."};
-    static const KindTexts elf = {"An error occurred during ELF file scan.\r\n\r\n"
-                                  "Do you wish to continue saving the ROM?",
-                                  logtext::kElfNote, "ELF file scan complete."};
-    return kind == InputKind::Elf ? elf : isx;
-}
-
 // An ISX says nothing of the ROM it is meant for, so it gets at least the smallest
 // usual cart; an ELF's linker already laid its ROM out.
 int32_t RomSizeOf(InputKind kind, const ConversionState& state, int64_t windowExtent) {
@@ -86,7 +69,7 @@ RunOutcome RunConversion(ConversionState& state, ConversionView& view, const Run
         options.isxSource
             ? ScanInputSource(state, state.strIsxFile, *options.isxSource, view, kHeaderPrefix, outputs, &outcome.kind)
             : ScanInputFile(state, state.strIsxFile, view, kHeaderPrefix, outputs, &outcome.kind);
-    const KindTexts& kindTexts = TextsFor(outcome.kind);
+    const InputKindInfo& kindTexts = DescribeInput(outcome.kind);
     outcome.blnScanEndedWell = scannedWell;
     bool saveCancelled = false;
     if (!scannedWell && !view.AskYesNo(kindTexts.question, "Save ROM?")) {
@@ -125,7 +108,7 @@ RunOutcome RunConversion(ConversionState& state, ConversionView& view, const Run
         outcome.blnRomWritten = true;
     }
 
-    if (!scannedWell) texts.Both(kindTexts.note);
+    if (!scannedWell) texts.Both(kindTexts.failedNote);
     texts.Log(logtext::kComplete);
     texts.Display(logtext::kComplete);
     log.Flush();

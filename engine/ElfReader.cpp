@@ -5,6 +5,7 @@
 
 #include "engine/AddressMath.h"
 #include "engine/ConversionError.h"
+#include "engine/InputKinds.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ public:
     ElfScanner(ConversionState& state, const std::string& path, const ScanOutputs& outputs)
         : out_(state, path, outputs), path_(path) {}
 
-    void Begin(ConversionView& view) { out_.Begin(logtext::kScanningElf, view); }
+    void Begin(ConversionView& view) { out_.Begin(DescribeInput(InputKind::Elf).scanningLine, view); }
 
     bool Run(ByteSource& source, ConversionView& view, const std::string& headerPrefix) {
         source_ = &source;

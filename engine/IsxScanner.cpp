@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/ConversionError.h"
+#include "engine/InputKinds.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ public:
     Scanner(ConversionState& state, const std::string& path, const ScanOutputs& outputs)
         : out_(state, path, outputs), path_(path) {}
 
-    void Begin(ConversionView& view) { out_.Begin(logtext::kScanning, view); }
+    void Begin(ConversionView& view) { out_.Begin(DescribeInput(InputKind::Isx).scanningLine, view); }
 
     // Events are let run once the file is open.
     bool Run(ByteSource& source, ConversionView& view, const std::string& headerPrefix) {

@@ -79,7 +79,7 @@ void AddImage(const RomReport& report, const RunOutcome& outcome, const std::str
 
 std::vector<RunWarning> RunWarnings(const RunOutcome& outcome, const RomReport& report,
                                     const GivenHeaderOptions& given) {
-    const std::string record = outcome.kind == InputKind::Elf ? "segment" : "record";
+    const std::string record = DescribeInput(outcome.kind).recordNoun;
     std::vector<RunWarning> warnings;
     AddReplacedOptions(given, outcome.covers, record, warnings);
     if (outcome.blnRomWritten) AddImage(report, outcome, record, warnings);

@@ -155,7 +155,10 @@ EMSCRIPTEN_KEEPALIVE void HaldrimConvert(const uint8_t* input, std::size_t input
         Number("coverWhole", c.blnWhole);
     }
     if (r.blnReported) {
-        Text("kind", r.kind == InputKind::Elf ? "ELF" : "ISX");
+        const InputKindInfo& kind = DescribeInput(r.kind);
+        Text("kind", kind.name);
+        Text("recordNoun", kind.recordNoun);
+        Number("problemAtOffset", kind.problemAtOffset);
         Text("dataLow", FormatAddress(r.lngDataLow));
         Text("dataHigh", FormatAddress(r.lngDataHigh));
         Text("headerLow", FormatAddress(r.lngHeaderLow));

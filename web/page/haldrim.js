@@ -635,12 +635,14 @@ const ShiftJis = (function () {
       addItem("warnings", [label, warning], severe ? "severe" : "warning");
     });
 
-    // An ELF's scan fails for the file as a whole: no record to point at.
-    const elf = text(values, "kind") === "ELF";
+    // The engine's words for what the input's reader hands on.
+    const noun = text(values, "recordNoun");
     const scannedWell = number(values, "scanEndedWell");
     if (has(values, "problem")) {
-      addItem("notes", [text(values, "problem") + (elf ? "" : " (the record at file offset 0x" +
-              number(values, "problemOffset").toString(16).toUpperCase() + ")")]);
+      const at = number(values, "problemAtOffset")
+        ? " (the " + noun + " at file offset 0x" + number(values, "problemOffset").toString(16).toUpperCase() + ")"
+        : "";
+      addItem("notes", [text(values, "problem") + at]);
     }
     const tags = all(values, "coverTag");
     const records = all(values, "coverRecord");
@@ -649,7 +651,7 @@ const ShiftJis = (function () {
       // Only the fields the page edits; the hidden zero bytes are nobody's choice.
       const field = fieldNames[tag];
       if (!field) return;
-      addItem("notes", [(elf ? "The segment at " : "The record at ") + records[i] +
+      addItem("notes", ["The " + noun + " at " + records[i] +
                         (whole[i] ? " sets the " + field + ": the value above has no effect." : " sets part of the " + field + ".")]);
     });
     const titles = all(values, "messageTitle");
