@@ -286,102 +286,80 @@ int CheckRoms(const CliOptions& options, std::ostream& out, std::ostream& err) {
     return worst;
 }
 
-int RunCliOn(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-             const CliTerminals& terminals) {
+// The options, with their paths as the system names them; false after a usage error.
+bool ParseForCli(const std::vector<std::string>& args, std::ostream& err, CliOptions& options) {
     CliParseResult parsed = ParseCliOptions(args);
     if (!parsed.blnOk) {
         err << kProgram << ": " << parsed.strError << "\n"
             << "Try '" << kProgram << " --help' for more information.\n";
-        return kExitError;
+        return false;
     }
-    CliOptions options = parsed.options;
+    options = parsed.options;
     for (std::string* path : {&options.strInput, &options.strOutput, &options.strLog}) *path = NativePath(*path);
     for (std::string& path : options.checkFiles) path = NativePath(path);
-    if (options.blnHelp) {
-        out << CliUsage();
-        return kExitConverted;
-    }
-    if (options.blnVersion) {
-        out << kProgram << " " << HALDRIM_VERSION_TEXT << "\nCopyright " << HALDRIM_COPYRIGHT << "\n";
-        return kExitConverted;
-    }
+    return true;
+}
 
-    if (options.blnCheck) return CheckRoms(options, out, err);
-
-    // As compressors do: binary is no terminal's text, and a terminal is no input.
+// As compressors do: binary is no terminal's text, and a terminal is no input.
+bool RefuseTerminals(const CliOptions& options, const CliTerminals& terminals, std::ostream& err) {
     if (options.strOutput == "-" && terminals.output) {
         err << kProgram << ": the ROM is not written to a terminal: redirect standard output to a file or a pipe\n";
-        return kExitError;
+        return true;
     }
     if (options.strInput == "-" && terminals.input) {
         err << kProgram << ": the input is not read from a terminal: redirect standard input from a file or a pipe\n";
-        return kExitError;
+        return true;
     }
+    return false;
+}
 
-    // Standard output carries the ROM or the log when asked; the display then goes to
-    // standard error.
-    const bool romToStdout = options.strOutput == "-";
-    const bool logToStdout = options.strLog == "-";
-    const bool fromStdin = options.strInput == "-";
-    UseBinaryStandardStreams(fromStdin, romToStdout || logToStdout);
-    std::ostream& display = romToStdout || logToStdout ? err : out;
-
-    ConversionState state;
-    state.strSystemName = kSystemName;
-    state.strRomExtension = kRomExtension;
-    state.strIsxFile = options.strInput;
-    state.strRomFile = options.strOutput.empty() ? DefaultRomPath(options.strInput) : options.strOutput;
-    CliView view(options.blnForce, HeaderFieldsFromOptions(options), options.blnQuiet ? nullptr : &display,
-                 &display == &out ? "output" : "error", &display == &out ? terminals.output : terminals.errors);
-
-    RunOutcome outcome;
-    RomReport report;
-    try {
-        RefuseClashingPaths(options, state);
-        RomOutput rom(state.strRomFile, options.lngPadTo);
-        std::unique_ptr<StagedFile> log;
-        std::unique_ptr<LogSpool> spool;
-        std::unique_ptr<LogSink> logSink = std::make_unique<NoLogSink>();
-        if (logToStdout) {
-            // Kept aside until the run has ended well enough to be written out.
-            spool = std::make_unique<LogSpool>();
-        } else if (!options.strLog.empty()) {
-            try {
-                log = std::make_unique<StagedFile>(options.strLog);
-            } catch (const ConversionError&) {
-                rom.Check();
-                throw;
-            }
-            logSink = std::make_unique<StagedLogSink>(*log);
+// The run with its outputs staged; only once the display and standard output's
+// share have gone out whole are the ROM and the log put in place, together: a
+// build must not find a fresh file after exit 2. Throws ConversionError.
+RunOutcome ConvertStaged(const CliOptions& options, ConversionState& state, CliView& view, std::ostream& out,
+                         RomReport& report) {
+    RefuseClashingPaths(options, state);
+    RomOutput rom(state.strRomFile, options.lngPadTo);
+    std::unique_ptr<StagedFile> log;
+    std::unique_ptr<LogSpool> spool;
+    std::unique_ptr<LogSink> logSink = std::make_unique<NoLogSink>();
+    if (options.strLog == "-") {
+        // Kept aside until the run has ended well enough to be written out.
+        spool = std::make_unique<LogSpool>();
+    } else if (!options.strLog.empty()) {
+        try {
+            log = std::make_unique<StagedFile>(options.strLog);
+        } catch (const ConversionError&) {
+            rom.Check();
+            throw;
         }
-        std::unique_ptr<ByteSource> input;
-        if (fromStdin) input = OpenStandardInput();
-        RunOptions run;
-        run.isxSource = input.get();
-        // A ROM path that names the input is refused by the run only for a named input.
-        run.romSink = &rom;
-        run.log = spool ? static_cast<LogSink*>(spool.get()) : logSink.get();
-        run.fillByte = uint8_t(options.intFill);
-        outcome = RunConversion(state, view, run);
-        // Nothing is put in place before the display and standard output's share
-        // have gone out whole: a build must not find a fresh file after exit 2.
-        view.EndDisplay();
-        rom.WriteOut(out);
-        if (spool) {
-            spool->CopyTo([&out](const char* data, std::size_t size) { out.write(data, std::streamsize(size)); });
-            out.flush();
-            if (!out) throw ConversionError("cannot write the log to standard output");
-        }
-        PutInPlace(rom.File(), log.get());
-        report = rom.report;
-    } catch (const ConversionError& e) {
-        view.AbandonDisplay();
-        err << kProgram << ": " << e.what() << "\n";
-        return kExitError;
+        logSink = std::make_unique<StagedLogSink>(*log);
     }
+    std::unique_ptr<ByteSource> input;
+    if (options.strInput == "-") input = OpenStandardInput();
+    RunOptions run;
+    run.isxSource = input.get();
+    // A ROM path that names the input is refused by the run only for a named input.
+    run.romSink = &rom;
+    run.log = spool ? static_cast<LogSink*>(spool.get()) : logSink.get();
+    run.fillByte = uint8_t(options.intFill);
+    const RunOutcome outcome = RunConversion(state, view, run);
+    view.EndDisplay();
+    rom.WriteOut(out);
+    if (spool) {
+        spool->CopyTo([&out](const char* data, std::size_t size) { out.write(data, std::streamsize(size)); });
+        out.flush();
+        if (!out) throw ConversionError("cannot write the log to standard output");
+    }
+    PutInPlace(rom.File(), log.get());
+    report = rom.report;
+    return outcome;
+}
 
+// The run's verdict first; then what the options and the image deserve a word on.
+int ReportVerdict(const CliOptions& options, const ConversionState& state, const RunOutcome& outcome,
+                  const RomReport& report, std::ostream& err) {
     const InputKindInfo& kind = DescribeInput(outcome.kind);
-    // The run's verdict first; then what the options and the image deserve a word on.
     if (!outcome.blnScanEndedWell) {
         if (kind.problemAtOffset)
             err << kProgram << ": \"" << state.strIsxFile << "\", " << kind.recordNoun << " at offset "
@@ -401,8 +379,47 @@ int RunCliOn(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (options.blnGameCodeGiven) given.gameCode = "--game-id";
     if (options.blnRomVersionGiven) given.romVersion = "--rom-version";
     PrintWarnings(RunWarnings(outcome, report, given), err);
-    if (!outcome.blnScanEndedWell) return kExitScanFailed;
-    return kExitConverted;
+    return outcome.blnScanEndedWell ? kExitConverted : kExitScanFailed;
+}
+
+int RunCliOn(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             const CliTerminals& terminals) {
+    CliOptions options;
+    if (!ParseForCli(args, err, options)) return kExitError;
+    if (options.blnHelp) {
+        out << CliUsage();
+        return kExitConverted;
+    }
+    if (options.blnVersion) {
+        out << kProgram << " " << HALDRIM_VERSION_TEXT << "\nCopyright " << HALDRIM_COPYRIGHT << "\n";
+        return kExitConverted;
+    }
+    if (options.blnCheck) return CheckRoms(options, out, err);
+    if (RefuseTerminals(options, terminals, err)) return kExitError;
+
+    // Standard output carries the ROM or the log when asked; the display then goes to
+    // standard error.
+    const bool toStdout = options.strOutput == "-" || options.strLog == "-";
+    UseBinaryStandardStreams(options.strInput == "-", toStdout);
+    std::ostream& display = toStdout ? err : out;
+
+    ConversionState state;
+    state.strSystemName = kSystemName;
+    state.strRomExtension = kRomExtension;
+    state.strIsxFile = options.strInput;
+    state.strRomFile = options.strOutput.empty() ? DefaultRomPath(options.strInput) : options.strOutput;
+    CliView view(options.blnForce, HeaderFieldsFromOptions(options), options.blnQuiet ? nullptr : &display,
+                 &display == &out ? "output" : "error", &display == &out ? terminals.output : terminals.errors);
+    RunOutcome outcome;
+    RomReport report;
+    try {
+        outcome = ConvertStaged(options, state, view, out, report);
+    } catch (const ConversionError& e) {
+        view.AbandonDisplay();
+        err << kProgram << ": " << e.what() << "\n";
+        return kExitError;
+    }
+    return ReportVerdict(options, state, outcome, report, err);
 }
 
 }  // namespace
