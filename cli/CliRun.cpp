@@ -231,52 +231,50 @@ std::string PaddingWords(const std::string& title) {
     return "padded with " + padding;
 }
 
+// A file read and checked; throws ConversionError when it cannot be read.
+RomReport CheckRomFile(const std::string& path) {
+    const std::unique_ptr<ByteSource> source = OpenFileSource(path);
+    const int64_t length = source->Length();
+    // Too large to be a ROM: its size is all there is to say.
+    if (length > int64_t(kLargestRom)) return CheckRomImage(nullptr, uint64_t(length));
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(length));
+    if (source->Read(bytes.data(), bytes.size()) != bytes.size())
+        throw ConversionError("cannot read \"" + path + "\": it ended while it was read");
+    return CheckRomImage(bytes.data(), bytes.size());
+}
+
+// What --check shows of a ROM without -q.
+void PrintRomReport(const std::string& path, const RomReport& report, std::ostream& out) {
+    out << path << "\n";
+    out << "  size:       " << report.lngSize << " bytes";
+    if (report.lngSize >= 0x400 && report.lngSize % 0x400 == 0) out << " (" << SizeText(report.lngSize) << ")";
+    out << "\n";
+    if (!report.blnHeaderRead) return;
+    out << "  title:      \"" << ShownTitle(report.strTitle) << "\" (" << PaddingWords(report.strTitle) << ")\n";
+    out << "  reserved:   " << HexBytes(report.strReserved) << "\n";
+    out << "  maker code: \"" << ShownCode(report.strMakerCode) << "\"\n";
+    out << "  game code:  \"" << ShownCode(report.strGameCode) << "\"\n";
+    out << "  version:    " << int(report.bytVersion) << " (1." << (report.bytVersion < 10 ? "0" : "")
+        << int(report.bytVersion) << ")\n";
+    out << "  reset:      " << HexBytes(report.strResetVector) << " (at " << FormatAddress(kResetVectorAddress)
+        << ")\n";
+}
+
 // --check: a report of each file, the exit status the worst.
 int CheckRoms(const CliOptions& options, std::ostream& out, std::ostream& err) {
     int worst = kExitConverted;
     for (const std::string& path : options.checkFiles) {
         RomReport report;
-        std::string unreadable;
         try {
-            const std::unique_ptr<ByteSource> source = OpenFileSource(path);
-            const int64_t length = source->Length();
-            // Too large to be a ROM: its size is all there is to say.
-            if (length > int64_t(kLargestRom)) {
-                report = CheckRomImage(nullptr, uint64_t(length));
-            } else {
-                std::vector<uint8_t> bytes(static_cast<std::size_t>(length));
-                if (source->Read(bytes.data(), bytes.size()) != bytes.size())
-                    throw ConversionError("cannot read \"" + path + "\": it ended while it was read");
-                report = CheckRomImage(bytes.data(), bytes.size());
-            }
+            report = CheckRomFile(path);
         } catch (const ConversionError& e) {
-            unreadable = e.what();
-        }
-        int status = kExitConverted;
-        if (!unreadable.empty() || report.HasErrors()) status = kExitError;
-        else if (report.HasWarnings()) status = kExitScanFailed;
-        worst = std::max(worst, status);
-
-        if (!unreadable.empty()) {
-            err << kProgram << ": " << unreadable << "\n";
+            err << kProgram << ": " << e.what() << "\n";
+            worst = kExitError;
             continue;
         }
-        if (!options.blnQuiet) {
-            out << path << "\n";
-            out << "  size:       " << report.lngSize << " bytes";
-            if (report.lngSize >= 0x400 && report.lngSize % 0x400 == 0) out << " (" << SizeText(report.lngSize) << ")";
-            out << "\n";
-            if (report.blnHeaderRead) {
-                out << "  title:      \"" << ShownTitle(report.strTitle) << "\" (" << PaddingWords(report.strTitle)
-                    << ")\n";
-                out << "  reserved:   " << HexBytes(report.strReserved) << "\n";
-                out << "  maker code: \"" << ShownCode(report.strMakerCode) << "\"\n";
-                out << "  game code:  \"" << ShownCode(report.strGameCode) << "\"\n";
-                out << "  version:    " << int(report.bytVersion) << " (1." << (report.bytVersion < 10 ? "0" : "")
-                    << int(report.bytVersion) << ")\n";
-                out << "  reset:      " << HexBytes(report.strResetVector) << " (at " << FormatAddress(kResetVectorAddress) << ")\n";
-            }
-        }
+        const int status = report.HasErrors() ? kExitError : report.HasWarnings() ? kExitScanFailed : kExitConverted;
+        worst = std::max(worst, status);
+        if (!options.blnQuiet) PrintRomReport(path, report, out);
         for (const RomFinding& finding : report.findings)
             (options.blnQuiet ? err : out) << (options.blnQuiet ? path + ": " : std::string("  "))
                                            << (finding.level == FindingLevel::Error ? "error: " : "warning: ")
