@@ -166,6 +166,87 @@ const std::string& CliUsage() {
     return usage;
 }
 
+namespace {
+
+// The arguments being read, and the first conversion option given, as spelt.
+struct ArgReader {
+    const std::vector<std::string>& args;
+    std::size_t i = 0;
+    CliOptions& options;
+    std::string conversionOption;
+
+    void Note(const CliOptionRow& row, const std::string& spelt) {
+        if (conversionOption.empty() && IsConversionOption(row)) conversionOption = spelt;
+    }
+    // The value in the next argument; false when there is none.
+    bool NextValue(const CliOptionRow& row, std::string& error) {
+        if (i + 1 >= args.size()) return false;
+        error = row.Apply(options, row, args[++i]);
+        return true;
+    }
+};
+
+// --name, --name=VALUE, --name VALUE.
+std::string ReadLongOption(ArgReader& reader, const std::string& arg) {
+    const std::size_t eq = arg.find('=');
+    const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+    const CliOptionRow* row = FindLong(name);
+    if (!row) return "unknown option '--" + name + "'";
+    reader.Note(*row, "--" + name);
+    std::string error;
+    if (!row->strValueName) {
+        if (eq != std::string::npos) return "option '--" + name + "' takes no value";
+        return row->Apply(reader.options, *row, "");
+    }
+    if (eq != std::string::npos) return row->Apply(reader.options, *row, arg.substr(eq + 1));
+    if (!reader.NextValue(*row, error)) return "option '--" + name + "' needs a value";
+    return error;
+}
+
+// Bundled short options: -fq, -oFILE, -o FILE.
+std::string ReadShortOptions(ArgReader& reader, const std::string& arg) {
+    for (std::size_t k = 1; k < arg.size(); ++k) {
+        const CliOptionRow* row = FindShort(arg[k]);
+        if (!row) return std::string("unknown option '-") + arg[k] + "'";
+        reader.Note(*row, std::string("-") + arg[k]);
+        if (row->strValueName) {
+            if (k + 1 < arg.size()) return row->Apply(reader.options, *row, arg.substr(k + 1));
+            std::string error;
+            if (!reader.NextValue(*row, error)) return std::string("option '-") + arg[k] + "' needs a value";
+            return error;
+        }
+        std::string error = row->Apply(reader.options, *row, "");
+        if (!error.empty()) return error;
+    }
+    return "";
+}
+
+// What the options and operands ask for together; a usage error, or "".
+std::string CheckOperands(CliOptions& o, const std::vector<std::string>& operands, const std::string& conversionOption) {
+    if (o.blnHelp || o.blnVersion) return "";
+    if (o.blnCheck) {
+        if (operands.empty()) return "--check needs a ROM file";
+        if (!conversionOption.empty()) return "--check takes ROM files and -q, not " + conversionOption;
+        o.checkFiles = operands;
+        return "";
+    }
+    if (operands.empty()) return "no input file given";
+    if (operands.size() > 1) return "more than one input file given: \"" + operands[1] + "\"";
+    o.strInput = operands[0];
+    // Standard output takes one stream of bytes: the ROM or the log, not both.
+    if (o.strOutput == "-" && o.strLog == "-") return "-o - and -l - would both write to standard output";
+    // A ROM path derived from no file name would name a file "-.VB".
+    if (o.strInput == "-" && o.strOutput.empty())
+        return "reading standard input needs -o FILE (or -o - for standard output)";
+    for (const std::string& error :
+         {CheckPath("input", o.strInput), CheckPath("output", o.strOutput), CheckPath("log", o.strLog)}) {
+        if (!error.empty()) return error;
+    }
+    return "";
+}
+
+}  // namespace
+
 CliParseResult ParseCliOptions(const std::vector<std::string>& args) {
     CliParseResult result;
     CliOptions& o = result.options;
@@ -174,106 +255,22 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& args) {
     o.strGameCode = HeaderFieldOf(HeaderFieldId::GameCode).defaultText;
 
     std::vector<std::string> operands;
-    std::string conversionOption;  // the first given, as spelt
+    ArgReader reader{args, 0, o, ""};
     bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
+    for (; reader.i < args.size(); ++reader.i) {
+        const std::string& arg = args[reader.i];
         std::string error;
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            operands.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg[1] == '-') {
-            const std::size_t eq = arg.find('=');
-            const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-            const CliOptionRow* row = FindLong(name);
-            if (row && conversionOption.empty() && IsConversionOption(*row)) conversionOption = "--" + name;
-            if (!row) {
-                error = "unknown option '--" + name + "'";
-            } else if (row->strValueName) {
-                if (eq != std::string::npos) {
-                    error = row->Apply(o, *row, arg.substr(eq + 1));
-                } else if (i + 1 < args.size()) {
-                    error = row->Apply(o, *row, args[++i]);
-                } else {
-                    error = "option '--" + name + "' needs a value";
-                }
-            } else if (eq != std::string::npos) {
-                error = "option '--" + name + "' takes no value";
-            } else {
-                error = row->Apply(o, *row, "");
-            }
-        } else {
-            // Bundled short options: -fq, -oFILE, -o FILE.
-            for (std::size_t k = 1; k < arg.size() && error.empty(); ++k) {
-                const CliOptionRow* row = FindShort(arg[k]);
-                if (row && conversionOption.empty() && IsConversionOption(*row))
-                    conversionOption = std::string("-") + arg[k];
-                if (!row) {
-                    error = std::string("unknown option '-") + arg[k] + "'";
-                } else if (row->strValueName) {
-                    if (k + 1 < arg.size()) {
-                        error = row->Apply(o, *row, arg.substr(k + 1));
-                    } else if (i + 1 < args.size()) {
-                        error = row->Apply(o, *row, args[++i]);
-                    } else {
-                        error = std::string("option '-") + arg[k] + "' needs a value";
-                    }
-                    break;
-                } else {
-                    error = row->Apply(o, *row, "");
-                }
-            }
-        }
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') operands.push_back(arg);
+        else if (arg == "--") optionsEnded = true;
+        else if (arg[1] == '-') error = ReadLongOption(reader, arg);
+        else error = ReadShortOptions(reader, arg);
         if (!error.empty()) {
             result.strError = error;
             return result;
         }
     }
-    if (o.blnHelp || o.blnVersion) {
-        result.blnOk = true;
-        return result;
-    }
-    if (o.blnCheck) {
-        if (operands.empty()) {
-            result.strError = "--check needs a ROM file";
-            return result;
-        }
-        if (!conversionOption.empty()) {
-            result.strError = "--check takes ROM files and -q, not " + conversionOption;
-            return result;
-        }
-        o.checkFiles = operands;
-        result.blnOk = true;
-        return result;
-    }
-    if (operands.empty()) {
-        result.strError = "no input file given";
-        return result;
-    }
-    if (operands.size() > 1) {
-        result.strError = "more than one input file given: \"" + operands[1] + "\"";
-        return result;
-    }
-    o.strInput = operands[0];
-    // Standard output takes one stream of bytes: the ROM or the log, not both.
-    if (o.strOutput == "-" && o.strLog == "-") {
-        result.strError = "-o - and -l - would both write to standard output";
-        return result;
-    }
-    // A ROM path derived from no file name would name a file "-.VB".
-    if (o.strInput == "-" && o.strOutput.empty()) {
-        result.strError = "reading standard input needs -o FILE (or -o - for standard output)";
-        return result;
-    }
-    for (const std::string& error :
-         {CheckPath("input", o.strInput), CheckPath("output", o.strOutput), CheckPath("log", o.strLog)}) {
-        if (!error.empty()) {
-            result.strError = error;
-            return result;
-        }
-    }
-    result.blnOk = true;
+    result.strError = CheckOperands(o, operands, reader.conversionOption);
+    result.blnOk = result.strError.empty();
     return result;
 }
 
