@@ -43,6 +43,56 @@ int32_t RomSizeOf(InputKind kind, const ConversionState& state, int64_t windowEx
     }
 }
 
+// Reads the input with the reader its content calls for; true when the scan ended well.
+bool Scan(ConversionState& state, ConversionView& view, const RunOptions& options, LogSink& log,
+          RomImageBuilder& image, RunOutcome& outcome, int64_t& windowExtent) {
+    ScanOutputs outputs;
+    outputs.log = &log;
+    outputs.image = &image;
+    outputs.problem = &outcome.problem;
+    outputs.outside = &outcome.outside;
+    outputs.windowExtent = &windowExtent;
+    return options.isxSource
+               ? ScanInputSource(state, state.strIsxFile, *options.isxSource, view, kHeaderPrefix, outputs,
+                                 &outcome.kind)
+               : ScanInputFile(state, state.strIsxFile, view, kHeaderPrefix, outputs, &outcome.kind);
+}
+
+// The bounds and the size: the log gets them line by line, the display in one update.
+int32_t ReportBounds(const ConversionState& state, ConversionView& view, RunTexts& texts, InputKind kind,
+                     int64_t windowExtent) {
+    std::string report;
+    auto reportLine = [&](const std::string& line) {
+        texts.Log(line);
+        report += logtext::kNewLine;
+        report += line;
+    };
+    reportLine(logtext::kLowestData + FormatAddress(uint32_t(state.lngDataLow)));
+    reportLine(logtext::kHighestData + FormatAddress(uint32_t(state.lngDataHigh)));
+    reportLine(logtext::kLowestHeader + FormatAddress(uint32_t(state.lngHeaderLow)));
+    reportLine(logtext::kHighestHeader + FormatAddress(uint32_t(state.lngHeaderHigh)));
+    const int32_t romSize = RomSizeOf(kind, state, windowExtent);
+    reportLine(logtext::kRomSize + FormatRomSize(romSize));
+    reportLine(logtext::kGenerating + state.strRomFile);
+    view.AppendDisplayText(report);
+    view.PumpEvents();
+    return romSize;
+}
+
+// The header fields under the records, the image to its file or the caller's sink.
+void WriteImage(const ConversionState& state, ConversionView& view, const RunOptions& options,
+                RomImageBuilder& image, RunOutcome& outcome) {
+    const std::vector<HeaderField> fields = view.GetHeaderFields();
+    const uint8_t* bytes = image.Finish(outcome.romSize, fields, &outcome.covers);
+    outcome.overlaps = image.Overlaps();
+    outcome.lngOverlapsLeftOut = image.OverlapsLeftOut();
+    if (options.romSink)
+        options.romSink->PutRomImage(state.strRomFile, bytes, std::size_t(outcome.romSize));
+    else
+        WriteFileReplacing(state.strRomFile, reinterpret_cast<const char*>(bytes), std::size_t(outcome.romSize));
+    outcome.blnRomWritten = true;
+}
+
 }  // namespace
 
 RunOutcome RunConversion(ConversionState& state, ConversionView& view, const RunOptions& options) {
@@ -57,64 +107,27 @@ RunOutcome RunConversion(ConversionState& state, ConversionView& view, const Run
     LogSink& log = options.log ? *options.log : static_cast<LogSink&>(memoryLog);
     RunTexts texts(view, log);
     RomImageBuilder image(options.fillByte);
-    ScanOutputs outputs;
-    outputs.log = &log;
-    outputs.image = &image;
-    outputs.problem = &outcome.problem;
-    outputs.outside = &outcome.outside;
     int64_t windowExtent = 0;
-    outputs.windowExtent = &windowExtent;
-
-    const bool scannedWell =
-        options.isxSource
-            ? ScanInputSource(state, state.strIsxFile, *options.isxSource, view, kHeaderPrefix, outputs, &outcome.kind)
-            : ScanInputFile(state, state.strIsxFile, view, kHeaderPrefix, outputs, &outcome.kind);
-    const InputKindInfo& kindTexts = DescribeInput(outcome.kind);
+    const bool scannedWell = Scan(state, view, options, log, image, outcome, windowExtent);
+    const InputKindInfo& kind = DescribeInput(outcome.kind);
     outcome.blnScanEndedWell = scannedWell;
     bool saveCancelled = false;
-    if (!scannedWell && !view.AskYesNo(kindTexts.question, "Save ROM?")) {
+    if (!scannedWell && !view.AskYesNo(kind.question, "Save ROM?")) {
         view.ShowInformation(logtext::kCancelled, "Operation Cancelled");
         texts.Both(logtext::kCancelled);
         saveCancelled = true;
     }
 
-    // The report reaches the log line by line but the display in one update.
-    std::string report;
-    auto reportLine = [&](const std::string& line) {
-        texts.Log(line);
-        report += logtext::kNewLine;
-        report += line;
-    };
-    reportLine(logtext::kLowestData + FormatAddress(uint32_t(state.lngDataLow)));
-    reportLine(logtext::kHighestData + FormatAddress(uint32_t(state.lngDataHigh)));
-    reportLine(logtext::kLowestHeader + FormatAddress(uint32_t(state.lngHeaderLow)));
-    reportLine(logtext::kHighestHeader + FormatAddress(uint32_t(state.lngHeaderHigh)));
-    const int32_t romSize = RomSizeOf(outcome.kind, state, windowExtent);
-    outcome.romSize = romSize;
-    reportLine(logtext::kRomSize + FormatRomSize(romSize));
-    reportLine(logtext::kGenerating + state.strRomFile);
-    view.AppendDisplayText(report);
-    view.PumpEvents();
+    outcome.romSize = ReportBounds(state, view, texts, outcome.kind, windowExtent);
+    if (!saveCancelled) WriteImage(state, view, options, image, outcome);
 
-    if (!saveCancelled) {
-        const std::vector<HeaderField> fields = view.GetHeaderFields();
-        const uint8_t* bytes = image.Finish(romSize, fields, &outcome.covers);
-        outcome.overlaps = image.Overlaps();
-        outcome.lngOverlapsLeftOut = image.OverlapsLeftOut();
-        if (options.romSink)
-            options.romSink->PutRomImage(state.strRomFile, bytes, std::size_t(romSize));
-        else
-            WriteFileReplacing(state.strRomFile, reinterpret_cast<const char*>(bytes), std::size_t(romSize));
-        outcome.blnRomWritten = true;
-    }
-
-    if (!scannedWell) texts.Both(kindTexts.failedNote);
+    if (!scannedWell) texts.Both(kind.failedNote);
     texts.Log(logtext::kComplete);
     texts.Display(logtext::kComplete);
     log.Flush();
     view.PumpEvents();
 
     view.UnlockInputs();
-    view.ShowInformation(kindTexts.complete, "Scan complete");
+    view.ShowInformation(kind.complete, "Scan complete");
     return outcome;
 }
