@@ -97,24 +97,32 @@ std::string HexBytes(const std::string& bytes) {
     return text;
 }
 
-RomReport CheckRomImage(const uint8_t* image, uint64_t imageSize, uint64_t romSize) {
-    RomReport report;
-    // A repeated image has the same top; only the size is the ROM's.
-    const uint64_t size = romSize > imageSize ? romSize : imageSize;
-    report.lngSize = size;
+namespace {
+
+void Warn(RomReport& report, const std::string& text) { report.findings.push_back({FindingLevel::Warning, text}); }
+
+// The size: an error where no ROM can have it, a warning where carts do not.
+void CheckSize(RomReport& report) {
+    const uint64_t size = report.lngSize;
     auto error = [&](const std::string& text) { report.findings.push_back({FindingLevel::Error, text}); };
-    auto warn = [&](const std::string& text) { report.findings.push_back({FindingLevel::Warning, text}); };
-
     const std::string sizeText = "its size, " + SizeText(size) + ",";
-    if (size < kSmallestRom) error(sizeText + " is below " + SizeText(kSmallestRom) + ": no Virtual Boy ROM is that small");
-    else if (size > kLargestRom) error(sizeText + " is above " + SizeText(kLargestRom) + ": more than the ROM window holds");
-    else if (!IsPowerOfTwo(size)) error(sizeText + " is not a power of two: emulators refuse it");
-    if (report.HasErrors()) return report;
+    if (size < kSmallestRom)
+        error(sizeText + " is below " + SizeText(kSmallestRom) + ": no Virtual Boy ROM is that small");
+    else if (size > kLargestRom)
+        error(sizeText + " is above " + SizeText(kLargestRom) + ": more than the ROM window holds");
+    else if (!IsPowerOfTwo(size))
+        error(sizeText + " is not a power of two: emulators refuse it");
+    if (report.HasErrors()) return;
     if (size < kSmallestUsualRom)
-        warn(sizeText + " is under " + SizeText(kSmallestUsualRom) + ": smaller than carts and retail ROMs use; --pad-to " + SizeText(kSmallestUsualRom, SizeUnits::Letters) + " makes a cart-sized ROM");
-    if (size > kLargestUsualRom) warn(sizeText + " is above " + SizeText(kLargestUsualRom) + ": larger than carts and retail ROMs use");
+        Warn(report, sizeText + " is under " + SizeText(kSmallestUsualRom) +
+                         ": smaller than carts and retail ROMs use; --pad-to " +
+                         SizeText(kSmallestUsualRom, SizeUnits::Letters) + " makes a cart-sized ROM");
+    if (size > kLargestUsualRom)
+        Warn(report, sizeText + " is above " + SizeText(kLargestUsualRom) + ": larger than carts and retail ROMs use");
+}
 
-    if (imageSize < kHeaderFromTop) return report;  // a repeated image too small to hold a header
+// The fields and the vector from the top of an image that holds them.
+void ReadHeader(RomReport& report, const uint8_t* image, uint64_t imageSize) {
     const uint8_t* header = image + (imageSize - kHeaderFromTop);
     report.blnHeaderRead = true;
     const auto fieldBytes = [header](HeaderFieldId id) {
@@ -127,31 +135,35 @@ RomReport CheckRomImage(const uint8_t* image, uint64_t imageSize, uint64_t romSi
     report.strGameCode = fieldBytes(HeaderFieldId::GameCode);
     report.bytVersion = header[HeaderFieldOf(HeaderFieldId::Version).offset];
     report.strResetVector.assign(reinterpret_cast<const char*>(image + (imageSize - kVectorFromTop)), kResetVectorSize);
+}
 
+void CheckTitle(RomReport& report) {
     std::string decoded;
     if (!DecodeShiftJis(report.strTitle, decoded)) {
-        warn("the title is not valid Shift-JIS");
+        Warn(report, "the title is not valid Shift-JIS");
     } else {
         for (char ch : report.strTitle) {
-            const auto c = static_cast<unsigned char>(ch);
-            if (!IsLeadByte(c)) continue;
-            warn("the title holds two-byte characters, which some readers do not take (they take JIS X 0201 only)");
+            if (!IsLeadByte(static_cast<unsigned char>(ch))) continue;
+            Warn(report, "the title holds two-byte characters, which some readers do not take (they take JIS X 0201 only)");
             break;
         }
     }
     const std::string padding = TitlePadding(report.strTitle);
-    if (padding == "NUL bytes" || padding == "both") warn("the title is padded with NUL bytes, not spaces");
+    if (padding == "NUL bytes" || padding == "both") Warn(report, "the title is padded with NUL bytes, not spaces");
+}
+
+void CheckCodes(RomReport& report) {
     if (report.strReserved != std::string(report.strReserved.size(), '\0'))
-        warn("the reserved bytes are not all zero (" + HexBytes(report.strReserved) + ")");
+        Warn(report, "the reserved bytes are not all zero (" + HexBytes(report.strReserved) + ")");
     for (char c : report.strMakerCode) {
         if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) continue;
-        warn("the maker code \"" + Printable(report.strMakerCode) + "\" holds characters other than A-Z and 0-9");
+        Warn(report, "the maker code \"" + Printable(report.strMakerCode) + "\" holds characters other than A-Z and 0-9");
         break;
     }
     for (char c : report.strGameCode) {
         if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '-') continue;
-        warn("the game code \"" + Printable(report.strGameCode) +
-             "\" holds characters other than A-Z, 0-9, space and '-'");
+        Warn(report, "the game code \"" + Printable(report.strGameCode) +
+                         "\" holds characters other than A-Z, 0-9, space and '-'");
         break;
     }
     for (const Placeholder& p : kPlaceholders) {
@@ -159,13 +171,32 @@ RomReport CheckRomImage(const uint8_t* image, uint64_t imageSize, uint64_t romSi
                                    : p.field == HeaderFieldId::MakerCode ? report.strMakerCode
                                                                          : report.strGameCode;
         if (SameLetters(Trimmed(field), p.value))
-            warn(std::string("the ") + HeaderFieldOf(p.field).name + " \"" + Trimmed(field) + "\" is a placeholder (" +
-                 p.origin + ")");
+            Warn(report, std::string("the ") + HeaderFieldOf(p.field).name + " \"" + Trimmed(field) +
+                             "\" is a placeholder (" + p.origin + ")");
     }
-    if (report.strResetVector == std::string(kResetVectorSize, '\xFF') || report.strResetVector == std::string(kResetVectorSize, '\0'))
+}
+
+void CheckResetVector(RomReport& report) {
+    const std::string& vector = report.strResetVector;
+    if (vector == std::string(kResetVectorSize, '\xFF') || vector == std::string(kResetVectorSize, '\0'))
         report.findings.push_back({FindingLevel::Warning,
                                    "the reset vector at " + FormatAddress(kResetVectorAddress) + " is erased (all " +
-                                       std::string(report.strResetVector[0] ? "FF" : "00") + "): the ROM cannot boot",
+                                       std::string(vector[0] ? "FF" : "00") + "): the ROM cannot boot",
                                    true});
+}
+
+}  // namespace
+
+RomReport CheckRomImage(const uint8_t* image, uint64_t imageSize, uint64_t romSize) {
+    RomReport report;
+    // A repeated image has the same top; only the size is the ROM's.
+    report.lngSize = romSize > imageSize ? romSize : imageSize;
+    CheckSize(report);
+    if (report.HasErrors()) return report;
+    if (imageSize < kHeaderFromTop) return report;  // a repeated image too small to hold a header
+    ReadHeader(report, image, imageSize);
+    CheckTitle(report);
+    CheckCodes(report);
+    CheckResetVector(report);
     return report;
 }
