@@ -120,6 +120,25 @@ std::vector<HeaderField> FieldsFromRequest(const WebRunRequest& request) {
 
 }  // namespace
 
+namespace {
+
+// What the run found, once the scan is through.
+void Report(const RunOutcome& outcome, const ConversionState& state, WebRunResult& result) {
+    result.kind = outcome.kind;
+    result.blnScanEndedWell = outcome.blnScanEndedWell;
+    result.blnRomWritten = outcome.blnRomWritten;
+    result.problem = outcome.problem;
+    result.covers = outcome.covers;
+    result.blnReported = true;
+    result.lngDataLow = uint32_t(state.lngDataLow);
+    result.lngDataHigh = uint32_t(state.lngDataHigh);
+    result.lngHeaderLow = uint32_t(state.lngHeaderLow);
+    result.lngHeaderHigh = uint32_t(state.lngHeaderHigh);
+    result.lngRomSize = outcome.romSize;
+}
+
+}  // namespace
+
 void BoundedDisplay::Clear() {
     head_.clear();
     headBreaks_ = 0;
@@ -225,17 +244,7 @@ WebRunResult RunWebConversion(const WebRunRequest& request, RomImageSink& romSin
         view.HandOver();
         result.warnings = WorstFirst(RunWarnings(outcome, sink.report, GivenHeaderOptions()));
 
-        result.kind = outcome.kind;
-        result.blnScanEndedWell = outcome.blnScanEndedWell;
-        result.blnRomWritten = outcome.blnRomWritten;
-        result.problem = outcome.problem;
-        result.covers = outcome.covers;
-        result.blnReported = true;
-        result.lngDataLow = uint32_t(state.lngDataLow);
-        result.lngDataHigh = uint32_t(state.lngDataHigh);
-        result.lngHeaderLow = uint32_t(state.lngHeaderLow);
-        result.lngHeaderHigh = uint32_t(state.lngHeaderHigh);
-        result.lngRomSize = outcome.romSize;
+        Report(outcome, state, result);
     } catch (const ConversionError& e) {
         result.blnFailed = true;
         result.strError = e.what();
