@@ -32,7 +32,8 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
 ARGS = None
-PAGE_FILES = {"index.html", "haldrim.css", "haldrim-engine.js", "haldrim.js", "haldrim-run.js", "haldrim-worker.js"}
+PAGE_FILES = {"index.html", "haldrim.css", "haldrim-engine.js", "haldrim-shiftjis.js", "haldrim.js", "haldrim-run.js",
+              "haldrim-worker.js"}
 # Generous: the machine may be busy with other builds; every wait ends as soon as its condition holds.
 WAIT = 120
 WAIT_LARGE = 600
