@@ -11,7 +11,7 @@
 
 namespace {
 
-const HeaderFieldInfo& FieldOf(const CliOptionRow& row) { return *HeaderFieldTagged(row.strHeaderTag); }
+const HeaderFieldInfo& FieldOf(const CliOptionRow& row) { return *HeaderFieldTagged(row.headerTag); }
 
 // The header holds the title in Shift-JIS; the user types it in the terminal's
 // text. The limits count the header's bytes.
@@ -22,7 +22,7 @@ std::string TextValue(std::string& field, bool& given, const CliOptionRow& row, 
 
 std::string PathValue(std::string& field, const CliOptionRow& row, const std::string& value) {
     field = value;
-    if (value.empty()) return std::string("option --") + row.strLong + " needs a file name";
+    if (value.empty()) return std::string("option --") + row.longName + " needs a file name";
     return "";
 }
 
@@ -65,58 +65,58 @@ std::string PadValue(uint32_t& field, const std::string& value) {
 
 const std::vector<CliOptionRow> kTable = {
     {'o', "output", "FILE", "ROM path; default derived from INPUT (game.isx -> game.VB)", nullptr,
-     [](CliOptions& o, const CliOptionRow& r, const std::string& v) { return PathValue(o.strOutput, r, v); }},
+     [](CliOptions& o, const CliOptionRow& r, const std::string& v) { return PathValue(o.output, r, v); }},
     {'l', "log", "FILE", "also write the full log text, byte for byte as the window's log file", nullptr,
      [](CliOptions& o, const CliOptionRow& r, const std::string& v) { return PathValue(o.strLog, r, v); }},
     {'t', "title", "TEXT", nullptr, kTagTitle,
      [](CliOptions& o, const CliOptionRow& r, const std::string& v) {
-         return TextValue(o.strTitle, o.blnTitleGiven, r, v);
+         return TextValue(o.strTitle, o.titleGiven, r, v);
      }},
     {'m', "maker", "CODE", nullptr, kTagMakerCode,
      [](CliOptions& o, const CliOptionRow& r, const std::string& v) {
-         return TextValue(o.strMakerCode, o.blnMakerCodeGiven, r, v);
+         return TextValue(o.makerCode, o.makerCodeGiven, r, v);
      }},
     {'g', "game-id", "CODE", nullptr, kTagGameCode,
      [](CliOptions& o, const CliOptionRow& r, const std::string& v) {
-         return TextValue(o.strGameCode, o.blnGameCodeGiven, r, v);
+         return TextValue(o.gameCode, o.gameCodeGiven, r, v);
      }},
     {'n', "rom-version", "N", nullptr, kTagVersion,
      [](CliOptions& o, const CliOptionRow& r, const std::string& v) {
-         return ByteValue(o.intRomVersion, o.blnRomVersionGiven, r, v);
+         return ByteValue(o.romVersion, o.romVersionGiven, r, v);
      }},
     {'F', "fill", "BYTE", nullptr, nullptr,
-     [](CliOptions& o, const CliOptionRow&, const std::string& v) { return FillByteFromTyped(v, o.intFill); }},
+     [](CliOptions& o, const CliOptionRow&, const std::string& v) { return FillByteFromTyped(v, o.fill); }},
     {'p', "pad-to", "SIZE", "repeat the image up to SIZE, a power of two up to 16M (512K, 2MB, 0x200000), as the hardware mirrors it",
-     nullptr, [](CliOptions& o, const CliOptionRow&, const std::string& v) { return PadValue(o.lngPadTo, v); }},
+     nullptr, [](CliOptions& o, const CliOptionRow&, const std::string& v) { return PadValue(o.padTo, v); }},
     {'c', "check", nullptr, "check the ROM files named (size, header, reset vector) instead of converting",
-     nullptr, [](CliOptions& o, const CliOptionRow&, const std::string&) { return (o.blnCheck = true), std::string(); }},
+     nullptr, [](CliOptions& o, const CliOptionRow&, const std::string&) { return (o.check = true), std::string(); }},
     {'f', "force", nullptr, "write the ROM even when the scan did not end well", nullptr,
-     [](CliOptions& o, const CliOptionRow&, const std::string&) { return (o.blnForce = true), std::string(); }},
+     [](CliOptions& o, const CliOptionRow&, const std::string&) { return (o.force = true), std::string(); }},
     {'q', "quiet", nullptr, "print nothing but errors and warnings", nullptr,
-     [](CliOptions& o, const CliOptionRow&, const std::string&) { return (o.blnQuiet = true), std::string(); }},
+     [](CliOptions& o, const CliOptionRow&, const std::string&) { return (o.quiet = true), std::string(); }},
     {'h', "help", nullptr, "show this help and exit", nullptr,
-     [](CliOptions& o, const CliOptionRow&, const std::string&) { return (o.blnHelp = true), std::string(); }},
+     [](CliOptions& o, const CliOptionRow&, const std::string&) { return (o.help = true), std::string(); }},
     {'V', "version", nullptr, "show the version and exit", nullptr,
-     [](CliOptions& o, const CliOptionRow&, const std::string&) { return (o.blnVersion = true), std::string(); }},
+     [](CliOptions& o, const CliOptionRow&, const std::string&) { return (o.version = true), std::string(); }},
 };
 
 const CliOptionRow* FindShort(char c) {
     for (const CliOptionRow& row : kTable)
-        if (row.chrShort == c) return &row;
+        if (row.shortName == c) return &row;
     return nullptr;
 }
 
 const CliOptionRow* FindLong(const std::string& name) {
     for (const CliOptionRow& row : kTable)
-        if (name == row.strLong) return &row;
+        if (name == row.longName) return &row;
     return nullptr;
 }
 
 // A header option's help: what the field is, then its limits and default.
 std::string HelpOf(const CliOptionRow& row) {
-    if (row.chrShort == 'F')
+    if (row.shortName == 'F')
         return "byte the image is filled with, 0 to 255, decimal or 0x-hex (default 0x" + HexText(kDefaultFillByte, 2) + ")";
-    if (!row.strHeaderTag) return row.strHelp;
+    if (!row.headerTag) return row.help;
     const HeaderFieldInfo& field = FieldOf(row);
     if (field.text)
         return std::string(field.fullName) + ", at most " + std::to_string(field.length) + " bytes" +
@@ -126,7 +126,7 @@ std::string HelpOf(const CliOptionRow& row) {
 
 // What --check does not take: every option that only a conversion uses.
 bool IsConversionOption(const CliOptionRow& row) {
-    return std::string("cqhV").find(row.chrShort) == std::string::npos;
+    return std::string("cqhV").find(row.shortName) == std::string::npos;
 }
 
 std::string CheckPath(const char* what, const std::string& path) {
@@ -150,8 +150,8 @@ const std::string& CliUsage() {
             "standard output (the ROM not to a terminal).\n"
             "\n";
         for (const CliOptionRow& row : kTable) {
-            std::string names = std::string("  -") + row.chrShort + ", --" + row.strLong;
-            if (row.strValueName) names += std::string(" ") + row.strValueName;
+            std::string names = std::string("  -") + row.shortName + ", --" + row.longName;
+            if (row.valueName) names += std::string(" ") + row.valueName;
             names.resize(std::max<std::size_t>(names.size() + 2, 26), ' ');
             text += names + HelpOf(row) + "\n";
         }
@@ -194,7 +194,7 @@ std::string ReadLongOption(ArgReader& reader, const std::string& arg) {
     if (!row) return "unknown option '--" + name + "'";
     reader.Note(*row, "--" + name);
     std::string error;
-    if (!row->strValueName) {
+    if (!row->valueName) {
         if (eq != std::string::npos) return "option '--" + name + "' takes no value";
         return row->Apply(reader.options, *row, "");
     }
@@ -209,7 +209,7 @@ std::string ReadShortOptions(ArgReader& reader, const std::string& arg) {
         const CliOptionRow* row = FindShort(arg[k]);
         if (!row) return std::string("unknown option '-") + arg[k] + "'";
         reader.Note(*row, std::string("-") + arg[k]);
-        if (row->strValueName) {
+        if (row->valueName) {
             if (k + 1 < arg.size()) return row->Apply(reader.options, *row, arg.substr(k + 1));
             std::string error;
             if (!reader.NextValue(*row, error)) return std::string("option '-") + arg[k] + "' needs a value";
@@ -223,8 +223,8 @@ std::string ReadShortOptions(ArgReader& reader, const std::string& arg) {
 
 // What the options and operands ask for together; a usage error, or "".
 std::string CheckOperands(CliOptions& o, const std::vector<std::string>& operands, const std::string& conversionOption) {
-    if (o.blnHelp || o.blnVersion) return "";
-    if (o.blnCheck) {
+    if (o.help || o.version) return "";
+    if (o.check) {
         if (operands.empty()) return "--check needs a ROM file";
         if (!conversionOption.empty()) return "--check takes ROM files and -q, not " + conversionOption;
         o.checkFiles = operands;
@@ -232,14 +232,14 @@ std::string CheckOperands(CliOptions& o, const std::vector<std::string>& operand
     }
     if (operands.empty()) return "no input file given";
     if (operands.size() > 1) return "more than one input file given: \"" + operands[1] + "\"";
-    o.strInput = operands[0];
+    o.input = operands[0];
     // Standard output takes one stream of bytes: the ROM or the log, not both.
-    if (o.strOutput == "-" && o.strLog == "-") return "-o - and -l - would both write to standard output";
+    if (o.output == "-" && o.strLog == "-") return "-o - and -l - would both write to standard output";
     // A ROM path derived from no file name would name a file "-.VB".
-    if (o.strInput == "-" && o.strOutput.empty())
+    if (o.input == "-" && o.output.empty())
         return "reading standard input needs -o FILE (or -o - for standard output)";
     for (const std::string& error :
-         {CheckPath("input", o.strInput), CheckPath("output", o.strOutput), CheckPath("log", o.strLog)}) {
+         {CheckPath("input", o.input), CheckPath("output", o.output), CheckPath("log", o.strLog)}) {
         if (!error.empty()) return error;
     }
     return "";
@@ -251,8 +251,8 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& args) {
     CliParseResult result;
     CliOptions& o = result.options;
     o.strTitle = HeaderFieldOf(HeaderFieldId::Title).defaultText;
-    o.strMakerCode = HeaderFieldOf(HeaderFieldId::MakerCode).defaultText;
-    o.strGameCode = HeaderFieldOf(HeaderFieldId::GameCode).defaultText;
+    o.makerCode = HeaderFieldOf(HeaderFieldId::MakerCode).defaultText;
+    o.gameCode = HeaderFieldOf(HeaderFieldId::GameCode).defaultText;
 
     std::vector<std::string> operands;
     ArgReader reader{args, 0, o, ""};
@@ -265,12 +265,12 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& args) {
         else if (arg[1] == '-') error = ReadLongOption(reader, arg);
         else error = ReadShortOptions(reader, arg);
         if (!error.empty()) {
-            result.strError = error;
+            result.error = error;
             return result;
         }
     }
-    result.strError = CheckOperands(o, operands, reader.conversionOption);
-    result.blnOk = result.strError.empty();
+    result.error = CheckOperands(o, operands, reader.conversionOption);
+    result.ok = result.error.empty();
     return result;
 }
 
@@ -278,9 +278,9 @@ std::vector<HeaderField> HeaderFieldsFromOptions(const CliOptions& options) {
     std::vector<HeaderField> fields = DefaultHeaderFields();
     for (HeaderField& field : fields) {
         if (field.strTag == kTagTitle) field.strValue = options.strTitle;
-        else if (field.strTag == kTagMakerCode) field.strValue = options.strMakerCode;
-        else if (field.strTag == kTagGameCode) field.strValue = options.strGameCode;
-        else if (field.strTag == kTagVersion) field.strValue = std::to_string(options.intRomVersion);
+        else if (field.strTag == kTagMakerCode) field.strValue = options.makerCode;
+        else if (field.strTag == kTagGameCode) field.strValue = options.gameCode;
+        else if (field.strTag == kTagVersion) field.strValue = std::to_string(options.romVersion);
     }
     return fields;
 }

@@ -201,8 +201,8 @@ void PrintWarnings(const std::vector<RunWarning>& warnings, std::ostream& err) {
 // compared by the file it reads, if it reads one; a named input's ROM path is
 // compared by the run.
 void RefuseClashingPaths(const CliOptions& options, const ConversionState& state) {
-    const bool fromStdin = options.strInput == "-";
-    const bool romToStdout = options.strOutput == "-";
+    const bool fromStdin = options.input == "-";
+    const bool romToStdout = options.output == "-";
     const auto namesInput = [&](const std::string& path) {
         return fromStdin ? PathNamesStandardInput(path) : PathsNameOneFile(path, state.strIsxFile);
     };
@@ -246,17 +246,17 @@ RomReport CheckRomFile(const std::string& path) {
 // What --check shows of a ROM without -q.
 void PrintRomReport(const std::string& path, const RomReport& report, std::ostream& out) {
     out << path << "\n";
-    out << "  size:       " << report.lngSize << " bytes";
-    if (report.lngSize >= 0x400 && report.lngSize % 0x400 == 0) out << " (" << SizeText(report.lngSize) << ")";
+    out << "  size:       " << report.size << " bytes";
+    if (report.size >= 0x400 && report.size % 0x400 == 0) out << " (" << SizeText(report.size) << ")";
     out << "\n";
-    if (!report.blnHeaderRead) return;
+    if (!report.headerRead) return;
     out << "  title:      \"" << ShownTitle(report.strTitle) << "\" (" << PaddingWords(report.strTitle) << ")\n";
-    out << "  reserved:   " << HexBytes(report.strReserved) << "\n";
-    out << "  maker code: \"" << ShownCode(report.strMakerCode) << "\"\n";
-    out << "  game code:  \"" << ShownCode(report.strGameCode) << "\"\n";
-    out << "  version:    " << int(report.bytVersion) << " (1." << (report.bytVersion < 10 ? "0" : "")
-        << int(report.bytVersion) << ")\n";
-    out << "  reset:      " << HexBytes(report.strResetVector) << " (at " << FormatAddress(kResetVectorAddress)
+    out << "  reserved:   " << HexBytes(report.reserved) << "\n";
+    out << "  maker code: \"" << ShownCode(report.makerCode) << "\"\n";
+    out << "  game code:  \"" << ShownCode(report.gameCode) << "\"\n";
+    out << "  version:    " << int(report.version) << " (1." << (report.version < 10 ? "0" : "")
+        << int(report.version) << ")\n";
+    out << "  reset:      " << HexBytes(report.resetVector) << " (at " << FormatAddress(kResetVectorAddress)
         << ")\n";
 }
 
@@ -274,9 +274,9 @@ int CheckRoms(const CliOptions& options, std::ostream& out, std::ostream& err) {
         }
         const int status = report.HasErrors() ? kExitError : report.HasWarnings() ? kExitScanFailed : kExitConverted;
         worst = std::max(worst, status);
-        if (!options.blnQuiet) PrintRomReport(path, report, out);
+        if (!options.quiet) PrintRomReport(path, report, out);
         for (const RomFinding& finding : report.findings)
-            (options.blnQuiet ? err : out) << (options.blnQuiet ? path + ": " : std::string("  "))
+            (options.quiet ? err : out) << (options.quiet ? path + ": " : std::string("  "))
                                            << (finding.level == FindingLevel::Error ? "error: " : "warning: ")
                                            << finding.strText << "\n";
     }
@@ -287,24 +287,24 @@ int CheckRoms(const CliOptions& options, std::ostream& out, std::ostream& err) {
 // The options, with their paths as the system names them; false after a usage error.
 bool ParseForCli(const std::vector<std::string>& args, std::ostream& err, CliOptions& options) {
     CliParseResult parsed = ParseCliOptions(args);
-    if (!parsed.blnOk) {
-        err << kProgram << ": " << parsed.strError << "\n"
+    if (!parsed.ok) {
+        err << kProgram << ": " << parsed.error << "\n"
             << "Try '" << kProgram << " --help' for more information.\n";
         return false;
     }
     options = parsed.options;
-    for (std::string* path : {&options.strInput, &options.strOutput, &options.strLog}) *path = NativePath(*path);
+    for (std::string* path : {&options.input, &options.output, &options.strLog}) *path = NativePath(*path);
     for (std::string& path : options.checkFiles) path = NativePath(path);
     return true;
 }
 
 // As compressors do: binary is no terminal's text, and a terminal is no input.
 bool RefuseTerminals(const CliOptions& options, const CliTerminals& terminals, std::ostream& err) {
-    if (options.strOutput == "-" && terminals.output) {
+    if (options.output == "-" && terminals.output) {
         err << kProgram << ": the ROM is not written to a terminal: redirect standard output to a file or a pipe\n";
         return true;
     }
-    if (options.strInput == "-" && terminals.input) {
+    if (options.input == "-" && terminals.input) {
         err << kProgram << ": the input is not read from a terminal: redirect standard input from a file or a pipe\n";
         return true;
     }
@@ -317,7 +317,7 @@ bool RefuseTerminals(const CliOptions& options, const CliTerminals& terminals, s
 RunOutcome ConvertStaged(const CliOptions& options, ConversionState& state, CliView& view, std::ostream& out,
                          RomReport& report) {
     RefuseClashingPaths(options, state);
-    RomOutput rom(state.strRomFile, options.lngPadTo);
+    RomOutput rom(state.strRomFile, options.padTo);
     std::unique_ptr<StagedFile> log;
     std::unique_ptr<LogSpool> spool;
     std::unique_ptr<LogSink> logSink = std::make_unique<NoLogSink>();
@@ -334,13 +334,13 @@ RunOutcome ConvertStaged(const CliOptions& options, ConversionState& state, CliV
         logSink = std::make_unique<StagedLogSink>(*log);
     }
     std::unique_ptr<ByteSource> input;
-    if (options.strInput == "-") input = OpenStandardInput();
+    if (options.input == "-") input = OpenStandardInput();
     RunOptions run;
     run.isxSource = input.get();
     // A ROM path that names the input is refused by the run only for a named input.
     run.romSink = &rom;
     run.log = spool ? static_cast<LogSink*>(spool.get()) : logSink.get();
-    run.fillByte = uint8_t(options.intFill);
+    run.fillByte = uint8_t(options.fill);
     const RunOutcome outcome = RunConversion(state, view, run);
     view.EndDisplay();
     rom.WriteOut(out);
@@ -358,13 +358,13 @@ RunOutcome ConvertStaged(const CliOptions& options, ConversionState& state, CliV
 int ReportVerdict(const CliOptions& options, const ConversionState& state, const RunOutcome& outcome,
                   const RomReport& report, std::ostream& err) {
     const InputKindInfo& kind = DescribeInput(outcome.kind);
-    if (!outcome.blnScanEndedWell) {
+    if (!outcome.scanEndedWell) {
         if (kind.problemAtOffset)
             err << kProgram << ": \"" << state.strIsxFile << "\", " << kind.recordNoun << " at offset "
                 << Hex(outcome.problem.lngOffset) << ": " << outcome.problem.strLine << "\n";
         else
             err << kProgram << ": \"" << state.strIsxFile << "\": " << outcome.problem.strLine << "\n";
-        if (options.blnForce)
+        if (options.force)
             err << kProgram << ": the scan of \"" << state.strIsxFile
                 << "\" did not end well; the ROM was written but may not be correct\n";
         else
@@ -372,41 +372,41 @@ int ReportVerdict(const CliOptions& options, const ConversionState& state, const
                 << "\" did not end well; the ROM was not written (--force writes it anyway)\n";
     }
     GivenHeaderOptions given;
-    if (options.blnTitleGiven) given.title = "--title";
-    if (options.blnMakerCodeGiven) given.makerCode = "--maker";
-    if (options.blnGameCodeGiven) given.gameCode = "--game-id";
-    if (options.blnRomVersionGiven) given.romVersion = "--rom-version";
+    if (options.titleGiven) given.title = "--title";
+    if (options.makerCodeGiven) given.makerCode = "--maker";
+    if (options.gameCodeGiven) given.gameCode = "--game-id";
+    if (options.romVersionGiven) given.romVersion = "--rom-version";
     PrintWarnings(RunWarnings(outcome, report, given), err);
-    return outcome.blnScanEndedWell ? kExitConverted : kExitScanFailed;
+    return outcome.scanEndedWell ? kExitConverted : kExitScanFailed;
 }
 
 int RunCliOn(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              const CliTerminals& terminals) {
     CliOptions options;
     if (!ParseForCli(args, err, options)) return kExitError;
-    if (options.blnHelp) {
+    if (options.help) {
         out << CliUsage();
         return kExitConverted;
     }
-    if (options.blnVersion) {
+    if (options.version) {
         out << kProgram << " " << HALDRIM_VERSION_TEXT << "\nCopyright " << HALDRIM_COPYRIGHT << "\n";
         return kExitConverted;
     }
-    if (options.blnCheck) return CheckRoms(options, out, err);
+    if (options.check) return CheckRoms(options, out, err);
     if (RefuseTerminals(options, terminals, err)) return kExitError;
 
     // Standard output carries the ROM or the log when asked; the display then goes to
     // standard error.
-    const bool toStdout = options.strOutput == "-" || options.strLog == "-";
-    UseBinaryStandardStreams(options.strInput == "-", toStdout);
+    const bool toStdout = options.output == "-" || options.strLog == "-";
+    UseBinaryStandardStreams(options.input == "-", toStdout);
     std::ostream& display = toStdout ? err : out;
 
     ConversionState state;
     state.strSystemName = kSystemName;
     state.strRomExtension = kRomExtension;
-    state.strIsxFile = options.strInput;
-    state.strRomFile = options.strOutput.empty() ? DefaultRomPath(options.strInput) : options.strOutput;
-    CliView view(options.blnForce, HeaderFieldsFromOptions(options), options.blnQuiet ? nullptr : &display,
+    state.strIsxFile = options.input;
+    state.strRomFile = options.output.empty() ? DefaultRomPath(options.input) : options.output;
+    CliView view(options.force, HeaderFieldsFromOptions(options), options.quiet ? nullptr : &display,
                  &display == &out ? "output" : "error", &display == &out ? terminals.output : terminals.errors);
     RunOutcome outcome;
     RomReport report;

@@ -85,12 +85,12 @@ void WriteImage(const ConversionState& state, ConversionView& view, const RunOpt
     const std::vector<HeaderField> fields = view.GetHeaderFields();
     const uint8_t* bytes = image.Finish(outcome.romSize, fields, &outcome.covers);
     outcome.overlaps = image.Overlaps();
-    outcome.lngOverlapsLeftOut = image.OverlapsLeftOut();
+    outcome.overlapsLeftOut = image.OverlapsLeftOut();
     if (options.romSink)
         options.romSink->PutRomImage(state.strRomFile, bytes, std::size_t(outcome.romSize));
     else
         WriteFileReplacing(state.strRomFile, reinterpret_cast<const char*>(bytes), std::size_t(outcome.romSize));
-    outcome.blnRomWritten = true;
+    outcome.romWritten = true;
 }
 
 }  // namespace
@@ -110,7 +110,7 @@ RunOutcome RunConversion(ConversionState& state, ConversionView& view, const Run
     int64_t windowExtent = 0;
     const bool scannedWell = Scan(state, view, options, log, image, outcome, windowExtent);
     const InputKindInfo& kind = DescribeInput(outcome.kind);
-    outcome.blnScanEndedWell = scannedWell;
+    outcome.scanEndedWell = scannedWell;
     bool saveCancelled = false;
     if (!scannedWell && !view.AskYesNo(kind.question, "Save ROM?")) {
         view.ShowInformation(logtext::kCancelled, "Operation Cancelled");

@@ -31,14 +31,14 @@ struct RunOptions {
 
 // How a run ended, for front ends that report more than the view shows.
 struct RunOutcome {
-    bool blnScanEndedWell = false;
-    bool blnRomWritten = false;            // written, or handed to the sink
+    bool scanEndedWell = false;
+    bool romWritten = false;            // written, or handed to the sink
     InputKind kind = InputKind::Isx;       // the reader the input's content chose
     int32_t romSize = 0;                   // the size the run reported, once it did
     ScanProblem problem;                   // why the scan did not end well
     std::vector<HeaderFieldCover> covers;  // header fields that data records replaced
     std::vector<RecordOverlap> overlaps;   // records written over earlier ones' different bytes
-    std::size_t lngOverlapsLeftOut = 0;
+    std::size_t overlapsLeftOut = 0;
     OutsideRecords outside;                // records outside the ROM window and the header area
 };
 

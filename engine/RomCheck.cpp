@@ -103,7 +103,7 @@ void Warn(RomReport& report, const std::string& text) { report.findings.push_bac
 
 // The size: an error where no ROM can have it, a warning where carts do not.
 void CheckSize(RomReport& report) {
-    const uint64_t size = report.lngSize;
+    const uint64_t size = report.size;
     auto error = [&](const std::string& text) { report.findings.push_back({FindingLevel::Error, text}); };
     const std::string sizeText = "its size, " + SizeText(size) + ",";
     if (size < kSmallestRom)
@@ -124,17 +124,17 @@ void CheckSize(RomReport& report) {
 // The fields and the vector from the top of an image that holds them.
 void ReadHeader(RomReport& report, const uint8_t* image, uint64_t imageSize) {
     const uint8_t* header = image + (imageSize - kHeaderFromTop);
-    report.blnHeaderRead = true;
+    report.headerRead = true;
     const auto fieldBytes = [header](HeaderFieldId id) {
         const HeaderFieldInfo& field = HeaderFieldOf(id);
         return std::string(reinterpret_cast<const char*>(header + field.offset), field.length);
     };
     report.strTitle = fieldBytes(HeaderFieldId::Title);
-    report.strReserved = fieldBytes(HeaderFieldId::Reserved);
-    report.strMakerCode = fieldBytes(HeaderFieldId::MakerCode);
-    report.strGameCode = fieldBytes(HeaderFieldId::GameCode);
-    report.bytVersion = header[HeaderFieldOf(HeaderFieldId::Version).offset];
-    report.strResetVector.assign(reinterpret_cast<const char*>(image + (imageSize - kVectorFromTop)), kResetVectorSize);
+    report.reserved = fieldBytes(HeaderFieldId::Reserved);
+    report.makerCode = fieldBytes(HeaderFieldId::MakerCode);
+    report.gameCode = fieldBytes(HeaderFieldId::GameCode);
+    report.version = header[HeaderFieldOf(HeaderFieldId::Version).offset];
+    report.resetVector.assign(reinterpret_cast<const char*>(image + (imageSize - kVectorFromTop)), kResetVectorSize);
 }
 
 void CheckTitle(RomReport& report) {
@@ -153,23 +153,23 @@ void CheckTitle(RomReport& report) {
 }
 
 void CheckCodes(RomReport& report) {
-    if (report.strReserved != std::string(report.strReserved.size(), '\0'))
-        Warn(report, "the reserved bytes are not all zero (" + HexBytes(report.strReserved) + ")");
-    for (char c : report.strMakerCode) {
+    if (report.reserved != std::string(report.reserved.size(), '\0'))
+        Warn(report, "the reserved bytes are not all zero (" + HexBytes(report.reserved) + ")");
+    for (char c : report.makerCode) {
         if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) continue;
-        Warn(report, "the maker code \"" + Printable(report.strMakerCode) + "\" holds characters other than A-Z and 0-9");
+        Warn(report, "the maker code \"" + Printable(report.makerCode) + "\" holds characters other than A-Z and 0-9");
         break;
     }
-    for (char c : report.strGameCode) {
+    for (char c : report.gameCode) {
         if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '-') continue;
-        Warn(report, "the game code \"" + Printable(report.strGameCode) +
+        Warn(report, "the game code \"" + Printable(report.gameCode) +
                          "\" holds characters other than A-Z, 0-9, space and '-'");
         break;
     }
     for (const Placeholder& p : kPlaceholders) {
         const std::string& field = p.field == HeaderFieldId::Title       ? report.strTitle
-                                   : p.field == HeaderFieldId::MakerCode ? report.strMakerCode
-                                                                         : report.strGameCode;
+                                   : p.field == HeaderFieldId::MakerCode ? report.makerCode
+                                                                         : report.gameCode;
         if (SameLetters(Trimmed(field), p.value))
             Warn(report, std::string("the ") + HeaderFieldOf(p.field).name + " \"" + Trimmed(field) +
                              "\" is a placeholder (" + p.origin + ")");
@@ -177,7 +177,7 @@ void CheckCodes(RomReport& report) {
 }
 
 void CheckResetVector(RomReport& report) {
-    const std::string& vector = report.strResetVector;
+    const std::string& vector = report.resetVector;
     if (vector == std::string(kResetVectorSize, '\xFF') || vector == std::string(kResetVectorSize, '\0'))
         report.findings.push_back({FindingLevel::Warning,
                                    "the reset vector at " + FormatAddress(kResetVectorAddress) + " is erased (all " +
@@ -190,7 +190,7 @@ void CheckResetVector(RomReport& report) {
 RomReport CheckRomImage(const uint8_t* image, uint64_t imageSize, uint64_t romSize) {
     RomReport report;
     // A repeated image has the same top; only the size is the ROM's.
-    report.lngSize = romSize > imageSize ? romSize : imageSize;
+    report.size = romSize > imageSize ? romSize : imageSize;
     CheckSize(report);
     if (report.HasErrors()) return report;
     if (imageSize < kHeaderFromTop) return report;  // a repeated image too small to hold a header

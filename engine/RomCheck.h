@@ -18,14 +18,14 @@ struct RomFinding {
 };
 
 struct RomReport {
-    uint64_t lngSize = 0;
-    bool blnHeaderRead = false;  // false when the size leaves no header to read
+    uint64_t size = 0;
+    bool headerRead = false;  // false when the size leaves no header to read
     std::string strTitle;        // the 20 raw bytes
-    std::string strReserved;     // the 5 bytes between the title and the maker code
-    std::string strMakerCode;    // 2 bytes
-    std::string strGameCode;     // 4 bytes
-    uint8_t bytVersion = 0;
-    std::string strResetVector;  // the 16 bytes at 0xFFFFFFF0
+    std::string reserved;     // the 5 bytes between the title and the maker code
+    std::string makerCode;    // 2 bytes
+    std::string gameCode;     // 4 bytes
+    uint8_t version = 0;
+    std::string resetVector;  // the 16 bytes at 0xFFFFFFF0
     std::vector<RomFinding> findings;
 
     bool HasErrors() const;

@@ -55,7 +55,7 @@ void AddImage(const RomReport& report, const RunOutcome& outcome, const std::str
         text += " put there";
         out.push_back({WarningLevel::Warning, std::move(text)});
     }
-    const std::size_t overlaps = outcome.overlaps.size() + outcome.lngOverlapsLeftOut;
+    const std::size_t overlaps = outcome.overlaps.size() + outcome.overlapsLeftOut;
     if (overlaps > kMostShown)
         out.push_back({WarningLevel::Warning, "and " + std::to_string(overlaps - kMostShown) + " more such overlaps"});
     shown = 0;
@@ -82,7 +82,7 @@ std::vector<RunWarning> RunWarnings(const RunOutcome& outcome, const RomReport& 
     const std::string record = DescribeInput(outcome.kind).recordNoun;
     std::vector<RunWarning> warnings;
     AddReplacedOptions(given, outcome.covers, record, warnings);
-    if (outcome.blnRomWritten) AddImage(report, outcome, record, warnings);
+    if (outcome.romWritten) AddImage(report, outcome, record, warnings);
     return warnings;
 }
 

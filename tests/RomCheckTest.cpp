@@ -36,10 +36,10 @@ TEST(RomCheck, ACleanRomHasNoFindingsAndItsFieldsAreRead) {
     const RomReport r = CheckRomImage(rom.data(), rom.size());
     EXPECT_TRUE(r.findings.empty());
     EXPECT_EQ(r.strTitle, "SPACE GAME          ");
-    EXPECT_EQ(r.strMakerCode, "AB");
-    EXPECT_EQ(r.strGameCode, "SG01");
-    EXPECT_EQ(r.bytVersion, 2);
-    EXPECT_EQ(r.strResetVector, std::string(kBootVector.begin(), kBootVector.end()));
+    EXPECT_EQ(r.makerCode, "AB");
+    EXPECT_EQ(r.gameCode, "SG01");
+    EXPECT_EQ(r.version, 2);
+    EXPECT_EQ(r.resetVector, std::string(kBootVector.begin(), kBootVector.end()));
     EXPECT_EQ(ShownTitle(r.strTitle), "SPACE GAME");
     EXPECT_EQ(TitlePadding(r.strTitle), "spaces");
 }
@@ -105,7 +105,7 @@ TEST(RomCheck, SizesOutsideWhatTheHardwareTakesAreErrorsAndUnusualOnesWarnings) 
         EXPECT_EQ(r.findings[0].level, c.level);
         EXPECT_EQ(r.findings[0].strText, c.text);
         // A size the hardware cannot take leaves no header to read.
-        EXPECT_EQ(r.blnHeaderRead, c.level == FindingLevel::Warning);
+        EXPECT_EQ(r.headerRead, c.level == FindingLevel::Warning);
     }
     for (std::size_t size : {std::size_t(0x80000), std::size_t(0x100000), std::size_t(0x200000)}) {
         const std::vector<uint8_t> rom = GoodRom(size);

@@ -65,8 +65,8 @@ TEST(HeaderEditorLayout, FieldTableIsPlacedRowByRow) {
     // both grow by the 2-pixel margin.
     EXPECT_EQ(state.lngEditorRight, 297);
     EXPECT_EQ(state.lngEditorBottom, 52);
-    EXPECT_EQ(state.lngCursorX, 267);
-    EXPECT_EQ(state.lngCursorY, 27);
+    EXPECT_EQ(state.cursorX, 267);
+    EXPECT_EQ(state.cursorY, 27);
 }
 
 TEST(HeaderEditorLayout, MembersHoldTheTableTexts) {
@@ -102,13 +102,13 @@ TEST(HeaderEditorLayout, MembersHoldTheTableTexts) {
 
 TEST(HeaderEditorLayout, HiddenMembersLeaveCursorAndExtents) {
     ConversionState state;
-    state.lngCursorX = 10;
-    state.lngCursorY = 2;
+    state.cursorX = 10;
+    state.cursorY = 2;
     const HeaderEditorMetrics metrics = FixedMetrics();
     AddHeaderTextField(state, "AB", 2, "A:00000000", false, metrics);
     AddHeaderListField(state, "1,22,333", 0, "B:00000000", false, metrics);
     AddHeaderLabel(state, "Title:", false, metrics);
-    EXPECT_EQ(state.lngCursorX, 10);
+    EXPECT_EQ(state.cursorX, 10);
     EXPECT_EQ(state.lngEditorRight, 0);
     EXPECT_EQ(state.lngEditorBottom, 0);
     EXPECT_EQ(state.intTextCount, 1);
@@ -133,7 +133,7 @@ TEST(HeaderEditorLayout, FractionalSumsRoundHalfToEven) {
         const EditorMember label = AddHeaderLabel(state, "x", true, metrics);
         EXPECT_EQ(label.dblWidth, c.captionWidth);
         EXPECT_EQ(state.lngEditorRight, c.right) << c.captionWidth;
-        EXPECT_EQ(state.lngCursorX, c.cursor) << c.captionWidth;
+        EXPECT_EQ(state.cursorX, c.cursor) << c.captionWidth;
         EXPECT_EQ(state.lngEditorBottom, 18) << c.captionWidth;
     }
 }
@@ -153,7 +153,7 @@ TEST(HeaderEditorLayout, ListItemsWidthAndSelection) {
         EXPECT_EQ(list.items, c.expected) << c.items;
         EXPECT_EQ(list.dblWidth, c.width) << c.items;
         EXPECT_EQ(list.intSelected, c.chosen) << c.items;
-        EXPECT_EQ(state.lngCursorX, 2 + int(c.width) + 8) << c.items;
+        EXPECT_EQ(state.cursorX, 2 + int(c.width) + 8) << c.items;
     }
 }
 
@@ -161,7 +161,7 @@ TEST(HeaderEditorLayout, RebuildStartsFromAFreshCursor) {
     ConversionState state;
     state.intLabelCount = 99;
     state.lngEditorRight = 5000;
-    state.lngCursorX = 700;
+    state.cursorX = 700;
     BuildHeaderEditor(state, FixedMetrics());
     EXPECT_EQ(state.intLabelCount, 8);
     EXPECT_EQ(state.lngEditorRight, 297);

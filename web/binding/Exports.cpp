@@ -90,14 +90,14 @@ EMSCRIPTEN_KEEPALIVE void HaldrimConvert(const uint8_t* input, std::size_t input
     WebRunRequest request;
     request.input = input;
     request.inputSize = inputSize;
-    request.strInputName = name;
+    request.inputName = name;
     request.strTitle.assign(title, titleSize);
-    request.strTitleWithoutForm = titleWithoutForm;
-    request.strMakerCode = makerCode;
-    request.strGameCode = gameCode;
-    request.intRomVersion = romVersion;
-    request.intFillByte = fillByte;
-    request.blnAnswerYes = answerYes != 0;
+    request.titleWithoutForm = titleWithoutForm;
+    request.makerCode = makerCode;
+    request.gameCode = gameCode;
+    request.romVersion = romVersion;
+    request.fillByte = fillByte;
+    request.answerYes = answerYes != 0;
     request.onProgress = [](int64_t done, int64_t total) {
         HandNumber("progress", total > 0 ? double(done) / double(total) : 0.0);
     };
@@ -120,32 +120,32 @@ EMSCRIPTEN_KEEPALIVE void HaldrimConvert(const uint8_t* input, std::size_t input
     if (want == Wanted::Log) pageLog.Flush();
     Number("logBytes", double(countedLog.bytes));
 
-    Text("romName", r.strRomName);
-    Text("logName", r.strLogName);
-    Text("display", r.strDisplay);
-    Text("displayTail", r.strDisplayTail);
-    Number("displayLeftOut", double(r.lngDisplayLinesLeftOut));
-    Number("displayBytes", double(r.lngDisplayBytes));
-    Number("displayLines", double(r.lngDisplayLines));
-    if (r.blnFailed) Text("error", r.strError);
+    Text("romName", r.romName);
+    Text("logName", r.logName);
+    Text("display", r.display);
+    Text("displayTail", r.displayTail);
+    Number("displayLeftOut", double(r.displayLinesLeftOut));
+    Number("displayBytes", double(r.displayBytes));
+    Number("displayLines", double(r.displayLines));
+    if (r.failed) Text("error", r.error);
     for (const RunWarning& w : r.warnings) {
         Text("warningLevel", LevelName(w.level));
         Text("warning", w.strText);
     }
-    Number("scanEndedWell", r.blnScanEndedWell);
-    Number("romWritten", r.blnRomWritten);
-    if (r.blnAsked) {
+    Number("scanEndedWell", r.scanEndedWell);
+    Number("romWritten", r.romWritten);
+    if (r.asked) {
         Text("questionTitle", r.question.strTitle);
         Text("questionText", r.question.strText);
-        Text("displayAtQuestion", r.strDisplayAtQuestion);
-        Text("displayTailAtQuestion", r.strDisplayTailAtQuestion);
-        Number("displayLeftOutAtQuestion", double(r.lngDisplayLinesLeftOutAtQuestion));
+        Text("displayAtQuestion", r.displayAtQuestion);
+        Text("displayTailAtQuestion", r.displayTailAtQuestion);
+        Number("displayLeftOutAtQuestion", double(r.displayLinesLeftOutAtQuestion));
     }
     for (const WebRunMessage& m : r.messages) {
         Text("messageTitle", m.strTitle);
         Text("messageText", m.strText);
     }
-    if (!r.blnScanEndedWell && !r.problem.strLine.empty()) {
+    if (!r.scanEndedWell && !r.problem.strLine.empty()) {
         Text("problem", r.problem.strLine);
         Number("problemOffset", double(r.problem.lngOffset));
     }
@@ -154,7 +154,7 @@ EMSCRIPTEN_KEEPALIVE void HaldrimConvert(const uint8_t* input, std::size_t input
         Text("coverRecord", FormatAddress(c.lngRecordAddress));
         Number("coverWhole", c.blnWhole);
     }
-    if (r.blnReported) {
+    if (r.reported) {
         const InputKindInfo& kind = DescribeInput(r.kind);
         Text("kind", kind.name);
         Text("recordNoun", kind.recordNoun);
@@ -163,7 +163,7 @@ EMSCRIPTEN_KEEPALIVE void HaldrimConvert(const uint8_t* input, std::size_t input
         Text("dataHigh", FormatAddress(r.lngDataHigh));
         Text("headerLow", FormatAddress(r.lngHeaderLow));
         Text("headerHigh", FormatAddress(r.lngHeaderHigh));
-        Number("romSize", r.lngRomSize);
+        Number("romSize", r.romSize);
     }
 }
 

@@ -20,7 +20,7 @@ class WebView : public ConversionView {
 public:
     WebView(std::vector<HeaderField> fields, const WebRunRequest& request, WebRunResult& result)
         : fields_(std::move(fields)), request_(request), result_(result),
-          display_(request.lngDisplayHeadLines, request.lngDisplayTailLines) {}
+          display_(request.displayHeadLines, request.displayTailLines) {}
     void LockInputs() override {}
     void UnlockInputs() override {}
     // Only the default AppendDisplayText asks for the text back, and this view replaces it.
@@ -34,12 +34,12 @@ public:
         if (request_.onDisplayPiece) request_.onDisplayPiece(text);
     }
     bool AskYesNo(const std::string& prompt, const std::string& title) override {
-        result_.blnAsked = true;
+        result_.asked = true;
         result_.question = {title, prompt};
-        result_.strDisplayAtQuestion = display_.Whole();
-        result_.strDisplayTailAtQuestion = display_.Tail();
-        result_.lngDisplayLinesLeftOutAtQuestion = display_.LinesLeftOut();
-        return request_.blnAnswerYes;
+        result_.displayAtQuestion = display_.Whole();
+        result_.displayTailAtQuestion = display_.Tail();
+        result_.displayLinesLeftOutAtQuestion = display_.LinesLeftOut();
+        return request_.answerYes;
     }
     void ShowInformation(const std::string& message, const std::string& title) override {
         result_.messages.push_back({title, message});
@@ -51,11 +51,11 @@ public:
     std::vector<HeaderField> GetHeaderFields() override { return fields_; }
 
     void HandOver() {
-        result_.strDisplay = display_.Whole();
-        result_.strDisplayTail = display_.Tail();
-        result_.lngDisplayLinesLeftOut = display_.LinesLeftOut();
-        result_.lngDisplayBytes = display_.Bytes();
-        result_.lngDisplayLines = display_.Lines();
+        result_.display = display_.Whole();
+        result_.displayTail = display_.Tail();
+        result_.displayLinesLeftOut = display_.LinesLeftOut();
+        result_.displayBytes = display_.Bytes();
+        result_.displayLines = display_.Lines();
     }
 
 private:
@@ -85,8 +85,8 @@ private:
 // where it refuses them (the writer would write a text too long whole).
 std::vector<HeaderField> FieldsFromRequest(const WebRunRequest& request) {
     const HeaderFieldInfo& title = HeaderFieldOf(HeaderFieldId::Title);
-    if (!request.strTitleWithoutForm.empty())
-        throw ConversionError(NoShiftJisFormProblem(title, request.strTitle, request.strTitleWithoutForm));
+    if (!request.titleWithoutForm.empty())
+        throw ConversionError(NoShiftJisFormProblem(title, request.strTitle, request.titleWithoutForm));
     // The message quotes the title as typed; the page's Shift-JIS reads back to it.
     std::string shownTitle;
     if (!DecodeShiftJis(request.strTitle, shownTitle))
@@ -97,12 +97,12 @@ std::vector<HeaderField> FieldsFromRequest(const WebRunRequest& request) {
         const std::string& stored;
     } texts[] = {
         {title, shownTitle, request.strTitle},
-        {HeaderFieldOf(HeaderFieldId::MakerCode), request.strMakerCode, request.strMakerCode},
-        {HeaderFieldOf(HeaderFieldId::GameCode), request.strGameCode, request.strGameCode},
+        {HeaderFieldOf(HeaderFieldId::MakerCode), request.makerCode, request.makerCode},
+        {HeaderFieldOf(HeaderFieldId::GameCode), request.gameCode, request.gameCode},
     };
     const HeaderFieldInfo& version = HeaderFieldOf(HeaderFieldId::Version);
     int versionByte = 0;
-    const std::string versionProblem = HeaderByteFromTyped(version, std::to_string(request.intRomVersion), versionByte);
+    const std::string versionProblem = HeaderByteFromTyped(version, std::to_string(request.romVersion), versionByte);
     if (!versionProblem.empty()) throw ConversionError(versionProblem);
 
     std::vector<HeaderField> fields = DefaultHeaderFields();
@@ -125,16 +125,16 @@ namespace {
 // What the run found, once the scan is through.
 void Report(const RunOutcome& outcome, const ConversionState& state, WebRunResult& result) {
     result.kind = outcome.kind;
-    result.blnScanEndedWell = outcome.blnScanEndedWell;
-    result.blnRomWritten = outcome.blnRomWritten;
+    result.scanEndedWell = outcome.scanEndedWell;
+    result.romWritten = outcome.romWritten;
     result.problem = outcome.problem;
     result.covers = outcome.covers;
-    result.blnReported = true;
+    result.reported = true;
     result.lngDataLow = uint32_t(state.lngDataLow);
     result.lngDataHigh = uint32_t(state.lngDataHigh);
     result.lngHeaderLow = uint32_t(state.lngHeaderLow);
     result.lngHeaderHigh = uint32_t(state.lngHeaderHigh);
-    result.lngRomSize = outcome.romSize;
+    result.romSize = outcome.romSize;
 }
 
 }  // namespace
@@ -217,15 +217,15 @@ WebRunResult RunWebConversion(const WebRunRequest& request, RomImageSink& romSin
     state.strRomExtension = kRomExtension;
     try {
         // The name heads the log's first line; a line break would make it two.
-        if (request.strInputName.find_first_of("\r\n") != std::string::npos)
+        if (request.inputName.find_first_of("\r\n") != std::string::npos)
             throw ConversionError("the file's name holds a line break; rename the file first");
-        DownloadNamesForInput(request.strInputName, result.strRomName, result.strLogName);
+        DownloadNamesForInput(request.inputName, result.romName, result.logName);
         int fillByte = 0;
-        const std::string fillProblem = FillByteFromTyped(std::to_string(request.intFillByte), fillByte);
+        const std::string fillProblem = FillByteFromTyped(std::to_string(request.fillByte), fillByte);
         if (!fillProblem.empty()) throw ConversionError(fillProblem);
 
-        state.strIsxFile = request.strInputName;
-        state.strRomFile = result.strRomName;
+        state.strIsxFile = request.inputName;
+        state.strRomFile = result.romName;
         WebView view(FieldsFromRequest(request), request, result);
         MemoryByteSource source(request.input, request.inputSize);
         CountingSink sink(romSink);
@@ -246,12 +246,12 @@ WebRunResult RunWebConversion(const WebRunRequest& request, RomImageSink& romSin
 
         Report(outcome, state, result);
     } catch (const ConversionError& e) {
-        result.blnFailed = true;
-        result.strError = e.what();
+        result.failed = true;
+        result.error = e.what();
     } catch (const std::bad_alloc&) {
         // A page has far less memory than a process; say so rather than stop.
-        result.blnFailed = true;
-        result.strError = "not enough memory for this conversion in the browser";
+        result.failed = true;
+        result.error = "not enough memory for this conversion in the browser";
     }
     return result;
 }
