@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "tests/support/ExpectedFields.h"
 #include "ui/HeaderEditorLayout.h"
 
 namespace {
@@ -177,19 +178,12 @@ TEST(HeaderEditorLayout, GatheredFieldsAreTextsThenListsWithCurrentValues) {
             return std::vector<EditorFieldValue>{{"HELLO", 20}, {"01", 2}, {"ABCD", 4}}[m.intIndex - 1];
         return EditorFieldValue{m.intIndex == 6 ? "5" : "0", 77};
     });
-    struct Expected { bool list; const char* tag; const char* value; int32_t max; };
-    const Expected expected[] = {
-        {false, "A:FFFFFDE0", "HELLO", 20}, {false, "A:FFFFFDF9", "01", 2}, {false, "A:FFFFFDFB", "ABCD", 4},
-        {true, "B:FFFFFDF4", "0", 0},       {true, "B:FFFFFDF5", "0", 0},   {true, "B:FFFFFDF6", "0", 0},
-        {true, "B:FFFFFDF7", "0", 0},       {true, "B:FFFFFDF8", "0", 0},   {true, "B:FFFFFDFF", "5", 0},
-    };
-    ASSERT_EQ(fields.size(), std::size(expected));
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        EXPECT_EQ(fields[i].blnListField, expected[i].list) << i;
-        EXPECT_EQ(fields[i].strTag, expected[i].tag) << i;
-        EXPECT_EQ(fields[i].strValue, expected[i].value) << i;
-        EXPECT_EQ(fields[i].lngMaxLength, expected[i].max) << i;
-    }
+    std::vector<ExpectedField> expected = DefaultFieldsExpected();
+    expected[0].value = "HELLO";
+    expected[1].value = "01";
+    expected[2].value = "ABCD";
+    expected[8].value = "5";
+    ExpectFields(fields, expected);
 }
 
 TEST(HeaderEditorLayout, DefaultsGatheredFromTheBuiltEditorMatchTheEngineDefaults) {
@@ -199,12 +193,5 @@ TEST(HeaderEditorLayout, DefaultsGatheredFromTheBuiltEditorMatchTheEngineDefault
         if (m.kind == EditorMemberKind::TextField) return EditorFieldValue{m.strText, m.intMaxLength};
         return EditorFieldValue{m.items.at(std::size_t(m.intSelected))};
     });
-    const std::vector<HeaderField> defaults = DefaultHeaderFields();
-    ASSERT_EQ(fields.size(), defaults.size());
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        EXPECT_EQ(fields[i].blnListField, defaults[i].blnListField) << i;
-        EXPECT_EQ(fields[i].strTag, defaults[i].strTag) << i;
-        EXPECT_EQ(fields[i].strValue, defaults[i].strValue) << i;
-        EXPECT_EQ(fields[i].lngMaxLength, defaults[i].lngMaxLength) << i;
-    }
+    ExpectFields(fields, DefaultFieldsExpected());
 }
