@@ -57,69 +57,8 @@ enum class Wanted { Result = 0, Log = 1, Display = 2 };
 
 const char* LevelName(WarningLevel level) { return level == WarningLevel::Severe ? "severe" : "warning"; }
 
-}  // namespace
-
-extern "C" {
-
-// The fields the page edits, a line each: tag, default and byte limit (for a byte,
-// its lowest and highest value), the name that notes give it.
-EMSCRIPTEN_KEEPALIVE void HaldrimDescribe() {
-    Text("version", HALDRIM_VERSION_TEXT);
-    std::string table;
-    for (const HeaderFieldInfo& field : HeaderFieldTable()) {
-        if (!field.tag) continue;  // the reserved bytes are nobody's choice
-        table += field.tag;
-        if (field.text) table += "\t" + std::string(field.defaultText) + "\t" + std::to_string(field.length);
-        else table += "\t0\t" + std::to_string(field.highest);
-        table += "\t" + std::string(field.name) + "\n";
-    }
-    Text("fields", table);
-    Number("fillByte", RunOptions().fillByte);
-}
-
-// Strings arrive as UTF-8, the title as its Shift-JIS bytes; where one of its
-// characters has no Shift-JIS form, as typed, and titleWithoutForm names it. answerYes answers
-// "Save ROM?" should the run ask it. wanted: 0 the result (the ROM, the report, the
-// display's first and last lines, the log's size); 1 the same run again for its log,
-// 2 for its whole display, each handed over in pieces as it is made.
-EMSCRIPTEN_KEEPALIVE void HaldrimConvert(const uint8_t* input, std::size_t inputSize, const char* name,
-                                         const char* title, std::size_t titleSize, const char* titleWithoutForm,
-                                         const char* makerCode,
-                                         const char* gameCode, int romVersion, int fillByte, int answerYes,
-                                         int wanted) {
-    WebRunRequest request;
-    request.input = input;
-    request.inputSize = inputSize;
-    request.inputName = name;
-    request.strTitle.assign(title, titleSize);
-    request.titleWithoutForm = titleWithoutForm;
-    request.makerCode = makerCode;
-    request.gameCode = gameCode;
-    request.romVersion = romVersion;
-    request.fillByte = fillByte;
-    request.answerYes = answerYes != 0;
-    request.onProgress = [](int64_t done, int64_t total) {
-        HandNumber("progress", total > 0 ? double(done) / double(total) : 0.0);
-    };
-    const auto want = Wanted(wanted);
-    if (want == Wanted::Display)
-        request.onDisplayPiece = [](const std::string& piece) { Text("displayPiece", piece); };
-
-    PageRomSink pageRom;
-    NoRomSink noRom;
-    PageLogSink pageLog;
-    CountingLogSink countedLog;
-    NoLogSink noLog;
-    LogSink& log = want == Wanted::Log ? static_cast<LogSink&>(pageLog)
-                   : want == Wanted::Result ? static_cast<LogSink&>(countedLog)
-                                            : static_cast<LogSink&>(noLog);
-    const WebRunResult r = RunWebConversion(request, want == Wanted::Result ? static_cast<RomImageSink&>(pageRom)
-                                                                            : static_cast<RomImageSink&>(noRom),
-                                            log);
-    // What the log holds goes to the page, also after a failure.
-    if (want == Wanted::Log) pageLog.Flush();
-    Number("logBytes", double(countedLog.bytes));
-
+// The result to the page's job object, a key at a time.
+void HandOver(const WebRunResult& r) {
     Text("romName", r.romName);
     Text("logName", r.logName);
     Text("display", r.display);
@@ -165,6 +104,71 @@ EMSCRIPTEN_KEEPALIVE void HaldrimConvert(const uint8_t* input, std::size_t input
         Text("headerHigh", FormatAddress(r.lngHeaderHigh));
         Number("romSize", r.romSize);
     }
+}
+
+}  // namespace
+
+extern "C" {
+
+// The fields the page edits, a line each: tag, default and byte limit (for a byte,
+// its lowest and highest value), the name that notes give it.
+EMSCRIPTEN_KEEPALIVE void HaldrimDescribe() {
+    Text("version", HALDRIM_VERSION_TEXT);
+    std::string table;
+    for (const HeaderFieldInfo& field : HeaderFieldTable()) {
+        if (!field.tag) continue;  // the reserved bytes are nobody's choice
+        table += field.tag;
+        if (field.text) table += "\t" + std::string(field.defaultText) + "\t" + std::to_string(field.length);
+        else table += "\t0\t" + std::to_string(field.highest);
+        table += "\t" + std::string(field.name) + "\n";
+    }
+    Text("fields", table);
+    Number("fillByte", RunOptions().fillByte);
+}
+
+// Strings arrive as UTF-8, the title as its Shift-JIS bytes; where one of its
+// characters has no Shift-JIS form, as typed, and titleWithoutForm names it. answerYes answers
+// "Save ROM?" should the run ask it. wanted: 0 the result (the ROM, the report, the
+// display's first and last lines, the log's size); 1 the same run again for its log,
+// 2 for its whole display, each handed over in pieces as it is made.
+EMSCRIPTEN_KEEPALIVE void HaldrimConvert(const uint8_t* input, std::size_t inputSize, const char* name,
+                                         const char* title, std::size_t titleSize, const char* titleWithoutForm,
+                                         const char* makerCode, const char* gameCode, int romVersion, int fillByte,
+                                         int answerYes, int wanted) {
+    WebRunRequest request;
+    request.input = input;
+    request.inputSize = inputSize;
+    request.inputName = name;
+    request.strTitle.assign(title, titleSize);
+    request.titleWithoutForm = titleWithoutForm;
+    request.makerCode = makerCode;
+    request.gameCode = gameCode;
+    request.romVersion = romVersion;
+    request.fillByte = fillByte;
+    request.answerYes = answerYes != 0;
+    request.onProgress = [](int64_t done, int64_t total) {
+        HandNumber("progress", total > 0 ? double(done) / double(total) : 0.0);
+    };
+    const auto want = Wanted(wanted);
+    if (want == Wanted::Display)
+        request.onDisplayPiece = [](const std::string& piece) { Text("displayPiece", piece); };
+
+    PageRomSink pageRom;
+    NoRomSink noRom;
+    PageLogSink pageLog;
+    CountingLogSink countedLog;
+    NoLogSink noLog;
+    LogSink& log = want == Wanted::Log ? static_cast<LogSink&>(pageLog)
+                   : want == Wanted::Result ? static_cast<LogSink&>(countedLog)
+                                            : static_cast<LogSink&>(noLog);
+    const WebRunResult r = RunWebConversion(request, want == Wanted::Result ? static_cast<RomImageSink&>(pageRom)
+                                                                            : static_cast<RomImageSink&>(noRom),
+                                            log);
+    // What the log holds goes to the page, also after a failure.
+    if (want == Wanted::Log) pageLog.Flush();
+    Number("logBytes", double(countedLog.bytes));
+
+    HandOver(r);
 }
 
 }  // extern "C"
