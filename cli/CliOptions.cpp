@@ -35,9 +35,9 @@ std::string ByteValue(int& field, bool& given, const CliOptionRow& row, const st
 // 512KB, 512KiB, 2M, 2MB, 2MiB (K and M are 1024 and 1024 * 1024), bytes in decimal,
 // or bytes in 0x-hex. Whether it holds the ROM is known only once the ROM is.
 std::string PadValue(uint32_t& field, const std::string& value) {
-    const std::string bad = "pad size \"" + value +
-                            "\" is not a power of two from 1K to 16M (write it as 512K, 512KiB, 2M, 2MB, 2MiB, "
-                            "2097152 or 0x200000)";
+    std::string bad = "pad size \"" + value +
+                      "\" is not a power of two from 1K to 16M (write it as 512K, 512KiB, 2M, 2MB, 2MiB, "
+                      "2097152 or 0x200000)";
     uint64_t size = 0;
     const bool hex = value.size() > 2 && value[0] == '0' && (value[1] == 'x' || value[1] == 'X');
     std::size_t at = hex ? 2 : 0;

@@ -341,7 +341,7 @@ RunOutcome ConvertStaged(const CliOptions& options, ConversionState& state, CliV
     run.romSink = &rom;
     run.log = spool ? static_cast<LogSink*>(spool.get()) : logSink.get();
     run.fillByte = uint8_t(options.fill);
-    const RunOutcome outcome = RunConversion(state, view, run);
+    RunOutcome outcome = RunConversion(state, view, run);
     view.EndDisplay();
     rom.WriteOut(out);
     if (spool) {
