@@ -119,6 +119,10 @@ RunOutcome RunConversion(ConversionState& state, ConversionView& view, const Run
     }
 
     outcome.romSize = ReportBounds(state, view, texts, outcome.kind, windowExtent);
+    outcome.dataLow = uint32_t(state.lngDataLow);
+    outcome.dataHigh = uint32_t(state.lngDataHigh);
+    outcome.headerLow = uint32_t(state.lngHeaderLow);
+    outcome.headerHigh = uint32_t(state.lngHeaderHigh);
     if (!saveCancelled) WriteImage(state, view, options, image, outcome);
 
     if (!scannedWell) texts.Both(kind.failedNote);

@@ -32,9 +32,14 @@ struct RunOptions {
 // How a run ended, for front ends that report more than the view shows.
 struct RunOutcome {
     bool scanEndedWell = false;
-    bool romWritten = false;            // written, or handed to the sink
+    bool romWritten = false;               // written, or handed to the sink
     InputKind kind = InputKind::Isx;       // the reader the input's content chose
     int32_t romSize = 0;                   // the size the run reported, once it did
+    // The address bounds the run reported, once it did.
+    uint32_t dataLow = 0;
+    uint32_t dataHigh = 0;
+    uint32_t headerLow = 0;
+    uint32_t headerHigh = 0;
     ScanProblem problem;                   // why the scan did not end well
     std::vector<HeaderFieldCover> covers;  // header fields that data records replaced
     std::vector<RecordOverlap> overlaps;   // records written over earlier ones' different bytes

@@ -26,7 +26,7 @@ struct PageRun {
 
     explicit PageRun(std::string bytes, std::string name = "game.isx") : input(std::move(bytes)) {
         request.inputName = std::move(name);
-        request.strTitle = "MY GAME";
+        request.title = "MY GAME";
         request.makerCode = "HB";
         request.gameCode = "MYGM";
     }
@@ -64,11 +64,11 @@ TEST(WebRun, AGoodScanHandsOverTheRomTheLogAndTheReport) {
     EXPECT_EQ(Lines(run.logText).back(), "Complete.");
     EXPECT_EQ(Lines(r.display).back(), "Complete.");
     ASSERT_TRUE(r.reported);
-    EXPECT_EQ(r.lngDataLow, 0x07000000u);
-    EXPECT_EQ(r.lngDataHigh, 0x07000002u);
+    EXPECT_EQ(r.dataLow, 0x07000000u);
+    EXPECT_EQ(r.dataHigh, 0x07000002u);
     EXPECT_EQ(r.romSize, 0x80000);
     ASSERT_EQ(r.messages.size(), 1u);
-    EXPECT_EQ(r.messages[0].strTitle, "Scan complete");
+    EXPECT_EQ(r.messages[0].title, "Scan complete");
 }
 
 // The page answers No first and asks the user only when the run asked.
@@ -78,7 +78,7 @@ TEST(WebRun, AFailedScanReportsTheEnginesQuestionAndEachAnswersResult) {
     ASSERT_FALSE(r.failed) << r.error;
     EXPECT_FALSE(r.scanEndedWell);
     ASSERT_TRUE(r.asked);
-    EXPECT_EQ(r.question.strTitle, "Save ROM?");
+    EXPECT_EQ(r.question.title, "Save ROM?");
     EXPECT_EQ(r.question.strText, "An error occurred during ISX file scan.\r\n\r\nDo you wish to continue saving the ROM?");
     // The display as it stood when the question came: the scan, not yet the report.
     EXPECT_EQ(Lines(r.displayAtQuestion).back(), "EOF: End of file detected, ending ISX file scan");
@@ -90,7 +90,7 @@ TEST(WebRun, AFailedScanReportsTheEnginesQuestionAndEachAnswersResult) {
     // Without an image the report still gives the size the rule makes.
     EXPECT_EQ(r.romSize, 0x80000);
     ASSERT_EQ(r.messages.size(), 2u);
-    EXPECT_EQ(r.messages[0].strTitle, "Operation Cancelled");
+    EXPECT_EQ(r.messages[0].title, "Operation Cancelled");
 
     PageRun yes(BadIsx());
     yes.request.answerYes = true;
@@ -117,18 +117,18 @@ TEST(WebRun, ChoicesTheRomCannotHoldAreRefusedBeforeTheScan) {
         std::string error;
     };
     const Case cases[] = {
-        {"a title of 21 bytes", [](WebRunRequest& q) { q.strTitle = std::string(21, 'T'); },
+        {"a title of 21 bytes", [](WebRunRequest& q) { q.title = std::string(21, 'T'); },
          "game title \"TTTTTTTTTTTTTTTTTTTTT\" is longer than 20 bytes"},
         // Eleven kanji: the page hands their Shift-JIS bytes, two each.
         {"a title of 22 Shift-JIS bytes",
          [](WebRunRequest& q) {
-             q.strTitle.clear();
-             for (int i = 0; i < 11; ++i) q.strTitle += "\x8A\xBF";
+             q.title.clear();
+             for (int i = 0; i < 11; ++i) q.title += "\x8A\xBF";
          },
          "game title \"" + ElevenKanji() + "\" is longer than 20 bytes in Shift-JIS (22)"},
-        {"a title with an escape", [](WebRunRequest& q) { q.strTitle = "RED\x1b[31m"; },
+        {"a title with an escape", [](WebRunRequest& q) { q.title = "RED\x1b[31m"; },
          "game title \"RED\x1b[31m\" holds the control character U+001B"},
-        {"a title with a tab", [](WebRunRequest& q) { q.strTitle = "A\tB"; },
+        {"a title with a tab", [](WebRunRequest& q) { q.title = "A\tB"; },
          "game title \"A\tB\" holds the control character U+0009"},
         {"a maker code with DEL", [](WebRunRequest& q) { q.makerCode = "A\x7f"; },
          "maker code \"A\x7f\" holds the control character U+007F"},
@@ -162,7 +162,7 @@ TEST(WebRun, ChoicesTheRomCannotHoldAreRefusedBeforeTheScan) {
     }
     // At the limits, accepted.
     PageRun run(IsxBuilder().Data(0x07000000, {1}).Text());
-    run.request.strTitle = std::string(20, 'T');
+    run.request.title = std::string(20, 'T');
     run.request.romVersion = 255;
     EXPECT_FALSE(run.Go().failed) << run.result.error;
 }
@@ -171,7 +171,7 @@ TEST(WebRun, ChoicesTheRomCannotHoldAreRefusedBeforeTheScan) {
 TEST(WebRun, TheFillByteAndTheTitlesBytesReachTheRom) {
     PageRun run(IsxBuilder().Data(0x07000000, {0xA5, 0x5A}).Data(0x07000010, {0x01}).Text());
     run.request.fillByte = 0x00;
-    run.request.strTitle = "\x83\x51\x81\x5B\x83\x80";  // "ゲーム" in Shift-JIS
+    run.request.title = "\x83\x51\x81\x5B\x83\x80";  // "ゲーム" in Shift-JIS
     const WebRunResult& r = run.Go();
     ASSERT_FALSE(r.failed) << r.error;
     ASSERT_EQ(run.sink.rom.size(), 0x80000u);

@@ -74,14 +74,14 @@ void HandOver(const WebRunResult& r) {
     Number("scanEndedWell", r.scanEndedWell);
     Number("romWritten", r.romWritten);
     if (r.asked) {
-        Text("questionTitle", r.question.strTitle);
+        Text("questionTitle", r.question.title);
         Text("questionText", r.question.strText);
         Text("displayAtQuestion", r.displayAtQuestion);
         Text("displayTailAtQuestion", r.displayTailAtQuestion);
         Number("displayLeftOutAtQuestion", double(r.displayLinesLeftOutAtQuestion));
     }
     for (const WebRunMessage& m : r.messages) {
-        Text("messageTitle", m.strTitle);
+        Text("messageTitle", m.title);
         Text("messageText", m.strText);
     }
     if (!r.scanEndedWell && !r.problem.strLine.empty()) {
@@ -98,10 +98,10 @@ void HandOver(const WebRunResult& r) {
         Text("kind", kind.name);
         Text("recordNoun", kind.recordNoun);
         Number("problemAtOffset", kind.problemAtOffset);
-        Text("dataLow", FormatAddress(r.lngDataLow));
-        Text("dataHigh", FormatAddress(r.lngDataHigh));
-        Text("headerLow", FormatAddress(r.lngHeaderLow));
-        Text("headerHigh", FormatAddress(r.lngHeaderHigh));
+        Text("dataLow", FormatAddress(r.dataLow));
+        Text("dataHigh", FormatAddress(r.dataHigh));
+        Text("headerLow", FormatAddress(r.headerLow));
+        Text("headerHigh", FormatAddress(r.headerHigh));
         Number("romSize", r.romSize);
     }
 }
@@ -139,7 +139,7 @@ EMSCRIPTEN_KEEPALIVE void HaldrimConvert(const uint8_t* input, std::size_t input
     request.input = input;
     request.inputSize = inputSize;
     request.inputName = name;
-    request.strTitle.assign(title, titleSize);
+    request.title.assign(title, titleSize);
     request.titleWithoutForm = titleWithoutForm;
     request.makerCode = makerCode;
     request.gameCode = gameCode;

@@ -86,17 +86,17 @@ private:
 std::vector<HeaderField> FieldsFromRequest(const WebRunRequest& request) {
     const HeaderFieldInfo& title = HeaderFieldOf(HeaderFieldId::Title);
     if (!request.titleWithoutForm.empty())
-        throw ConversionError(NoShiftJisFormProblem(title, request.strTitle, request.titleWithoutForm));
+        throw ConversionError(NoShiftJisFormProblem(title, request.title, request.titleWithoutForm));
     // The message quotes the title as typed; the page's Shift-JIS reads back to it.
     std::string shownTitle;
-    if (!DecodeShiftJis(request.strTitle, shownTitle))
+    if (!DecodeShiftJis(request.title, shownTitle))
         throw ConversionError(std::string(title.fullName) + " is not valid Shift-JIS");
     const struct {
         const HeaderFieldInfo& field;
         const std::string& shown;
         const std::string& stored;
     } texts[] = {
-        {title, shownTitle, request.strTitle},
+        {title, shownTitle, request.title},
         {HeaderFieldOf(HeaderFieldId::MakerCode), request.makerCode, request.makerCode},
         {HeaderFieldOf(HeaderFieldId::GameCode), request.gameCode, request.gameCode},
     };
@@ -123,17 +123,17 @@ std::vector<HeaderField> FieldsFromRequest(const WebRunRequest& request) {
 namespace {
 
 // What the run found, once the scan is through.
-void Report(const RunOutcome& outcome, const ConversionState& state, WebRunResult& result) {
+void Report(const RunOutcome& outcome, WebRunResult& result) {
     result.kind = outcome.kind;
     result.scanEndedWell = outcome.scanEndedWell;
     result.romWritten = outcome.romWritten;
     result.problem = outcome.problem;
     result.covers = outcome.covers;
     result.reported = true;
-    result.lngDataLow = uint32_t(state.lngDataLow);
-    result.lngDataHigh = uint32_t(state.lngDataHigh);
-    result.lngHeaderLow = uint32_t(state.lngHeaderLow);
-    result.lngHeaderHigh = uint32_t(state.lngHeaderHigh);
+    result.dataLow = outcome.dataLow;
+    result.dataHigh = outcome.dataHigh;
+    result.headerLow = outcome.headerLow;
+    result.headerHigh = outcome.headerHigh;
     result.romSize = outcome.romSize;
 }
 
@@ -244,7 +244,7 @@ WebRunResult RunWebConversion(const WebRunRequest& request, RomImageSink& romSin
         view.HandOver();
         result.warnings = WorstFirst(RunWarnings(outcome, sink.report, GivenHeaderOptions()));
 
-        Report(outcome, state, result);
+        Report(outcome, result);
     } catch (const ConversionError& e) {
         result.failed = true;
         result.error = e.what();

@@ -19,7 +19,7 @@ struct WebRunRequest {
     std::size_t inputSize = 0;
     // The title as the ROM holds it: the page writes it in Shift-JIS, as haldrim-cli does.
     // Where a character has no Shift-JIS form, the title as typed (UTF-8) and that character.
-    std::string strTitle;
+    std::string title;
     std::string titleWithoutForm;
     std::string makerCode;
     std::string gameCode;
@@ -38,7 +38,7 @@ struct WebRunRequest {
 
 // A message box the run showed.
 struct WebRunMessage {
-    std::string strTitle;
+    std::string title;
     std::string strText;
 };
 
@@ -74,10 +74,10 @@ struct WebRunResult {
 
     // The report, once the scan is through.
     bool reported = false;
-    uint32_t lngDataLow = 0;
-    uint32_t lngDataHigh = 0;
-    uint32_t lngHeaderLow = 0;
-    uint32_t lngHeaderHigh = 0;
+    uint32_t dataLow = 0;
+    uint32_t dataHigh = 0;
+    uint32_t headerLow = 0;
+    uint32_t headerHigh = 0;
     int32_t romSize = 0;
 };
 
