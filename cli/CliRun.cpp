@@ -207,10 +207,10 @@ void RefuseClashingPaths(const CliOptions& options, const ConversionState& state
         return fromStdin ? PathNamesStandardInput(path) : PathsNameOneFile(path, state.strIsxFile);
     };
     if (fromStdin && !romToStdout && namesInput(state.strRomFile))
-        throw ConversionError("cannot create \"" + state.strRomFile + "\": it is the ISX file being converted");
+        throw WouldReplaceInput(state.strRomFile);
     if (options.strLog.empty() || options.strLog == "-") return;
     if (namesInput(options.strLog))
-        throw ConversionError("cannot create \"" + options.strLog + "\": it is the ISX file being converted");
+        throw WouldReplaceInput(options.strLog);
     if (!romToStdout && PathsNameOneFile(options.strLog, state.strRomFile))
         throw ConversionError("cannot create \"" + options.strLog + "\": it is the same file as the ROM \"" +
                               state.strRomFile + "\"");

@@ -101,7 +101,7 @@ RunOutcome RunConversion(ConversionState& state, ConversionView& view, const Run
 
     // Writing the ROM over the ISX would destroy the input before anything is known.
     if (!options.isxSource && PathsNameOneFile(state.strIsxFile, state.strRomFile))
-        throw ConversionError("cannot create \"" + state.strRomFile + "\": it is the ISX file being converted");
+        throw WouldReplaceInput(state.strRomFile);
 
     StringLogSink memoryLog(state.strLog);
     LogSink& log = options.log ? *options.log : static_cast<LogSink&>(memoryLog);
