@@ -67,10 +67,10 @@ const std::vector<CliOptionRow> kTable = {
     {'o', "output", "FILE", "ROM path; default derived from INPUT (game.isx -> game.VB)", nullptr,
      [](CliOptions& o, const CliOptionRow& r, const std::string& v) { return PathValue(o.output, r, v); }},
     {'l', "log", "FILE", "also write the full log text, byte for byte as the window's log file", nullptr,
-     [](CliOptions& o, const CliOptionRow& r, const std::string& v) { return PathValue(o.strLog, r, v); }},
+     [](CliOptions& o, const CliOptionRow& r, const std::string& v) { return PathValue(o.log, r, v); }},
     {'t', "title", "TEXT", nullptr, kTagTitle,
      [](CliOptions& o, const CliOptionRow& r, const std::string& v) {
-         return TextValue(o.strTitle, o.titleGiven, r, v);
+         return TextValue(o.title, o.titleGiven, r, v);
      }},
     {'m', "maker", "CODE", nullptr, kTagMakerCode,
      [](CliOptions& o, const CliOptionRow& r, const std::string& v) {
@@ -234,12 +234,12 @@ std::string CheckOperands(CliOptions& o, const std::vector<std::string>& operand
     if (operands.size() > 1) return "more than one input file given: \"" + operands[1] + "\"";
     o.input = operands[0];
     // Standard output takes one stream of bytes: the ROM or the log, not both.
-    if (o.output == "-" && o.strLog == "-") return "-o - and -l - would both write to standard output";
+    if (o.output == "-" && o.log == "-") return "-o - and -l - would both write to standard output";
     // A ROM path derived from no file name would name a file "-.VB".
     if (o.input == "-" && o.output.empty())
         return "reading standard input needs -o FILE (or -o - for standard output)";
     for (const std::string& error :
-         {CheckPath("input", o.input), CheckPath("output", o.output), CheckPath("log", o.strLog)}) {
+         {CheckPath("input", o.input), CheckPath("output", o.output), CheckPath("log", o.log)}) {
         if (!error.empty()) return error;
     }
     return "";
@@ -250,7 +250,7 @@ std::string CheckOperands(CliOptions& o, const std::vector<std::string>& operand
 CliParseResult ParseCliOptions(const std::vector<std::string>& args) {
     CliParseResult result;
     CliOptions& o = result.options;
-    o.strTitle = HeaderFieldOf(HeaderFieldId::Title).defaultText;
+    o.title = HeaderFieldOf(HeaderFieldId::Title).defaultText;
     o.makerCode = HeaderFieldOf(HeaderFieldId::MakerCode).defaultText;
     o.gameCode = HeaderFieldOf(HeaderFieldId::GameCode).defaultText;
 
@@ -277,7 +277,7 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& args) {
 std::vector<HeaderField> HeaderFieldsFromOptions(const CliOptions& options) {
     std::vector<HeaderField> fields = DefaultHeaderFields();
     for (HeaderField& field : fields) {
-        if (field.strTag == kTagTitle) field.strValue = options.strTitle;
+        if (field.strTag == kTagTitle) field.strValue = options.title;
         else if (field.strTag == kTagMakerCode) field.strValue = options.makerCode;
         else if (field.strTag == kTagGameCode) field.strValue = options.gameCode;
         else if (field.strTag == kTagVersion) field.strValue = std::to_string(options.romVersion);

@@ -12,8 +12,8 @@
 struct CliOptions {
     std::string input;
     std::string output;  // empty: derived from the input
-    std::string strLog;     // empty: no log file
-    std::string strTitle;
+    std::string log;     // empty: no log file
+    std::string title;
     std::string makerCode;
     std::string gameCode;
     int romVersion = 0;

@@ -193,7 +193,7 @@ std::string Hex(int64_t value) { return "0x" + HexText(uint64_t(value), 1); }
 // What the run and its image deserve a word on (the engine words them); the exit
 // status stays the run's.
 void PrintWarnings(const std::vector<RunWarning>& warnings, std::ostream& err) {
-    for (const RunWarning& w : warnings) err << kProgram << ": warning: " << w.strText << "\n";
+    for (const RunWarning& w : warnings) err << kProgram << ": warning: " << w.text << "\n";
 }
 
 // Compared as files, not as texts: another spelling or a link to the same file
@@ -208,11 +208,11 @@ void RefuseClashingPaths(const CliOptions& options, const ConversionState& state
     };
     if (fromStdin && !romToStdout && namesInput(state.strRomFile))
         throw WouldReplaceInput(state.strRomFile);
-    if (options.strLog.empty() || options.strLog == "-") return;
-    if (namesInput(options.strLog))
-        throw WouldReplaceInput(options.strLog);
-    if (!romToStdout && PathsNameOneFile(options.strLog, state.strRomFile))
-        throw ConversionError("cannot create \"" + options.strLog + "\": it is the same file as the ROM \"" +
+    if (options.log.empty() || options.log == "-") return;
+    if (namesInput(options.log))
+        throw WouldReplaceInput(options.log);
+    if (!romToStdout && PathsNameOneFile(options.log, state.strRomFile))
+        throw ConversionError("cannot create \"" + options.log + "\": it is the same file as the ROM \"" +
                               state.strRomFile + "\"");
 }
 
@@ -250,7 +250,7 @@ void PrintRomReport(const std::string& path, const RomReport& report, std::ostre
     if (report.size >= 0x400 && report.size % 0x400 == 0) out << " (" << SizeText(report.size) << ")";
     out << "\n";
     if (!report.headerRead) return;
-    out << "  title:      \"" << ShownTitle(report.strTitle) << "\" (" << PaddingWords(report.strTitle) << ")\n";
+    out << "  title:      \"" << ShownTitle(report.title) << "\" (" << PaddingWords(report.title) << ")\n";
     out << "  reserved:   " << HexBytes(report.reserved) << "\n";
     out << "  maker code: \"" << ShownCode(report.makerCode) << "\"\n";
     out << "  game code:  \"" << ShownCode(report.gameCode) << "\"\n";
@@ -278,7 +278,7 @@ int CheckRoms(const CliOptions& options, std::ostream& out, std::ostream& err) {
         for (const RomFinding& finding : report.findings)
             (options.quiet ? err : out) << (options.quiet ? path + ": " : std::string("  "))
                                            << (finding.level == FindingLevel::Error ? "error: " : "warning: ")
-                                           << finding.strText << "\n";
+                                           << finding.text << "\n";
     }
     out.flush();
     return worst;
@@ -293,7 +293,7 @@ bool ParseForCli(const std::vector<std::string>& args, std::ostream& err, CliOpt
         return false;
     }
     options = parsed.options;
-    for (std::string* path : {&options.input, &options.output, &options.strLog}) *path = NativePath(*path);
+    for (std::string* path : {&options.input, &options.output, &options.log}) *path = NativePath(*path);
     for (std::string& path : options.checkFiles) path = NativePath(path);
     return true;
 }
@@ -321,12 +321,12 @@ RunOutcome ConvertStaged(const CliOptions& options, ConversionState& state, CliV
     std::unique_ptr<StagedFile> log;
     std::unique_ptr<LogSpool> spool;
     std::unique_ptr<LogSink> logSink = std::make_unique<NoLogSink>();
-    if (options.strLog == "-") {
+    if (options.log == "-") {
         // Kept aside until the run has ended well enough to be written out.
         spool = std::make_unique<LogSpool>();
-    } else if (!options.strLog.empty()) {
+    } else if (!options.log.empty()) {
         try {
-            log = std::make_unique<StagedFile>(options.strLog);
+            log = std::make_unique<StagedFile>(options.log);
         } catch (const ConversionError&) {
             rom.Check();
             throw;
@@ -397,7 +397,7 @@ int RunCliOn(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
     // Standard output carries the ROM or the log when asked; the display then goes to
     // standard error.
-    const bool toStdout = options.output == "-" || options.strLog == "-";
+    const bool toStdout = options.output == "-" || options.log == "-";
     UseBinaryStandardStreams(options.input == "-", toStdout);
     std::ostream& display = toStdout ? err : out;
 

@@ -129,7 +129,7 @@ void ReadHeader(RomReport& report, const uint8_t* image, uint64_t imageSize) {
         const HeaderFieldInfo& field = HeaderFieldOf(id);
         return std::string(reinterpret_cast<const char*>(header + field.offset), field.length);
     };
-    report.strTitle = fieldBytes(HeaderFieldId::Title);
+    report.title = fieldBytes(HeaderFieldId::Title);
     report.reserved = fieldBytes(HeaderFieldId::Reserved);
     report.makerCode = fieldBytes(HeaderFieldId::MakerCode);
     report.gameCode = fieldBytes(HeaderFieldId::GameCode);
@@ -139,16 +139,16 @@ void ReadHeader(RomReport& report, const uint8_t* image, uint64_t imageSize) {
 
 void CheckTitle(RomReport& report) {
     std::string decoded;
-    if (!DecodeShiftJis(report.strTitle, decoded)) {
+    if (!DecodeShiftJis(report.title, decoded)) {
         Warn(report, "the title is not valid Shift-JIS");
     } else {
-        for (char ch : report.strTitle) {
+        for (char ch : report.title) {
             if (!IsLeadByte(static_cast<unsigned char>(ch))) continue;
             Warn(report, "the title holds two-byte characters, which some readers do not take (they take JIS X 0201 only)");
             break;
         }
     }
-    const std::string padding = TitlePadding(report.strTitle);
+    const std::string padding = TitlePadding(report.title);
     if (padding == "NUL bytes" || padding == "both") Warn(report, "the title is padded with NUL bytes, not spaces");
 }
 
@@ -167,7 +167,7 @@ void CheckCodes(RomReport& report) {
         break;
     }
     for (const Placeholder& p : kPlaceholders) {
-        const std::string& field = p.field == HeaderFieldId::Title       ? report.strTitle
+        const std::string& field = p.field == HeaderFieldId::Title       ? report.title
                                    : p.field == HeaderFieldId::MakerCode ? report.makerCode
                                                                          : report.gameCode;
         if (SameLetters(Trimmed(field), p.value))

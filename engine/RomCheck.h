@@ -13,14 +13,14 @@ enum class FindingLevel { Error, Warning };
 
 struct RomFinding {
     FindingLevel level;
-    std::string strText;
+    std::string text;
     bool stopsBoot = false;  // the ROM cannot start at all, whatever else is right
 };
 
 struct RomReport {
     uint64_t size = 0;
     bool headerRead = false;  // false when the size leaves no header to read
-    std::string strTitle;        // the 20 raw bytes
+    std::string title;           // the 20 raw bytes
     std::string reserved;     // the 5 bytes between the title and the maker code
     std::string makerCode;    // 2 bytes
     std::string gameCode;     // 4 bytes

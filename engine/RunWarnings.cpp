@@ -39,7 +39,7 @@ void AddImage(const RomReport& report, const RunOutcome& outcome, const std::str
               std::vector<RunWarning>& out) {
     for (const RomFinding& finding : report.findings) {
         const bool severe = finding.level == FindingLevel::Error || finding.stopsBoot;
-        out.push_back({severe ? WarningLevel::Severe : WarningLevel::Warning, finding.strText});
+        out.push_back({severe ? WarningLevel::Severe : WarningLevel::Warning, finding.text});
     }
     std::size_t shown = 0;
     for (const RecordOverlap& o : outcome.overlaps) {

@@ -14,29 +14,29 @@ TEST(CliOptions, ArgumentListsFillTheRecordOrGiveTheirError) {
     };
     const std::vector<Case> cases = {
         {{"g.isx"}, "", [](const CliOptions& o) {
-             return o.input == "g.isx" && o.output.empty() && o.strLog.empty() &&
-                    o.strTitle == "CONVERTED BY HALDRIM" && o.makerCode == "VB" && o.gameCode == "VISX" &&
+             return o.input == "g.isx" && o.output.empty() && o.log.empty() &&
+                    o.title == "CONVERTED BY HALDRIM" && o.makerCode == "VB" && o.gameCode == "VISX" &&
                     o.romVersion == 0 && !o.titleGiven && !o.force && !o.quiet;
          }},
         {{"-o", "a.VB", "--log=a.LOG", "g.isx"}, "",
-         [](const CliOptions& o) { return o.output == "a.VB" && o.strLog == "a.LOG"; }},
+         [](const CliOptions& o) { return o.output == "a.VB" && o.log == "a.LOG"; }},
         {{"-oa.VB", "-fq", "g.isx"}, "",
          [](const CliOptions& o) { return o.output == "a.VB" && o.force && o.quiet; }},
         {{"-qfo", "a.VB", "g.isx"}, "",
          [](const CliOptions& o) { return o.output == "a.VB" && o.force && o.quiet; }},
         {{"--title", "MY GAME", "-m", "AB", "--game-id=WXYZ", "-n", "0x1f", "g.isx"}, "",
          [](const CliOptions& o) {
-             return o.strTitle == "MY GAME" && o.makerCode == "AB" && o.gameCode == "WXYZ" &&
+             return o.title == "MY GAME" && o.makerCode == "AB" && o.gameCode == "WXYZ" &&
                     o.romVersion == 31 && o.titleGiven && o.makerCodeGiven && o.gameCodeGiven &&
                     o.romVersionGiven;
          }},
-        {{"-t", "", "g.isx"}, "", [](const CliOptions& o) { return o.strTitle.empty() && o.titleGiven; }},
+        {{"-t", "", "g.isx"}, "", [](const CliOptions& o) { return o.title.empty() && o.titleGiven; }},
         {{"--", "-g.isx"}, "", [](const CliOptions& o) { return o.input == "-g.isx"; }},
         {{"-o", "a.VB", "-"}, "", [](const CliOptions& o) { return o.input == "-"; }},
         {{"-"}, "reading standard input needs -o FILE (or -o - for standard output)", nullptr},
         {{"-o", "-", "-l", "-", "g.isx"}, "-o - and -l - would both write to standard output", nullptr},
         {{"-o", "-", "-l", "g.LOG", "-"}, "",
-         [](const CliOptions& o) { return o.output == "-" && o.strLog == "g.LOG" && o.input == "-"; }},
+         [](const CliOptions& o) { return o.output == "-" && o.log == "g.LOG" && o.input == "-"; }},
         {{"--check", "a.VB", "b.VB"}, "",
          [](const CliOptions& o) { return o.check && o.checkFiles == std::vector<std::string>{"a.VB", "b.VB"}; }},
         {{"--check"}, "--check needs a ROM file", nullptr},

@@ -79,7 +79,7 @@ TEST(WebRun, AFailedScanReportsTheEnginesQuestionAndEachAnswersResult) {
     EXPECT_FALSE(r.scanEndedWell);
     ASSERT_TRUE(r.asked);
     EXPECT_EQ(r.question.title, "Save ROM?");
-    EXPECT_EQ(r.question.strText, "An error occurred during ISX file scan.\r\n\r\nDo you wish to continue saving the ROM?");
+    EXPECT_EQ(r.question.text, "An error occurred during ISX file scan.\r\n\r\nDo you wish to continue saving the ROM?");
     // The display as it stood when the question came: the scan, not yet the report.
     EXPECT_EQ(Lines(r.displayAtQuestion).back(), "EOF: End of file detected, ending ISX file scan");
     EXPECT_NE(r.display.find("ROM save cancelled."), std::string::npos);
@@ -298,10 +298,10 @@ TEST(WebRun, WarningsComeWorstFirst) {
     ASSERT_FALSE(r.failed) << r.error;
     ASSERT_GE(r.warnings.size(), 2u);
     EXPECT_EQ(r.warnings.front().level, WarningLevel::Severe);
-    EXPECT_EQ(r.warnings.front().strText, "the reset vector at FFFFFFF0 is erased (all FF): the ROM cannot boot");
+    EXPECT_EQ(r.warnings.front().text, "the reset vector at FFFFFFF0 is erased (all FF): the ROM cannot boot");
     for (std::size_t i = 1; i < r.warnings.size(); ++i) EXPECT_EQ(r.warnings[i].level, WarningLevel::Warning);
     EXPECT_NE(std::find_if(r.warnings.begin(), r.warnings.end(),
-                           [](const RunWarning& w) { return w.strText.find("game code \"VxxJ\"") != std::string::npos; }),
+                           [](const RunWarning& w) { return w.text.find("game code \"VxxJ\"") != std::string::npos; }),
               r.warnings.end());
 
     // No ROM, no check of one.

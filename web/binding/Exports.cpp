@@ -69,20 +69,20 @@ void HandOver(const WebRunResult& r) {
     if (r.failed) Text("error", r.error);
     for (const RunWarning& w : r.warnings) {
         Text("warningLevel", LevelName(w.level));
-        Text("warning", w.strText);
+        Text("warning", w.text);
     }
     Number("scanEndedWell", r.scanEndedWell);
     Number("romWritten", r.romWritten);
     if (r.asked) {
         Text("questionTitle", r.question.title);
-        Text("questionText", r.question.strText);
+        Text("questionText", r.question.text);
         Text("displayAtQuestion", r.displayAtQuestion);
         Text("displayTailAtQuestion", r.displayTailAtQuestion);
         Number("displayLeftOutAtQuestion", double(r.displayLinesLeftOutAtQuestion));
     }
     for (const WebRunMessage& m : r.messages) {
         Text("messageTitle", m.title);
-        Text("messageText", m.strText);
+        Text("messageText", m.text);
     }
     if (!r.scanEndedWell && !r.problem.strLine.empty()) {
         Text("problem", r.problem.strLine);

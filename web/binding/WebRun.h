@@ -39,7 +39,7 @@ struct WebRunRequest {
 // A message box the run showed.
 struct WebRunMessage {
     std::string title;
-    std::string strText;
+    std::string text;
 };
 
 struct WebRunResult {
