@@ -63,7 +63,7 @@ TXT
 
 page=dist/stage/haldrim-$version-web
 mkdir -p "$page"
-cp "$web"/page/index.html "$web"/page/haldrim.css "$web"/page/haldrim.js "$web"/page/haldrim-run.js "$web"/page/haldrim-worker.js "$web"/page/haldrim-engine.js LICENSE "$page/"
+cp "$web"/page/index.html "$web"/page/haldrim.css "$web"/page/haldrim-shiftjis.js "$web"/page/haldrim.js "$web"/page/haldrim-run.js "$web"/page/haldrim-worker.js "$web"/page/haldrim-engine.js LICENSE "$page/"
 
 # Fixed times and owners, so the same sources give the same archives.
 stamp=$(git log -1 --format=%ct 2>/dev/null || date +%s)

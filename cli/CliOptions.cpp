@@ -4,106 +4,31 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/AddressMath.h"
 #include "engine/ConversionState.h"
 #include "engine/PathRules.h"
 #include "engine/TextCodec.h"
 
 namespace {
 
-// Decimal, or hexadecimal after "0x"; nothing else, no sign, no blanks.
-bool ParseNumber(const std::string& text, long highest, int& value) {
-    int base = 10;
-    std::string digits = text;
-    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
-        base = 16;
-        digits = digits.substr(2);
-    }
-    if (digits.empty() || digits.size() > 8) return false;
-    for (char c : digits) {
-        const bool ok = base == 10 ? (c >= '0' && c <= '9')
-                                   : ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'));
-        if (!ok) return false;
-    }
-    const long parsed = std::strtol(digits.c_str(), nullptr, base);
-    if (parsed < 0 || parsed > highest) return false;
-    value = int(parsed);
-    return true;
-}
-
-const HeaderEditorStep& FieldOf(const CliOptionRow& row) { return *FindEditorStep(row.strHeaderTag); }
-
-// A list field's items, as the editor shows them.
-std::vector<std::string> ItemsOf(const HeaderEditorStep& step) {
-    std::vector<std::string> items;
-    for (const std::string& piece : CutItemsText(step.text)) items.push_back(ItemTextFromPiece(piece));
-    return items;
-}
-
-// A control character in a header field would drive whatever shows the header.
-std::string ControlProblem(const CliOptionRow& row, const std::string& value) {
-    const std::string control = FirstControlCharacter(value);
-    if (control.empty()) return "";
-    uint32_t point = static_cast<unsigned char>(control[0]);
-    if (control.size() == 2) point = ((point & 0x1Fu) << 6) | (static_cast<unsigned char>(control[1]) & 0x3Fu);
-    char code[8];
-    (void)std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(point));
-    return std::string(row.strHelp) + " \"" + value + "\" holds the control character " + code;
-}
-
-std::string TextField(std::string& field, bool& given, const CliOptionRow& row, const std::string& value) {
-    field = value;
-    given = true;
-    std::string control = ControlProblem(row, value);
-    if (!control.empty()) return control;
-    const HeaderEditorStep& step = FieldOf(row);
-    if (value.size() > std::size_t(step.maxLength))
-        return std::string(row.strHelp) + " \"" + value + "\" is longer than " + std::to_string(step.maxLength) +
-               " bytes";
-    return "";
-}
+const HeaderFieldInfo& FieldOf(const CliOptionRow& row) { return *HeaderFieldTagged(row.headerTag); }
 
 // The header holds the title in Shift-JIS; the user types it in the terminal's
-// text. The limit counts the header's bytes.
-std::string TitleValue(CliOptions& o, const CliOptionRow& row, const std::string& value) {
-    o.blnTitleGiven = true;
-    o.strTitle = value;
-    if (!IsValidUtf8(value)) return std::string(row.strHelp) + " \"" + value + "\" is not valid UTF-8";
-    std::string control = ControlProblem(row, value);
-    if (!control.empty()) return control;
-    std::string sjis;
-    std::string bad;
-    if (!EncodeShiftJis(value, sjis, bad)) {
-        o.strTitle = value;
-        return std::string(row.strHelp) + " \"" + value + "\" holds \"" + bad + "\", which has no Shift-JIS form";
-    }
-    o.strTitle = sjis;
-    const std::size_t limit = std::size_t(FieldOf(row).maxLength);
-    if (sjis.size() > limit)
-        return std::string(row.strHelp) + " \"" + value + "\" is longer than " + std::to_string(limit) +
-               " bytes" + (sjis == value ? "" : " in Shift-JIS (" + std::to_string(sjis.size()) + ")");
-    return "";
+// text. The limits count the header's bytes.
+std::string TextValue(std::string& field, bool& given, const CliOptionRow& row, const std::string& value) {
+    given = true;
+    return HeaderTextFromTyped(FieldOf(row), value, field);
 }
 
 std::string PathValue(std::string& field, const CliOptionRow& row, const std::string& value) {
     field = value;
-    if (value.empty()) return std::string("option --") + row.strLong + " needs a file name";
+    if (value.empty()) return std::string("option --") + row.longName + " needs a file name";
     return "";
 }
 
-// The list field's items are 0 to its highest, in order.
 std::string ByteValue(int& field, bool& given, const CliOptionRow& row, const std::string& value) {
     given = true;
-    const std::vector<std::string> items = ItemsOf(FieldOf(row));
-    const long highest = items.empty() ? 0 : std::strtol(items.back().c_str(), nullptr, 10);
-    if (!ParseNumber(value, highest, field))
-        return std::string(row.strHelp) + " \"" + value + "\" is not a number from " + items.front() + " to " +
-               items.back();
-    return "";
-}
-
-std::string FillValue(int& field, const std::string& value) {
-    if (!ParseNumber(value, 255, field)) return "fill byte \"" + value + "\" is not a number from 0 to 255";
-    return "";
+    return HeaderByteFromTyped(FieldOf(row), value, field);
 }
 
 // A power of two from 1K to the ROM window's 16M, spelt as users type sizes: 512K,
@@ -111,8 +36,8 @@ std::string FillValue(int& field, const std::string& value) {
 // or bytes in 0x-hex. Whether it holds the ROM is known only once the ROM is.
 std::string PadValue(uint32_t& field, const std::string& value) {
     std::string bad = "pad size \"" + value +
-                            "\" is not a power of two from 1K to 16M (write it as 512K, 512KiB, 2M, 2MB, 2MiB, "
-                            "2097152 or 0x200000)";
+                      "\" is not a power of two from 1K to 16M (write it as 512K, 512KiB, 2M, 2MB, 2MiB, "
+                      "2097152 or 0x200000)";
     uint64_t size = 0;
     const bool hex = value.size() > 2 && value[0] == '0' && (value[1] == 'x' || value[1] == 'X');
     std::size_t at = hex ? 2 : 0;
@@ -133,75 +58,75 @@ std::string PadValue(uint32_t& field, const std::string& value) {
     if (unit == "K" || unit == "KB" || unit == "KIB") size *= 0x400;
     else if (unit == "M" || unit == "MB" || unit == "MIB") size *= 0x100000;
     else if (!unit.empty()) return bad;
-    if (size < 0x400 || size > 0x1000000 || (size & (size - 1)) != 0) return bad;
+    if (size < kSmallestRom || size > kLargestRom || !IsPowerOfTwo(size)) return bad;
     field = uint32_t(size);
     return "";
 }
 
 const std::vector<CliOptionRow> kTable = {
     {'o', "output", "FILE", "ROM path; default derived from INPUT (game.isx -> game.VB)", nullptr,
-     [](CliOptions& o, const CliOptionRow& r, const std::string& v) { return PathValue(o.strOutput, r, v); }},
+     [](CliOptions& o, const CliOptionRow& r, const std::string& v) { return PathValue(o.output, r, v); }},
     {'l', "log", "FILE", "also write the full log text, byte for byte as the window's log file", nullptr,
-     [](CliOptions& o, const CliOptionRow& r, const std::string& v) { return PathValue(o.strLog, r, v); }},
-    {'t', "title", "TEXT", "game title", kTagTitle,
-     [](CliOptions& o, const CliOptionRow& r, const std::string& v) { return TitleValue(o, r, v); }},
-    {'m', "maker", "CODE", "maker code", kTagMakerCode,
+     [](CliOptions& o, const CliOptionRow& r, const std::string& v) { return PathValue(o.log, r, v); }},
+    {'t', "title", "TEXT", nullptr, kTagTitle,
      [](CliOptions& o, const CliOptionRow& r, const std::string& v) {
-         return TextField(o.strMakerCode, o.blnMakerCodeGiven, r, v);
+         return TextValue(o.title, o.titleGiven, r, v);
      }},
-    {'g', "game-id", "CODE", "game code", kTagGameCode,
+    {'m', "maker", "CODE", nullptr, kTagMakerCode,
      [](CliOptions& o, const CliOptionRow& r, const std::string& v) {
-         return TextField(o.strGameCode, o.blnGameCodeGiven, r, v);
+         return TextValue(o.makerCode, o.makerCodeGiven, r, v);
      }},
-    {'n', "rom-version", "N", "ROM version byte", kTagVersion,
+    {'g', "game-id", "CODE", nullptr, kTagGameCode,
      [](CliOptions& o, const CliOptionRow& r, const std::string& v) {
-         return ByteValue(o.intRomVersion, o.blnRomVersionGiven, r, v);
+         return TextValue(o.gameCode, o.gameCodeGiven, r, v);
      }},
-    {'F', "fill", "BYTE", "byte the image is filled with, 0 to 255, decimal or 0x-hex (default 0xFF)", nullptr,
-     [](CliOptions& o, const CliOptionRow&, const std::string& v) { return FillValue(o.intFill, v); }},
+    {'n', "rom-version", "N", nullptr, kTagVersion,
+     [](CliOptions& o, const CliOptionRow& r, const std::string& v) {
+         return ByteValue(o.romVersion, o.romVersionGiven, r, v);
+     }},
+    {'F', "fill", "BYTE", nullptr, nullptr,
+     [](CliOptions& o, const CliOptionRow&, const std::string& v) { return FillByteFromTyped(v, o.fill); }},
     {'p', "pad-to", "SIZE", "repeat the image up to SIZE, a power of two up to 16M (512K, 2MB, 0x200000), as the hardware mirrors it",
-     nullptr, [](CliOptions& o, const CliOptionRow&, const std::string& v) { return PadValue(o.lngPadTo, v); }},
+     nullptr, [](CliOptions& o, const CliOptionRow&, const std::string& v) { return PadValue(o.padTo, v); }},
     {'c', "check", nullptr, "check the ROM files named (size, header, reset vector) instead of converting",
-     nullptr, [](CliOptions& o, const CliOptionRow&, const std::string&) { return (o.blnCheck = true), std::string(); }},
+     nullptr, [](CliOptions& o, const CliOptionRow&, const std::string&) { return (o.check = true), std::string(); }},
     {'f', "force", nullptr, "write the ROM even when the scan did not end well", nullptr,
-     [](CliOptions& o, const CliOptionRow&, const std::string&) { return (o.blnForce = true), std::string(); }},
+     [](CliOptions& o, const CliOptionRow&, const std::string&) { return (o.force = true), std::string(); }},
     {'q', "quiet", nullptr, "print nothing but errors and warnings", nullptr,
-     [](CliOptions& o, const CliOptionRow&, const std::string&) { return (o.blnQuiet = true), std::string(); }},
+     [](CliOptions& o, const CliOptionRow&, const std::string&) { return (o.quiet = true), std::string(); }},
     {'h', "help", nullptr, "show this help and exit", nullptr,
-     [](CliOptions& o, const CliOptionRow&, const std::string&) { return (o.blnHelp = true), std::string(); }},
+     [](CliOptions& o, const CliOptionRow&, const std::string&) { return (o.help = true), std::string(); }},
     {'V', "version", nullptr, "show the version and exit", nullptr,
-     [](CliOptions& o, const CliOptionRow&, const std::string&) { return (o.blnVersion = true), std::string(); }},
+     [](CliOptions& o, const CliOptionRow&, const std::string&) { return (o.version = true), std::string(); }},
 };
 
 const CliOptionRow* FindShort(char c) {
     for (const CliOptionRow& row : kTable)
-        if (row.chrShort == c) return &row;
+        if (row.shortName == c) return &row;
     return nullptr;
 }
 
 const CliOptionRow* FindLong(const std::string& name) {
     for (const CliOptionRow& row : kTable)
-        if (name == row.strLong) return &row;
+        if (name == row.longName) return &row;
     return nullptr;
 }
 
 // A header option's help: what the field is, then its limits and default.
 std::string HelpOf(const CliOptionRow& row) {
-    if (!row.strHeaderTag) return row.strHelp;
-    const HeaderEditorStep& step = FieldOf(row);
-    if (step.kind == EditorStepKind::TextField) {
-        const bool shiftJis = std::string(row.strHeaderTag) == kTagTitle;
-        return std::string(row.strHelp) + ", at most " + std::to_string(step.maxLength) + " bytes" +
-               (shiftJis ? " in Shift-JIS" : "") + " (default \"" + step.text + "\")";
-    }
-    const std::vector<std::string> items = ItemsOf(step);
-    return std::string(row.strHelp) + ", " + items.front() + " to " + items.back() +
-           ", decimal or 0x-hex (default " + items.front() + ")";
+    if (row.shortName == 'F')
+        return "byte the image is filled with, 0 to 255, decimal or 0x-hex (default 0x" + HexText(kDefaultFillByte, 2) + ")";
+    if (!row.headerTag) return row.help;
+    const HeaderFieldInfo& field = FieldOf(row);
+    if (field.text)
+        return std::string(field.fullName) + ", at most " + std::to_string(field.length) + " bytes" +
+               (field.shiftJis ? " in Shift-JIS" : "") + " (default \"" + field.defaultText + "\")";
+    return std::string(field.fullName) + ", 0 to " + std::to_string(field.highest) + ", decimal or 0x-hex (default 0)";
 }
 
 // What --check does not take: every option that only a conversion uses.
 bool IsConversionOption(const CliOptionRow& row) {
-    return std::string("cqhV").find(row.chrShort) == std::string::npos;
+    return std::string("cqhV").find(row.shortName) == std::string::npos;
 }
 
 std::string CheckPath(const char* what, const std::string& path) {
@@ -225,8 +150,8 @@ const std::string& CliUsage() {
             "standard output (the ROM not to a terminal).\n"
             "\n";
         for (const CliOptionRow& row : kTable) {
-            std::string names = std::string("  -") + row.chrShort + ", --" + row.strLong;
-            if (row.strValueName) names += std::string(" ") + row.strValueName;
+            std::string names = std::string("  -") + row.shortName + ", --" + row.longName;
+            if (row.valueName) names += std::string(" ") + row.valueName;
             names.resize(std::max<std::size_t>(names.size() + 2, 26), ' ');
             text += names + HelpOf(row) + "\n";
         }
@@ -241,124 +166,121 @@ const std::string& CliUsage() {
     return usage;
 }
 
+namespace {
+
+// The arguments being read, and the first conversion option given, as spelt.
+struct ArgReader {
+    const std::vector<std::string>& args;
+    std::size_t i = 0;
+    CliOptions& options;
+    std::string conversionOption;
+
+    void Note(const CliOptionRow& row, const std::string& spelt) {
+        if (conversionOption.empty() && IsConversionOption(row)) conversionOption = spelt;
+    }
+    // The value in the next argument; false when there is none.
+    bool NextValue(const CliOptionRow& row, std::string& error) {
+        if (i + 1 >= args.size()) return false;
+        error = row.Apply(options, row, args[++i]);
+        return true;
+    }
+};
+
+// --name, --name=VALUE, --name VALUE.
+std::string ReadLongOption(ArgReader& reader, const std::string& arg) {
+    const std::size_t eq = arg.find('=');
+    const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+    const CliOptionRow* row = FindLong(name);
+    if (!row) return "unknown option '--" + name + "'";
+    reader.Note(*row, "--" + name);
+    std::string error;
+    if (!row->valueName) {
+        if (eq != std::string::npos) return "option '--" + name + "' takes no value";
+        return row->Apply(reader.options, *row, "");
+    }
+    if (eq != std::string::npos) return row->Apply(reader.options, *row, arg.substr(eq + 1));
+    if (!reader.NextValue(*row, error)) return "option '--" + name + "' needs a value";
+    return error;
+}
+
+// Bundled short options: -fq, -oFILE, -o FILE.
+std::string ReadShortOptions(ArgReader& reader, const std::string& arg) {
+    for (std::size_t k = 1; k < arg.size(); ++k) {
+        const CliOptionRow* row = FindShort(arg[k]);
+        if (!row) return std::string("unknown option '-") + arg[k] + "'";
+        reader.Note(*row, std::string("-") + arg[k]);
+        if (row->valueName) {
+            if (k + 1 < arg.size()) return row->Apply(reader.options, *row, arg.substr(k + 1));
+            std::string error;
+            if (!reader.NextValue(*row, error)) return std::string("option '-") + arg[k] + "' needs a value";
+            return error;
+        }
+        std::string error = row->Apply(reader.options, *row, "");
+        if (!error.empty()) return error;
+    }
+    return "";
+}
+
+// What the options and operands ask for together; a usage error, or "".
+std::string CheckOperands(CliOptions& o, const std::vector<std::string>& operands, const std::string& conversionOption) {
+    if (o.help || o.version) return "";
+    if (o.check) {
+        if (operands.empty()) return "--check needs a ROM file";
+        if (!conversionOption.empty()) return "--check takes ROM files and -q, not " + conversionOption;
+        o.checkFiles = operands;
+        return "";
+    }
+    if (operands.empty()) return "no input file given";
+    if (operands.size() > 1) return "more than one input file given: \"" + operands[1] + "\"";
+    o.input = operands[0];
+    // Standard output takes one stream of bytes: the ROM or the log, not both.
+    if (o.output == "-" && o.log == "-") return "-o - and -l - would both write to standard output";
+    // A ROM path derived from no file name would name a file "-.VB".
+    if (o.input == "-" && o.output.empty())
+        return "reading standard input needs -o FILE (or -o - for standard output)";
+    for (const std::string& error :
+         {CheckPath("input", o.input), CheckPath("output", o.output), CheckPath("log", o.log)}) {
+        if (!error.empty()) return error;
+    }
+    return "";
+}
+
+}  // namespace
+
 CliParseResult ParseCliOptions(const std::vector<std::string>& args) {
     CliParseResult result;
     CliOptions& o = result.options;
-    o.strTitle = FindEditorStep(kTagTitle)->text;
-    o.strMakerCode = FindEditorStep(kTagMakerCode)->text;
-    o.strGameCode = FindEditorStep(kTagGameCode)->text;
+    o.title = HeaderFieldOf(HeaderFieldId::Title).defaultText;
+    o.makerCode = HeaderFieldOf(HeaderFieldId::MakerCode).defaultText;
+    o.gameCode = HeaderFieldOf(HeaderFieldId::GameCode).defaultText;
 
     std::vector<std::string> operands;
-    std::string conversionOption;  // the first given, as spelt
+    ArgReader reader{args, 0, o, ""};
     bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
+    for (; reader.i < args.size(); ++reader.i) {
+        const std::string& arg = args[reader.i];
         std::string error;
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            operands.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg[1] == '-') {
-            const std::size_t eq = arg.find('=');
-            const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-            const CliOptionRow* row = FindLong(name);
-            if (row && conversionOption.empty() && IsConversionOption(*row)) conversionOption = "--" + name;
-            if (!row) {
-                error = "unknown option '--" + name + "'";
-            } else if (row->strValueName) {
-                if (eq != std::string::npos) {
-                    error = row->Apply(o, *row, arg.substr(eq + 1));
-                } else if (i + 1 < args.size()) {
-                    error = row->Apply(o, *row, args[++i]);
-                } else {
-                    error = "option '--" + name + "' needs a value";
-                }
-            } else if (eq != std::string::npos) {
-                error = "option '--" + name + "' takes no value";
-            } else {
-                error = row->Apply(o, *row, "");
-            }
-        } else {
-            // Bundled short options: -fq, -oFILE, -o FILE.
-            for (std::size_t k = 1; k < arg.size() && error.empty(); ++k) {
-                const CliOptionRow* row = FindShort(arg[k]);
-                if (row && conversionOption.empty() && IsConversionOption(*row))
-                    conversionOption = std::string("-") + arg[k];
-                if (!row) {
-                    error = std::string("unknown option '-") + arg[k] + "'";
-                } else if (row->strValueName) {
-                    if (k + 1 < arg.size()) {
-                        error = row->Apply(o, *row, arg.substr(k + 1));
-                    } else if (i + 1 < args.size()) {
-                        error = row->Apply(o, *row, args[++i]);
-                    } else {
-                        error = std::string("option '-") + arg[k] + "' needs a value";
-                    }
-                    break;
-                } else {
-                    error = row->Apply(o, *row, "");
-                }
-            }
-        }
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') operands.push_back(arg);
+        else if (arg == "--") optionsEnded = true;
+        else if (arg[1] == '-') error = ReadLongOption(reader, arg);
+        else error = ReadShortOptions(reader, arg);
         if (!error.empty()) {
-            result.strError = error;
+            result.error = error;
             return result;
         }
     }
-    if (o.blnHelp || o.blnVersion) {
-        result.blnOk = true;
-        return result;
-    }
-    if (o.blnCheck) {
-        if (operands.empty()) {
-            result.strError = "--check needs a ROM file";
-            return result;
-        }
-        if (!conversionOption.empty()) {
-            result.strError = "--check takes ROM files and -q, not " + conversionOption;
-            return result;
-        }
-        o.checkFiles = operands;
-        result.blnOk = true;
-        return result;
-    }
-    if (operands.empty()) {
-        result.strError = "no input file given";
-        return result;
-    }
-    if (operands.size() > 1) {
-        result.strError = "more than one input file given: \"" + operands[1] + "\"";
-        return result;
-    }
-    o.strInput = operands[0];
-    // Standard output takes one stream of bytes: the ROM or the log, not both.
-    if (o.strOutput == "-" && o.strLog == "-") {
-        result.strError = "-o - and -l - would both write to standard output";
-        return result;
-    }
-    // A ROM path derived from no file name would name a file "-.VB".
-    if (o.strInput == "-" && o.strOutput.empty()) {
-        result.strError = "reading standard input needs -o FILE (or -o - for standard output)";
-        return result;
-    }
-    for (const std::string& error :
-         {CheckPath("input", o.strInput), CheckPath("output", o.strOutput), CheckPath("log", o.strLog)}) {
-        if (!error.empty()) {
-            result.strError = error;
-            return result;
-        }
-    }
-    result.blnOk = true;
+    result.error = CheckOperands(o, operands, reader.conversionOption);
+    result.ok = result.error.empty();
     return result;
 }
 
 std::vector<HeaderField> HeaderFieldsFromOptions(const CliOptions& options) {
     std::vector<HeaderField> fields = DefaultHeaderFields();
     for (HeaderField& field : fields) {
-        if (field.strTag == kTagTitle) field.strValue = options.strTitle;
-        else if (field.strTag == kTagMakerCode) field.strValue = options.strMakerCode;
-        else if (field.strTag == kTagGameCode) field.strValue = options.strGameCode;
-        else if (field.strTag == kTagVersion) field.strValue = std::to_string(options.intRomVersion);
+        if (field.strTag == kTagTitle) field.strValue = options.title;
+        else if (field.strTag == kTagMakerCode) field.strValue = options.makerCode;
+        else if (field.strTag == kTagGameCode) field.strValue = options.gameCode;
+        else if (field.strTag == kTagVersion) field.strValue = std::to_string(options.romVersion);
     }
     return fields;
 }

@@ -7,41 +7,42 @@
 #include <vector>
 
 #include "engine/HeaderField.h"
+#include "engine/RomLayout.h"
 
 struct CliOptions {
-    std::string strInput;
-    std::string strOutput;  // empty: derived from the input
-    std::string strLog;     // empty: no log file
-    std::string strTitle;
-    std::string strMakerCode;
-    std::string strGameCode;
-    int intRomVersion = 0;
-    int intFill = 0xFF;  // the byte the image is filled with
+    std::string input;
+    std::string output;  // empty: derived from the input
+    std::string log;     // empty: no log file
+    std::string title;
+    std::string makerCode;
+    std::string gameCode;
+    int romVersion = 0;
+    int fill = kDefaultFillByte;  // the byte the image is filled with
     // The header options given on the command line (a data record may replace them).
-    bool blnTitleGiven = false;
-    bool blnMakerCodeGiven = false;
-    bool blnGameCodeGiven = false;
-    bool blnRomVersionGiven = false;
-    bool blnForce = false;
-    bool blnQuiet = false;
-    bool blnHelp = false;
-    bool blnVersion = false;
+    bool titleGiven = false;
+    bool makerCodeGiven = false;
+    bool gameCodeGiven = false;
+    bool romVersionGiven = false;
+    bool force = false;
+    bool quiet = false;
+    bool help = false;
+    bool version = false;
     // --check: the ROM files to check instead of a conversion.
-    bool blnCheck = false;
+    bool check = false;
     std::vector<std::string> checkFiles;
     // --pad-to: the size the image is repeated up to; 0 for none.
-    uint32_t lngPadTo = 0;
+    uint32_t padTo = 0;
 };
 
 // One option: its names, the name of its value (none for a flag), its help, and
-// what it fills. A header option names its field's tag; its help then says the
-// field's limits and default as the header field table has them.
+// what it fills. A header option names its field's tag; its help then names the
+// field and says its limits and default as the header field table has them.
 struct CliOptionRow {
-    char chrShort;
-    const char* strLong;
-    const char* strValueName;  // nullptr: a flag
-    const char* strHelp;
-    const char* strHeaderTag;  // nullptr: not a header field
+    char shortName;
+    const char* longName;
+    const char* valueName;  // nullptr: a flag
+    const char* help;       // nullptr for a header field: the field's own words
+    const char* headerTag;  // nullptr: not a header field
     // Takes the value; returns a usage error without the program's name, or "".
     std::string (*Apply)(CliOptions& options, const CliOptionRow& row, const std::string& value);
 };
@@ -49,8 +50,8 @@ struct CliOptionRow {
 const std::vector<CliOptionRow>& CliOptionTable();
 
 struct CliParseResult {
-    bool blnOk = false;
-    std::string strError;  // a usage error, without the program name
+    bool ok = false;
+    std::string error;  // a usage error, without the program name
     CliOptions options;
 };
 

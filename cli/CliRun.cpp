@@ -128,8 +128,10 @@ public:
     void PutRomImage(const std::string&, const uint8_t* image, std::size_t size) override {
         Check();
         if (padTo_ != 0 && padTo_ < size)
-            throw ConversionError("the ROM's calculated size, " + SizeText(size) + ", is larger than --pad-to " +
-                                  SizeText(padTo_) + ": it takes a power of two from the ROM's size up to 16M");
+            throw ConversionError("the ROM's calculated size, " + SizeText(size, SizeUnits::Letters) +
+                                  ", is larger than --pad-to " + SizeText(padTo_, SizeUnits::Letters) +
+                                  ": it takes a power of two from the ROM's size up to " +
+                                  SizeText(kRomWindowSize, SizeUnits::Letters));
         // Repeated: every address reads what it read before, as the hardware mirrors it.
         total_ = std::max<std::size_t>(size, padTo_);
         report = CheckRomImage(image, size, total_);
@@ -157,10 +159,6 @@ public:
     StagedFile* File() const { return written ? file_.get() : nullptr; }
     bool written = false;
     RomReport report;
-
-    static std::string SizeText(std::size_t size) {
-        return size % 0x100000 == 0 ? std::to_string(size / 0x100000) + "M" : std::to_string(size / 0x400) + "K";
-    }
 
 private:
     // Another run holds the ROM: refused at once, whatever the scan would find.
@@ -190,20 +188,12 @@ private:
     StagedFile& file_;
 };
 
-std::string Hex(int64_t value) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text;
-    do {
-        text.insert(text.begin(), digits[value & 0xF]);
-        value >>= 4;
-    } while (value > 0);
-    return "0x" + text;
-}
+std::string Hex(int64_t value) { return "0x" + HexText(uint64_t(value), 1); }
 
 // What the run and its image deserve a word on (the engine words them); the exit
 // status stays the run's.
 void PrintWarnings(const std::vector<RunWarning>& warnings, std::ostream& err) {
-    for (const RunWarning& w : warnings) err << kProgram << ": warning: " << w.strText << "\n";
+    for (const RunWarning& w : warnings) err << kProgram << ": warning: " << w.text << "\n";
 }
 
 // Compared as files, not as texts: another spelling or a link to the same file
@@ -211,18 +201,18 @@ void PrintWarnings(const std::vector<RunWarning>& warnings, std::ostream& err) {
 // compared by the file it reads, if it reads one; a named input's ROM path is
 // compared by the run.
 void RefuseClashingPaths(const CliOptions& options, const ConversionState& state) {
-    const bool fromStdin = options.strInput == "-";
-    const bool romToStdout = options.strOutput == "-";
+    const bool fromStdin = options.input == "-";
+    const bool romToStdout = options.output == "-";
     const auto namesInput = [&](const std::string& path) {
         return fromStdin ? PathNamesStandardInput(path) : PathsNameOneFile(path, state.strIsxFile);
     };
     if (fromStdin && !romToStdout && namesInput(state.strRomFile))
-        throw ConversionError("cannot create \"" + state.strRomFile + "\": it is the ISX file being converted");
-    if (options.strLog.empty() || options.strLog == "-") return;
-    if (namesInput(options.strLog))
-        throw ConversionError("cannot create \"" + options.strLog + "\": it is the ISX file being converted");
-    if (!romToStdout && PathsNameOneFile(options.strLog, state.strRomFile))
-        throw ConversionError("cannot create \"" + options.strLog + "\": it is the same file as the ROM \"" +
+        throw WouldReplaceInput(state.strRomFile);
+    if (options.log.empty() || options.log == "-") return;
+    if (namesInput(options.log))
+        throw WouldReplaceInput(options.log);
+    if (!romToStdout && PathsNameOneFile(options.log, state.strRomFile))
+        throw ConversionError("cannot create \"" + options.log + "\": it is the same file as the ROM \"" +
                               state.strRomFile + "\"");
 }
 
@@ -241,165 +231,140 @@ std::string PaddingWords(const std::string& title) {
     return "padded with " + padding;
 }
 
+// A file read and checked; throws ConversionError when it cannot be read.
+RomReport CheckRomFile(const std::string& path) {
+    const std::unique_ptr<ByteSource> source = OpenFileSource(path);
+    const int64_t length = source->Length();
+    // Too large to be a ROM: its size is all there is to say.
+    if (length > int64_t(kLargestRom)) return CheckRomImage(nullptr, uint64_t(length));
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(length));
+    if (source->Read(bytes.data(), bytes.size()) != bytes.size())
+        throw ConversionError("cannot read \"" + path + "\": it ended while it was read");
+    return CheckRomImage(bytes.data(), bytes.size());
+}
+
+// What --check shows of a ROM without -q.
+void PrintRomReport(const std::string& path, const RomReport& report, std::ostream& out) {
+    out << path << "\n";
+    out << "  size:       " << report.size << " bytes";
+    if (report.size >= 0x400 && report.size % 0x400 == 0) out << " (" << SizeText(report.size) << ")";
+    out << "\n";
+    if (!report.headerRead) return;
+    out << "  title:      \"" << ShownTitle(report.title) << "\" (" << PaddingWords(report.title) << ")\n";
+    out << "  reserved:   " << HexBytes(report.reserved) << "\n";
+    out << "  maker code: \"" << ShownCode(report.makerCode) << "\"\n";
+    out << "  game code:  \"" << ShownCode(report.gameCode) << "\"\n";
+    out << "  version:    " << int(report.version) << " (1." << (report.version < 10 ? "0" : "")
+        << int(report.version) << ")\n";
+    out << "  reset:      " << HexBytes(report.resetVector) << " (at " << FormatAddress(kResetVectorAddress)
+        << ")\n";
+}
+
 // --check: a report of each file, the exit status the worst.
 int CheckRoms(const CliOptions& options, std::ostream& out, std::ostream& err) {
     int worst = kExitConverted;
     for (const std::string& path : options.checkFiles) {
         RomReport report;
-        std::string unreadable;
         try {
-            const std::unique_ptr<ByteSource> source = OpenFileSource(path);
-            const int64_t length = source->Length();
-            // Too large to be a ROM: its size is all there is to say.
-            if (length > int64_t(kLargestRom)) {
-                report = CheckRomImage(nullptr, uint64_t(length));
-            } else {
-                std::vector<uint8_t> bytes(static_cast<std::size_t>(length));
-                if (source->Read(bytes.data(), bytes.size()) != bytes.size())
-                    throw ConversionError("cannot read \"" + path + "\": it ended while it was read");
-                report = CheckRomImage(bytes.data(), bytes.size());
-            }
+            report = CheckRomFile(path);
         } catch (const ConversionError& e) {
-            unreadable = e.what();
-        }
-        int status = kExitConverted;
-        if (!unreadable.empty() || report.HasErrors()) status = kExitError;
-        else if (report.HasWarnings()) status = kExitScanFailed;
-        worst = std::max(worst, status);
-
-        if (!unreadable.empty()) {
-            err << kProgram << ": " << unreadable << "\n";
+            err << kProgram << ": " << e.what() << "\n";
+            worst = kExitError;
             continue;
         }
-        if (!options.blnQuiet) {
-            out << path << "\n";
-            out << "  size:       " << report.lngSize << " bytes";
-            if (report.lngSize >= 0x400 && report.lngSize % 0x400 == 0) out << " (" << RomSizeText(report.lngSize) << ")";
-            out << "\n";
-            if (report.blnHeaderRead) {
-                out << "  title:      \"" << ShownTitle(report.strTitle) << "\" (" << PaddingWords(report.strTitle)
-                    << ")\n";
-                out << "  reserved:   " << HexBytes(report.strReserved) << "\n";
-                out << "  maker code: \"" << ShownCode(report.strMakerCode) << "\"\n";
-                out << "  game code:  \"" << ShownCode(report.strGameCode) << "\"\n";
-                out << "  version:    " << int(report.bytVersion) << " (1." << (report.bytVersion < 10 ? "0" : "")
-                    << int(report.bytVersion) << ")\n";
-                out << "  reset:      " << HexBytes(report.strResetVector) << " (at FFFFFFF0)\n";
-            }
-        }
+        const int status = report.HasErrors() ? kExitError : report.HasWarnings() ? kExitScanFailed : kExitConverted;
+        worst = std::max(worst, status);
+        if (!options.quiet) PrintRomReport(path, report, out);
         for (const RomFinding& finding : report.findings)
-            (options.blnQuiet ? err : out) << (options.blnQuiet ? path + ": " : std::string("  "))
+            (options.quiet ? err : out) << (options.quiet ? path + ": " : std::string("  "))
                                            << (finding.level == FindingLevel::Error ? "error: " : "warning: ")
-                                           << finding.strText << "\n";
+                                           << finding.text << "\n";
     }
     out.flush();
     return worst;
 }
 
-int RunCliOn(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-             const CliTerminals& terminals) {
+// The options, with their paths as the system names them; false after a usage error.
+bool ParseForCli(const std::vector<std::string>& args, std::ostream& err, CliOptions& options) {
     CliParseResult parsed = ParseCliOptions(args);
-    if (!parsed.blnOk) {
-        err << kProgram << ": " << parsed.strError << "\n"
+    if (!parsed.ok) {
+        err << kProgram << ": " << parsed.error << "\n"
             << "Try '" << kProgram << " --help' for more information.\n";
-        return kExitError;
+        return false;
     }
-    CliOptions options = parsed.options;
-    for (std::string* path : {&options.strInput, &options.strOutput, &options.strLog}) *path = NativePath(*path);
+    options = parsed.options;
+    for (std::string* path : {&options.input, &options.output, &options.log}) *path = NativePath(*path);
     for (std::string& path : options.checkFiles) path = NativePath(path);
-    if (options.blnHelp) {
-        out << CliUsage();
-        return kExitConverted;
-    }
-    if (options.blnVersion) {
-        out << kProgram << " " << HALDRIM_VERSION_TEXT << "\nCopyright " << HALDRIM_COPYRIGHT << "\n";
-        return kExitConverted;
-    }
+    return true;
+}
 
-    if (options.blnCheck) return CheckRoms(options, out, err);
-
-    // As compressors do: binary is no terminal's text, and a terminal is no input.
-    if (options.strOutput == "-" && terminals.output) {
+// As compressors do: binary is no terminal's text, and a terminal is no input.
+bool RefuseTerminals(const CliOptions& options, const CliTerminals& terminals, std::ostream& err) {
+    if (options.output == "-" && terminals.output) {
         err << kProgram << ": the ROM is not written to a terminal: redirect standard output to a file or a pipe\n";
-        return kExitError;
+        return true;
     }
-    if (options.strInput == "-" && terminals.input) {
+    if (options.input == "-" && terminals.input) {
         err << kProgram << ": the input is not read from a terminal: redirect standard input from a file or a pipe\n";
-        return kExitError;
+        return true;
     }
+    return false;
+}
 
-    // Standard output carries the ROM or the log when asked; the display then goes to
-    // standard error.
-    const bool romToStdout = options.strOutput == "-";
-    const bool logToStdout = options.strLog == "-";
-    const bool fromStdin = options.strInput == "-";
-    UseBinaryStandardStreams(fromStdin, romToStdout || logToStdout);
-    std::ostream& display = romToStdout || logToStdout ? err : out;
-
-    ConversionState state;
-    state.strSystemName = kSystemName;
-    state.strRomExtension = kRomExtension;
-    state.strIsxFile = options.strInput;
-    state.strRomFile = options.strOutput.empty() ? DefaultRomPath(options.strInput) : options.strOutput;
-    CliView view(options.blnForce, HeaderFieldsFromOptions(options), options.blnQuiet ? nullptr : &display,
-                 &display == &out ? "output" : "error", &display == &out ? terminals.output : terminals.errors);
-
-    RunOutcome outcome;
-    RomReport report;
-    try {
-        RefuseClashingPaths(options, state);
-        RomOutput rom(state.strRomFile, options.lngPadTo);
-        std::unique_ptr<StagedFile> log;
-        std::unique_ptr<LogSpool> spool;
-        std::unique_ptr<LogSink> logSink = std::make_unique<NoLogSink>();
-        if (logToStdout) {
-            // Kept aside until the run has ended well enough to be written out.
-            spool = std::make_unique<LogSpool>();
-        } else if (!options.strLog.empty()) {
-            try {
-                log = std::make_unique<StagedFile>(options.strLog);
-            } catch (const ConversionError&) {
-                rom.Check();
-                throw;
-            }
-            logSink = std::make_unique<StagedLogSink>(*log);
+// The run with its outputs staged; only once the display and standard output's
+// share have gone out whole are the ROM and the log put in place, together: a
+// build must not find a fresh file after exit 2. Throws ConversionError.
+RunOutcome ConvertStaged(const CliOptions& options, ConversionState& state, CliView& view, std::ostream& out,
+                         RomReport& report) {
+    RefuseClashingPaths(options, state);
+    RomOutput rom(state.strRomFile, options.padTo);
+    std::unique_ptr<StagedFile> log;
+    std::unique_ptr<LogSpool> spool;
+    std::unique_ptr<LogSink> logSink = std::make_unique<NoLogSink>();
+    if (options.log == "-") {
+        // Kept aside until the run has ended well enough to be written out.
+        spool = std::make_unique<LogSpool>();
+    } else if (!options.log.empty()) {
+        try {
+            log = std::make_unique<StagedFile>(options.log);
+        } catch (const ConversionError&) {
+            rom.Check();
+            throw;
         }
-        std::unique_ptr<ByteSource> input;
-        if (fromStdin) input = OpenStandardInput();
-        RunOptions run;
-        run.isxSource = input.get();
-        // A ROM path that names the input is refused by the run only for a named input.
-        run.romSink = &rom;
-        run.log = spool ? static_cast<LogSink*>(spool.get()) : logSink.get();
-        run.fillByte = uint8_t(options.intFill);
-        outcome = RunConversion(state, view, run);
-        // Nothing is put in place before the display and standard output's share
-        // have gone out whole: a build must not find a fresh file after exit 2.
-        view.EndDisplay();
-        rom.WriteOut(out);
-        if (spool) {
-            spool->CopyTo([&out](const char* data, std::size_t size) { out.write(data, std::streamsize(size)); });
-            out.flush();
-            if (!out) throw ConversionError("cannot write the log to standard output");
-        }
-        PutInPlace(rom.File(), log.get());
-        report = rom.report;
-    } catch (const ConversionError& e) {
-        view.AbandonDisplay();
-        err << kProgram << ": " << e.what() << "\n";
-        return kExitError;
+        logSink = std::make_unique<StagedLogSink>(*log);
     }
+    std::unique_ptr<ByteSource> input;
+    if (options.input == "-") input = OpenStandardInput();
+    RunOptions run;
+    run.isxSource = input.get();
+    // A ROM path that names the input is refused by the run only for a named input.
+    run.romSink = &rom;
+    run.log = spool ? static_cast<LogSink*>(spool.get()) : logSink.get();
+    run.fillByte = uint8_t(options.fill);
+    RunOutcome outcome = RunConversion(state, view, run);
+    view.EndDisplay();
+    rom.WriteOut(out);
+    if (spool) {
+        spool->CopyTo([&out](const char* data, std::size_t size) { out.write(data, std::streamsize(size)); });
+        out.flush();
+        if (!out) throw ConversionError("cannot write the log to standard output");
+    }
+    PutInPlace(rom.File(), log.get());
+    report = rom.report;
+    return outcome;
+}
 
-    const bool elf = outcome.kind == InputKind::Elf;
-    // The run's verdict first; then what the options and the image deserve a word on.
-    if (!outcome.blnScanEndedWell) {
-        // An ELF's scan fails only for the file as a whole: no record to point at.
-        if (elf)
-            err << kProgram << ": \"" << state.strIsxFile << "\": " << outcome.problem.strLine << "\n";
+// The run's verdict first; then what the options and the image deserve a word on.
+int ReportVerdict(const CliOptions& options, const ConversionState& state, const RunOutcome& outcome,
+                  const RomReport& report, std::ostream& err) {
+    const InputKindInfo& kind = DescribeInput(outcome.kind);
+    if (!outcome.scanEndedWell) {
+        if (kind.problemAtOffset)
+            err << kProgram << ": \"" << state.strIsxFile << "\", " << kind.recordNoun << " at offset "
+                << Hex(outcome.problem.lngOffset) << ": " << outcome.problem.strLine << "\n";
         else
-            err << kProgram << ": \"" << state.strIsxFile << "\", record at offset " << Hex(outcome.problem.lngOffset)
-                << ": " << outcome.problem.strLine << "\n";
-        if (options.blnForce)
+            err << kProgram << ": \"" << state.strIsxFile << "\": " << outcome.problem.strLine << "\n";
+        if (options.force)
             err << kProgram << ": the scan of \"" << state.strIsxFile
                 << "\" did not end well; the ROM was written but may not be correct\n";
         else
@@ -407,13 +372,52 @@ int RunCliOn(const std::vector<std::string>& args, std::ostream& out, std::ostre
                 << "\" did not end well; the ROM was not written (--force writes it anyway)\n";
     }
     GivenHeaderOptions given;
-    if (options.blnTitleGiven) given.title = "--title";
-    if (options.blnMakerCodeGiven) given.makerCode = "--maker";
-    if (options.blnGameCodeGiven) given.gameCode = "--game-id";
-    if (options.blnRomVersionGiven) given.romVersion = "--rom-version";
+    if (options.titleGiven) given.title = "--title";
+    if (options.makerCodeGiven) given.makerCode = "--maker";
+    if (options.gameCodeGiven) given.gameCode = "--game-id";
+    if (options.romVersionGiven) given.romVersion = "--rom-version";
     PrintWarnings(RunWarnings(outcome, report, given), err);
-    if (!outcome.blnScanEndedWell) return kExitScanFailed;
-    return kExitConverted;
+    return outcome.scanEndedWell ? kExitConverted : kExitScanFailed;
+}
+
+int RunCliOn(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             const CliTerminals& terminals) {
+    CliOptions options;
+    if (!ParseForCli(args, err, options)) return kExitError;
+    if (options.help) {
+        out << CliUsage();
+        return kExitConverted;
+    }
+    if (options.version) {
+        out << kProgram << " " << HALDRIM_VERSION_TEXT << "\nCopyright " << HALDRIM_COPYRIGHT << "\n";
+        return kExitConverted;
+    }
+    if (options.check) return CheckRoms(options, out, err);
+    if (RefuseTerminals(options, terminals, err)) return kExitError;
+
+    // Standard output carries the ROM or the log when asked; the display then goes to
+    // standard error.
+    const bool toStdout = options.output == "-" || options.log == "-";
+    UseBinaryStandardStreams(options.input == "-", toStdout);
+    std::ostream& display = toStdout ? err : out;
+
+    ConversionState state;
+    state.strSystemName = kSystemName;
+    state.strRomExtension = kRomExtension;
+    state.strIsxFile = options.input;
+    state.strRomFile = options.output.empty() ? DefaultRomPath(options.input) : options.output;
+    CliView view(options.force, HeaderFieldsFromOptions(options), options.quiet ? nullptr : &display,
+                 &display == &out ? "output" : "error", &display == &out ? terminals.output : terminals.errors);
+    RunOutcome outcome;
+    RomReport report;
+    try {
+        outcome = ConvertStaged(options, state, view, out, report);
+    } catch (const ConversionError& e) {
+        view.AbandonDisplay();
+        err << kProgram << ": " << e.what() << "\n";
+        return kExitError;
+    }
+    return ReportVerdict(options, state, outcome, report, err);
 }
 
 }  // namespace

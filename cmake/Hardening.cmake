@@ -9,7 +9,7 @@ endif()
 
 option(HALDRIM_WERROR "Treat compiler warnings as errors" OFF)
 if(HALDRIM_WERROR)
-  add_compile_options(-Werror)
+  target_compile_options(haldrim_warnings INTERFACE -Werror)
 endif()
 
 option(HALDRIM_FUZZ "Build the libFuzzer target (clang only)" OFF)

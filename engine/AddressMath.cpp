@@ -27,11 +27,6 @@ int64_t DataTerm(uint32_t dataLow, uint32_t dataHigh, int64_t n) {
     return high - WindowOffset(dataLow, n);
 }
 
-std::string MiBText(int64_t bytes) {
-    if (bytes % 0x100000 == 0) return std::to_string(bytes / 0x100000) + " MiB";
-    return std::to_string(bytes) + " bytes";
-}
-
 }  // namespace
 
 int32_t CalculateRomSize(uint32_t windowFirst, uint32_t windowLast, uint32_t dataLow,
@@ -63,8 +58,8 @@ int32_t CalculateRomSize(uint32_t windowFirst, uint32_t windowLast, uint32_t dat
     }
     // A bigger image would not be a ROM: the hardware has no address for its upper half.
     if (size > n)
-        throw ConversionError("the data and the header do not fit in the " + MiBText(n) +
-                              " ROM window: they would need a ROM of " + MiBText(size));
+        throw ConversionError("the data and the header do not fit in the " + SizeText(uint64_t(n)) +
+                              " ROM window: they would need a ROM of " + SizeText(uint64_t(size)));
     return int32_t(size);
 }
 
@@ -83,19 +78,29 @@ int32_t CalculateElfRomSize(uint32_t windowFirst, uint32_t windowLast, int64_t e
     // fields take the top, and must not land on code.
     if (headerTerm == 0 && extent != size && extent > size - int64_t(kHeaderAreaSize)) size *= 2;
     if (size > n)
-        throw ConversionError("the data and the header do not fit in the " + MiBText(n) +
-                              " ROM window: they would need a ROM of " + MiBText(size));
+        throw ConversionError("the data and the header do not fit in the " + SizeText(uint64_t(n)) +
+                              " ROM window: they would need a ROM of " + SizeText(uint64_t(size)));
     return int32_t(size);
 }
 
-std::string FormatAddress(uint32_t value) {
+std::string HexText(uint64_t value, int minDigits) {
     static const char digits[] = "0123456789ABCDEF";
-    std::string text(8, '0');
-    for (int i = 7; i >= 0; --i) {
-        text[std::size_t(i)] = digits[value & 0xFu];
+    std::string text;
+    do {
+        text.insert(text.begin(), digits[value & 0xFu]);
         value >>= 4;
-    }
+    } while (value != 0);
+    if (text.size() < std::size_t(minDigits)) text.insert(0, std::size_t(minDigits) - text.size(), '0');
     return text;
+}
+
+std::string FormatAddress(uint32_t value) { return HexText(value, 8); }
+
+std::string SizeText(uint64_t size, SizeUnits units) {
+    const bool words = units == SizeUnits::Words;
+    if (size >= 0x100000 && size % 0x100000 == 0) return std::to_string(size / 0x100000) + (words ? " MiB" : "M");
+    if (size >= 0x400 && size % 0x400 == 0) return std::to_string(size / 0x400) + (words ? " KiB" : "K");
+    return std::to_string(size) + (words ? " bytes" : "");
 }
 
 std::string FormatRomSize(int32_t bytes) {

@@ -3,14 +3,12 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/RomLayout.h"
+
 // Modes: 0 equal, 1 less, 2 greater, 3 differ, 4 less or equal, 5 greater or equal;
 // any other mode reads as 0.
 bool CompareUnsigned(uint32_t x, uint32_t y, uint8_t mode);
 
-// The bytes at the top of every image that the header fields and the vectors take.
-inline constexpr uint32_t kHeaderAreaSize = 0x220;
-// The smallest image an ELF's own layout may ask for.
-inline constexpr uint32_t kSmallestElfRomSize = 0x400;
 
 // The ROM size in bytes from the window, the four bounds and the minimum.
 // Throws ConversionError for an empty window, or when the data and the header
@@ -28,7 +26,13 @@ int32_t CalculateRomSize(uint32_t windowFirst, uint32_t windowLast, uint32_t dat
 int32_t CalculateElfRomSize(uint32_t windowFirst, uint32_t windowLast, int64_t extent, uint32_t dataLow,
                             uint32_t dataHigh, uint32_t headerLow, uint32_t headerHigh);
 
+// Upper-case hex digits, at least minDigits of them: the one hex formatter.
+std::string HexText(uint64_t value, int minDigits);
 // 8 upper-case hex digits.
 std::string FormatAddress(uint32_t value);
+// A size in MiB or KiB where it is a whole number of them, else in bytes:
+// "512 KiB", or as options are typed, "512K".
+enum class SizeUnits { Words, Letters };
+std::string SizeText(uint64_t size, SizeUnits units = SizeUnits::Words);
 // "512KB", "2MB", "1000 Bytes": the run's size text.
 std::string FormatRomSize(int32_t bytes);

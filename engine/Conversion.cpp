@@ -27,23 +27,6 @@ private:
     LogSink& log_;
 };
 
-// The run's own texts name the kind of input it read.
-struct KindTexts {
-    const char* question;
-    const char* note;
-    const char* complete;
-};
-
-const KindTexts& TextsFor(InputKind kind) {
-    static const KindTexts isx = {"An error occurred during ISX file scan.\r\n\r\n"
-                                  "Do you wish to continue saving the ROM?",
-                                  logtext::kNote, "ISX file scan complete."};
-    static const KindTexts elf = {"An error occurred during ELF file scan.\r\n\r\n"
-                                  "Do you wish to continue saving the ROM?",
-                                  logtext::kElfNote, "ELF file scan complete."};
-    return kind == InputKind::Elf ? elf : isx;
-}
-
 // An ISX says nothing of the ROM it is meant for, so it gets at least the smallest
 // usual cart; an ELF's linker already laid its ROM out.
 int32_t RomSizeOf(InputKind kind, const ConversionState& state, int64_t windowExtent) {
@@ -60,42 +43,24 @@ int32_t RomSizeOf(InputKind kind, const ConversionState& state, int64_t windowEx
     }
 }
 
-}  // namespace
-
-RunOutcome RunConversion(ConversionState& state, ConversionView& view, const RunOptions& options) {
-    RunOutcome outcome;
-    view.LockInputs();
-
-    // Writing the ROM over the ISX would destroy the input before anything is known.
-    if (!options.isxSource && PathsNameOneFile(state.strIsxFile, state.strRomFile))
-        throw ConversionError("cannot create \"" + state.strRomFile + "\": it is the ISX file being converted");
-
-    StringLogSink memoryLog(state.strLog);
-    LogSink& log = options.log ? *options.log : static_cast<LogSink&>(memoryLog);
-    RunTexts texts(view, log);
-    RomImageBuilder image(options.fillByte);
+// Reads the input with the reader its content calls for; true when the scan ended well.
+bool Scan(ConversionState& state, ConversionView& view, const RunOptions& options, LogSink& log,
+          RomImageBuilder& image, RunOutcome& outcome, int64_t& windowExtent) {
     ScanOutputs outputs;
     outputs.log = &log;
     outputs.image = &image;
     outputs.problem = &outcome.problem;
     outputs.outside = &outcome.outside;
-    int64_t windowExtent = 0;
     outputs.windowExtent = &windowExtent;
+    return options.isxSource
+               ? ScanInputSource(state, state.strIsxFile, *options.isxSource, view, kHeaderPrefix, outputs,
+                                 &outcome.kind)
+               : ScanInputFile(state, state.strIsxFile, view, kHeaderPrefix, outputs, &outcome.kind);
+}
 
-    const bool scannedWell =
-        options.isxSource
-            ? ScanInputSource(state, state.strIsxFile, *options.isxSource, view, kHeaderPrefix, outputs, &outcome.kind)
-            : ScanInputFile(state, state.strIsxFile, view, kHeaderPrefix, outputs, &outcome.kind);
-    const KindTexts& kindTexts = TextsFor(outcome.kind);
-    outcome.blnScanEndedWell = scannedWell;
-    bool saveCancelled = false;
-    if (!scannedWell && !view.AskYesNo(kindTexts.question, "Save ROM?")) {
-        view.ShowInformation(logtext::kCancelled, "Operation Cancelled");
-        texts.Both(logtext::kCancelled);
-        saveCancelled = true;
-    }
-
-    // The report reaches the log line by line but the display in one update.
+// The bounds and the size: the log gets them line by line, the display in one update.
+int32_t ReportBounds(const ConversionState& state, ConversionView& view, RunTexts& texts, InputKind kind,
+                     int64_t windowExtent) {
     std::string report;
     auto reportLine = [&](const std::string& line) {
         texts.Log(line);
@@ -106,32 +71,67 @@ RunOutcome RunConversion(ConversionState& state, ConversionView& view, const Run
     reportLine(logtext::kHighestData + FormatAddress(uint32_t(state.lngDataHigh)));
     reportLine(logtext::kLowestHeader + FormatAddress(uint32_t(state.lngHeaderLow)));
     reportLine(logtext::kHighestHeader + FormatAddress(uint32_t(state.lngHeaderHigh)));
-    const int32_t romSize = RomSizeOf(outcome.kind, state, windowExtent);
-    outcome.romSize = romSize;
+    const int32_t romSize = RomSizeOf(kind, state, windowExtent);
     reportLine(logtext::kRomSize + FormatRomSize(romSize));
     reportLine(logtext::kGenerating + state.strRomFile);
     view.AppendDisplayText(report);
     view.PumpEvents();
+    return romSize;
+}
 
-    if (!saveCancelled) {
-        const std::vector<HeaderField> fields = view.GetHeaderFields();
-        const uint8_t* bytes = image.Finish(romSize, fields, &outcome.covers);
-        outcome.overlaps = image.Overlaps();
-        outcome.lngOverlapsLeftOut = image.OverlapsLeftOut();
-        if (options.romSink)
-            options.romSink->PutRomImage(state.strRomFile, bytes, std::size_t(romSize));
-        else
-            WriteFileReplacing(state.strRomFile, reinterpret_cast<const char*>(bytes), std::size_t(romSize));
-        outcome.blnRomWritten = true;
+// The header fields under the records, the image to its file or the caller's sink.
+void WriteImage(const ConversionState& state, ConversionView& view, const RunOptions& options,
+                RomImageBuilder& image, RunOutcome& outcome) {
+    const std::vector<HeaderField> fields = view.GetHeaderFields();
+    const uint8_t* bytes = image.Finish(outcome.romSize, fields, &outcome.covers);
+    outcome.overlaps = image.Overlaps();
+    outcome.overlapsLeftOut = image.OverlapsLeftOut();
+    if (options.romSink)
+        options.romSink->PutRomImage(state.strRomFile, bytes, std::size_t(outcome.romSize));
+    else
+        WriteFileReplacing(state.strRomFile, reinterpret_cast<const char*>(bytes), std::size_t(outcome.romSize));
+    outcome.romWritten = true;
+}
+
+}  // namespace
+
+RunOutcome RunConversion(ConversionState& state, ConversionView& view, const RunOptions& options) {
+    RunOutcome outcome;
+    view.LockInputs();
+
+    // Writing the ROM over the ISX would destroy the input before anything is known.
+    if (!options.isxSource && PathsNameOneFile(state.strIsxFile, state.strRomFile))
+        throw WouldReplaceInput(state.strRomFile);
+
+    StringLogSink memoryLog(state.strLog);
+    LogSink& log = options.log ? *options.log : static_cast<LogSink&>(memoryLog);
+    RunTexts texts(view, log);
+    RomImageBuilder image(options.fillByte);
+    int64_t windowExtent = 0;
+    const bool scannedWell = Scan(state, view, options, log, image, outcome, windowExtent);
+    const InputKindInfo& kind = DescribeInput(outcome.kind);
+    outcome.scanEndedWell = scannedWell;
+    bool saveCancelled = false;
+    if (!scannedWell && !view.AskYesNo(kind.question, "Save ROM?")) {
+        view.ShowInformation(logtext::kCancelled, "Operation Cancelled");
+        texts.Both(logtext::kCancelled);
+        saveCancelled = true;
     }
 
-    if (!scannedWell) texts.Both(kindTexts.note);
+    outcome.romSize = ReportBounds(state, view, texts, outcome.kind, windowExtent);
+    outcome.dataLow = uint32_t(state.lngDataLow);
+    outcome.dataHigh = uint32_t(state.lngDataHigh);
+    outcome.headerLow = uint32_t(state.lngHeaderLow);
+    outcome.headerHigh = uint32_t(state.lngHeaderHigh);
+    if (!saveCancelled) WriteImage(state, view, options, image, outcome);
+
+    if (!scannedWell) texts.Both(kind.failedNote);
     texts.Log(logtext::kComplete);
     texts.Display(logtext::kComplete);
     log.Flush();
     view.PumpEvents();
 
     view.UnlockInputs();
-    view.ShowInformation(kindTexts.complete, "Scan complete");
+    view.ShowInformation(kind.complete, "Scan complete");
     return outcome;
 }

@@ -9,11 +9,7 @@
 #include "engine/ConversionView.h"
 #include "engine/InputReader.h"
 #include "engine/RomImage.h"
-
-// The ROM address window and the smallest image.
-inline constexpr uint32_t kRomWindowFirst = 0x07000000;
-inline constexpr uint32_t kRomWindowLast = 0x07FFFFFF;
-inline constexpr uint32_t kMinimumRomSize = 0x80000;
+#include "engine/RomLayout.h"
 
 // Takes the finished image in place of the ROM file, so that a caller can hold it
 // back (the command line writes the ROM and its log together) or keep it in memory.
@@ -30,19 +26,24 @@ struct RunOptions {
     RomImageSink* romSink = nullptr;
     LogSink* log = nullptr;
     // The byte of the image that neither a header field nor a record writes.
-    uint8_t fillByte = 0xFF;
+    uint8_t fillByte = kDefaultFillByte;
 };
 
 // How a run ended, for front ends that report more than the view shows.
 struct RunOutcome {
-    bool blnScanEndedWell = false;
-    bool blnRomWritten = false;            // written, or handed to the sink
+    bool scanEndedWell = false;
+    bool romWritten = false;               // written, or handed to the sink
     InputKind kind = InputKind::Isx;       // the reader the input's content chose
     int32_t romSize = 0;                   // the size the run reported, once it did
+    // The address bounds the run reported, once it did.
+    uint32_t dataLow = 0;
+    uint32_t dataHigh = 0;
+    uint32_t headerLow = 0;
+    uint32_t headerHigh = 0;
     ScanProblem problem;                   // why the scan did not end well
     std::vector<HeaderFieldCover> covers;  // header fields that data records replaced
     std::vector<RecordOverlap> overlaps;   // records written over earlier ones' different bytes
-    std::size_t lngOverlapsLeftOut = 0;
+    std::size_t overlapsLeftOut = 0;
     OutsideRecords outside;                // records outside the ROM window and the header area
 };
 

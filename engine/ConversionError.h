@@ -17,3 +17,8 @@ public:
 private:
     std::string reason_;
 };
+
+// The one refusal of an output that would replace the input being converted.
+inline ConversionError WouldReplaceInput(const std::string& outputPath) {
+    return ConversionError("cannot create \"" + outputPath + "\": it is the ISX file being converted");
+}

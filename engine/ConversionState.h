@@ -25,8 +25,8 @@ struct ConversionState {
     int16_t intListCount = 0;
     int32_t lngEditorRight = 0;
     int32_t lngEditorBottom = 0;
-    int32_t lngCursorX = 2;
-    int32_t lngCursorY = 2;
+    int32_t cursorX = 2;
+    int32_t cursorY = 2;
 };
 
 // Fixed values of the target system.

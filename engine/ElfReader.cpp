@@ -5,6 +5,7 @@
 
 #include "engine/AddressMath.h"
 #include "engine/ConversionError.h"
+#include "engine/InputKinds.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ public:
         : out_(state, path, outputs), path_(path) {}
 
     void ShowWhatWasRead() { out_.ShowWhatWasRead(); }
-    void Begin(ConversionView& view) { out_.Begin(logtext::kScanningElf, view); }
+    void Begin(ConversionView& view) { out_.Begin(DescribeInput(InputKind::Elf).scanningLine, view); }
 
     bool Run(ByteSource& source, ConversionView& view, const std::string& headerPrefix) {
         source_ = &source;
@@ -94,7 +95,7 @@ private:
         if (h[5] != 1) Refuse("its ELF data encoding is " + std::to_string(h[5]) + ", not 1 (little-endian)");
         const uint16_t machine = Le16(h + 18);
         if (machine != kElfMachineV810 && machine != kElfMachineV800) {
-            std::string hex = FormatAddress(machine).substr(4);
+            std::string hex = HexText(machine, 4);
             Refuse("it is an ELF file for machine " + std::to_string(machine) + " (0x" + hex +
                    "), not for the V810 (0x9081 or 36)");
         }

@@ -1,43 +1,152 @@
 #include "engine/HeaderField.h"
 
 #include <cstdint>
+#include <cstdlib>
+
+#include "engine/AddressMath.h"
+#include "engine/RomLayout.h"
+#include "engine/TextCodec.h"
 
 namespace {
 
-std::string VersionItems() {
+const HeaderFieldInfo kFields[] = {
+    {HeaderFieldId::Title, "title", "game title", kTagTitle, 0, 20, true, "CONVERTED BY HALDRIM", 0, true},
+    {HeaderFieldId::Reserved, "reserved bytes", "reserved bytes", nullptr, 20, 5, false, "", 0, false},
+    {HeaderFieldId::MakerCode, "maker code", "maker code", kTagMakerCode, 25, 2, true, "VB", 0, false},
+    {HeaderFieldId::GameCode, "game code", "game code", kTagGameCode, 27, 4, true, "VISX", 0, false},
+    {HeaderFieldId::Version, "version byte", "ROM version byte", kTagVersion, 31, 1, false, "", 255, false},
+};
+
+std::string ListItems(int highest) {
     std::string items;
-    for (int i = 0; i <= 255; ++i) {
+    for (int i = 0; i <= highest; ++i) {
         if (i != 0) items += ',';
         items += std::to_string(i);
     }
     return items;
 }
 
+// A hidden byte of the editor: its tag names its own address.
+std::string ByteTag(const HeaderFieldInfo& field, uint32_t i) {
+    return "B:" + FormatAddress(kHeaderAddress + field.offset + i);
+}
+
+// The code point of a control character's UTF-8 (one or two bytes: C0, DEL, C1).
+uint32_t CodePointOf(const std::string& utf8) {
+    uint32_t point = static_cast<unsigned char>(utf8[0]);
+    if (utf8.size() == 2) point = ((point & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[1]) & 0x3Fu);
+    return point;
+}
+
 }  // namespace
+
+const std::vector<HeaderFieldInfo>& HeaderFieldTable() {
+    static const std::vector<HeaderFieldInfo> table(std::begin(kFields), std::end(kFields));
+    return table;
+}
+
+const HeaderFieldInfo& HeaderFieldOf(HeaderFieldId id) {
+    for (const HeaderFieldInfo& field : HeaderFieldTable())
+        if (field.id == id) return field;
+    return HeaderFieldTable().front();  // every id has its row
+}
+
+const HeaderFieldInfo* HeaderFieldTagged(const std::string& tag) {
+    for (const HeaderFieldInfo& field : HeaderFieldTable())
+        if (field.tag && tag == field.tag) return &field;
+    return nullptr;
+}
+
+std::string HeaderTextProblem(const HeaderFieldInfo& field, const std::string& shown, const std::string& stored) {
+    // A NUL would end the message early wherever it is read as a C string; the
+    // command line's arguments never hold one.
+    std::string quoted = std::string(field.fullName) + " \"";
+    for (char c : shown) quoted += c == '\0' ? std::string("\\x00") : std::string(1, c);
+    quoted += "\"";
+    // A control character would drive whatever shows the header.
+    const std::string control = FirstControlCharacter(shown);
+    if (!control.empty()) return quoted + " holds the control character U+" + HexText(CodePointOf(control), 4);
+    if (stored.size() > field.length)
+        return quoted + " is longer than " + std::to_string(field.length) + " bytes" +
+               (stored == shown ? "" : " in Shift-JIS (" + std::to_string(stored.size()) + ")");
+    return "";
+}
+
+std::string NoShiftJisFormProblem(const HeaderFieldInfo& field, const std::string& shown, const std::string& bad) {
+    return std::string(field.fullName) + " \"" + shown + "\" holds \"" + bad + "\", which has no Shift-JIS form";
+}
+
+std::string HeaderTextFromTyped(const HeaderFieldInfo& field, const std::string& typed, std::string& stored) {
+    stored = typed;
+    if (!field.shiftJis) return HeaderTextProblem(field, typed, stored);
+    if (!IsValidUtf8(typed)) return std::string(field.fullName) + " \"" + typed + "\" is not valid UTF-8";
+    if (!FirstControlCharacter(typed).empty()) return HeaderTextProblem(field, typed, typed);
+    std::string sjis;
+    std::string bad;
+    if (!EncodeShiftJis(typed, sjis, bad)) return NoShiftJisFormProblem(field, typed, bad);
+    stored = sjis;
+    return HeaderTextProblem(field, typed, sjis);
+}
+
+bool ParseSmallNumber(const std::string& text, long highest, int& value) {
+    int base = 10;
+    std::string digits = text;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        base = 16;
+        digits = digits.substr(2);
+    }
+    if (digits.empty() || digits.size() > 8) return false;
+    for (char c : digits) {
+        const bool ok = base == 10 ? (c >= '0' && c <= '9')
+                                   : ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'));
+        if (!ok) return false;
+    }
+    const long parsed = std::strtol(digits.c_str(), nullptr, base);
+    if (parsed < 0 || parsed > highest) return false;
+    value = int(parsed);
+    return true;
+}
+
+std::string HeaderByteFromTyped(const HeaderFieldInfo& field, const std::string& typed, int& value) {
+    if (ParseSmallNumber(typed, field.highest, value)) return "";
+    return std::string(field.fullName) + " \"" + typed + "\" is not a number from 0 to " + std::to_string(field.highest);
+}
+
+std::string FillByteFromTyped(const std::string& typed, int& value) {
+    if (ParseSmallNumber(typed, 0xFF, value)) return "";
+    return "fill byte \"" + typed + "\" is not a number from 0 to 255";
+}
 
 const std::vector<HeaderEditorStep>& HeaderEditorTable() {
     using K = EditorStepKind;
-    static const std::vector<HeaderEditorStep> table = {
-        {K::Label, "Title:", 0, "", true},
-        {K::TextField, "CONVERTED BY HALDRIM", 20, kTagTitle, true},
-        // Five bytes the header always holds as 0; hidden, but written like the rest.
-        {K::ListField, "0", 0, "B:FFFFFDF4", false},
-        {K::ListField, "0", 0, "B:FFFFFDF5", false},
-        {K::ListField, "0", 0, "B:FFFFFDF6", false},
-        {K::ListField, "0", 0, "B:FFFFFDF7", false},
-        {K::ListField, "0", 0, "B:FFFFFDF8", false},
-        {K::Label, "", 0, "", true},
-        {K::Label, "Manu ID:", 0, "", true},
-        {K::TextField, "VB", 2, kTagMakerCode, true},
-        {K::NewRow, "", 0, "", true},
-        {K::Label, "", 0, "", true},
-        {K::Label, "", 0, "", true},
-        {K::Label, "Game ID:", 0, "", true},
-        {K::TextField, "VISX", 4, kTagGameCode, true},
-        {K::Label, "", 0, "", true},
-        {K::Label, "ROM Version:  1.", 0, "", true},
-        {K::ListField, VersionItems(), 0, kTagVersion, true},
-    };
+    const HeaderFieldInfo& title = HeaderFieldOf(HeaderFieldId::Title);
+    const HeaderFieldInfo& reserved = HeaderFieldOf(HeaderFieldId::Reserved);
+    const HeaderFieldInfo& maker = HeaderFieldOf(HeaderFieldId::MakerCode);
+    const HeaderFieldInfo& game = HeaderFieldOf(HeaderFieldId::GameCode);
+    const HeaderFieldInfo& version = HeaderFieldOf(HeaderFieldId::Version);
+    static const std::vector<HeaderEditorStep> table = [&] {
+        std::vector<HeaderEditorStep> steps = {
+            {K::Label, "Title:", 0, "", true},
+            {K::TextField, title.defaultText, int16_t(title.length), title.tag, true},
+        };
+        // The reserved bytes the header always holds as 0; hidden, but written like the rest.
+        for (uint32_t i = 0; i < reserved.length; ++i) steps.push_back({K::ListField, "0", 0, ByteTag(reserved, i), false});
+        const std::vector<HeaderEditorStep> rest = {
+            {K::Label, "", 0, "", true},
+            {K::Label, "Manu ID:", 0, "", true},
+            {K::TextField, maker.defaultText, int16_t(maker.length), maker.tag, true},
+            {K::NewRow, "", 0, "", true},
+            {K::Label, "", 0, "", true},
+            {K::Label, "", 0, "", true},
+            {K::Label, "Game ID:", 0, "", true},
+            {K::TextField, game.defaultText, int16_t(game.length), game.tag, true},
+            {K::Label, "", 0, "", true},
+            {K::Label, "ROM Version:  1.", 0, "", true},
+            {K::ListField, ListItems(version.highest), 0, version.tag, true},
+        };
+        steps.insert(steps.end(), rest.begin(), rest.end());
+        return steps;
+    }();
     return table;
 }
 

@@ -26,11 +26,11 @@ bool ScanInputFile(ConversionState& state, const std::string& path, ConversionVi
         source = OpenFileSource(path);
     } catch (const ConversionError&) {
         if (kind) *kind = InputKind::Isx;
-        ScanRecorder(state, path, outputs).Begin(logtext::kScanning, view);
+        ScanRecorder(state, path, outputs).Begin(DescribeInput(InputKind::Isx).scanningLine, view);
         throw;
     } catch (const std::bad_alloc&) {
         if (kind) *kind = InputKind::Isx;
-        ScanRecorder(state, path, outputs).Begin(logtext::kScanning, view);
+        ScanRecorder(state, path, outputs).Begin(DescribeInput(InputKind::Isx).scanningLine, view);
         throw ConversionError("cannot convert \"" + path + "\": not enough memory");
     }
     return ScanInputSource(state, path, *source, view, headerPrefix, outputs, kind);

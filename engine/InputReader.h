@@ -7,9 +7,8 @@
 #include "engine/ByteSource.h"
 #include "engine/ConversionState.h"
 #include "engine/ConversionView.h"
+#include "engine/InputKinds.h"
 #include "engine/ScanRecorder.h"
-
-enum class InputKind { Isx, Elf };
 
 // Opens the file at path and scans it with its reader. A file that cannot be
 // opened or read leaves the ISX's first line, as before there was a choice, and

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/ConversionError.h"
+#include "engine/InputKinds.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ public:
         : out_(state, path, outputs), path_(path) {}
 
     void ShowWhatWasRead() { out_.ShowWhatWasRead(); }
-    void Begin(ConversionView& view) { out_.Begin(logtext::kScanning, view); }
+    void Begin(ConversionView& view) { out_.Begin(DescribeInput(InputKind::Isx).scanningLine, view); }
 
     // Events are let run once the file is open.
     bool Run(ByteSource& source, ConversionView& view, const std::string& headerPrefix) {
@@ -35,7 +36,8 @@ public:
             out_.Stop(logtext::kEmptyFile, recordStart_);
             result = false;
         }
-        for (; result;) {
+        Step step = Step::Next;
+        while (result && step == Step::Next) {
             // The length is asked again whenever the count reaches it, so a file that
             // grows is read on; one that shrinks shows as a record cut short.
             if (count_ >= length) {
@@ -44,30 +46,8 @@ public:
                 if (count_ >= length) break;
             }
             out_.MaybeShowProgress(count_, knownLength_);
-            recordStart_ = count_;
-            uint8_t type = 0;
-            if (source_->Read(&type, 1) != 1) break;
-            count_ += 1;
-            out_.NewLine();
-            if (type == 0x49) {
-                ScanFileHeader();
-            } else if (type == 0x11) {
-                ScanDataRecord(headerPrefix);
-            } else if (type == 0x13 || type == 0x14 || type == 0x20) {
-                out_.Append(type == 0x13 ? logtext::kRange : type == 0x14 ? logtext::kSymbol : logtext::kSource);
-                break;
-            } else {
-                out_.Stop(logtext::UnknownTypeLine(type), recordStart_);
-                result = false;
-                break;
-            }
-            if (cutShort_) {
-                // Missing bytes were read as 0x00; the ROM would silently lack them.
-                out_.NewLine();
-                out_.Stop(logtext::kCutShort, recordStart_);
-                result = false;
-                break;
-            }
+            step = ReadRecord(headerPrefix);
+            result = step != Step::Failed;
         }
         if (count_ >= CheckedLength()) {
             out_.NewLine();
@@ -78,6 +58,38 @@ public:
     }
 
 private:
+    // The record types an ISX holds.
+    static constexpr uint8_t kFileHeaderRecord = 0x49;
+    static constexpr uint8_t kDataRecord = 0x11;
+    static constexpr uint8_t kRangeRecord = 0x13;
+    static constexpr uint8_t kSymbolRecord = 0x14;
+    static constexpr uint8_t kSourceLineRecord = 0x20;
+
+    enum class Step { Next, End, Failed };
+
+    // One record, from its type byte on.
+    Step ReadRecord(const std::string& headerPrefix) {
+        recordStart_ = count_;
+        uint8_t type = 0;
+        if (source_->Read(&type, 1) != 1) return Step::End;
+        count_ += 1;
+        out_.NewLine();
+        switch (type) {
+            case kFileHeaderRecord: ScanFileHeader(); break;
+            case kDataRecord: ScanDataRecord(headerPrefix); break;
+            // The sections after the data end the scan.
+            case kRangeRecord: out_.Append(logtext::kRange); return Step::End;
+            case kSymbolRecord: out_.Append(logtext::kSymbol); return Step::End;
+            case kSourceLineRecord: out_.Append(logtext::kSource); return Step::End;
+            default: out_.Stop(logtext::UnknownTypeLine(type), recordStart_); return Step::Failed;
+        }
+        if (!cutShort_) return Step::Next;
+        // Missing bytes were read as 0x00; the ROM would silently lack them.
+        out_.NewLine();
+        out_.Stop(logtext::kCutShort, recordStart_);
+        return Step::Failed;
+    }
+
     int64_t CheckedLength() {
         const int64_t length = source_->Length();
         if (length > kMaxByteCount)

@@ -2,26 +2,28 @@
 
 #include <cctype>
 
+#include "engine/AddressMath.h"
+#include "engine/HeaderField.h"
 #include "engine/TextCodec.h"
 
 namespace {
 
-constexpr uint64_t kHeaderFromTop = 0x220;  // 0xFFFFFDE0 folds this far below the top
-constexpr uint64_t kVectorFromTop = 0x10;   // 0xFFFFFFF0
+constexpr uint64_t kHeaderFromTop = kHeaderAreaSize;
+constexpr uint64_t kVectorFromTop = (uint64_t(1) << 32) - kResetVectorAddress;
 
 // Placeholders that ROMs are known to carry: a project template's and Haldrim's own.
 struct Placeholder {
-    const char* field;
+    HeaderFieldId field;
     const char* value;
     const char* origin;
 };
 const Placeholder kPlaceholders[] = {
-    {"title", "change this title", "a project template's"},
-    {"maker code", "MF", "a project template's"},
-    {"game code", "GMID", "a project template's"},
-    {"title", "CONVERTED BY HALDRIM", "Haldrim's default"},
-    {"maker code", "VB", "Haldrim's default"},
-    {"game code", "VISX", "Haldrim's default"},
+    {HeaderFieldId::Title, "change this title", "a project template's"},
+    {HeaderFieldId::MakerCode, "MF", "a project template's"},
+    {HeaderFieldId::GameCode, "GMID", "a project template's"},
+    {HeaderFieldId::Title, "CONVERTED BY HALDRIM", "Haldrim's default"},
+    {HeaderFieldId::MakerCode, "VB", "Haldrim's default"},
+    {HeaderFieldId::GameCode, "VISX", "Haldrim's default"},
 };
 
 std::string Trimmed(const std::string& field) {
@@ -40,17 +42,11 @@ bool SameLetters(const std::string& a, const std::string& b) {
 
 // Code texts as they stand, with bytes outside printable ASCII as \xNN.
 std::string Printable(const std::string& bytes) {
-    static const char digits[] = "0123456789ABCDEF";
     std::string text;
     for (char ch : bytes) {
         const auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x20 && c < 0x7F) {
-            text += char(c);
-        } else {
-            text += "\\x";
-            text += digits[c >> 4];
-            text += digits[c & 15];
-        }
+        if (c >= 0x20 && c < 0x7F) text += char(c);
+        else text += "\\x" + HexText(c, 2);
     }
     return text;
 }
@@ -90,90 +86,117 @@ std::string ShownTitle(const std::string& title) {
     return shown;
 }
 
-std::string RomSizeText(uint64_t size) {
-    if (size >= 0x100000 && size % 0x100000 == 0) return std::to_string(size / 0x100000) + " MiB";
-    if (size >= 0x400 && size % 0x400 == 0) return std::to_string(size / 0x400) + " KiB";
-    return std::to_string(size) + " bytes";
-}
-
 std::string ShownCode(const std::string& code) { return Printable(code); }
 
 std::string HexBytes(const std::string& bytes) {
-    static const char digits[] = "0123456789ABCDEF";
     std::string text;
     for (char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
         if (!text.empty()) text += ' ';
-        text += digits[c >> 4];
-        text += digits[c & 15];
+        text += HexText(static_cast<unsigned char>(ch), 2);
     }
     return text;
 }
 
-RomReport CheckRomImage(const uint8_t* image, uint64_t imageSize, uint64_t romSize) {
-    RomReport report;
-    // A repeated image has the same top; only the size is the ROM's.
-    const uint64_t size = romSize > imageSize ? romSize : imageSize;
-    report.lngSize = size;
+namespace {
+
+void Warn(RomReport& report, const std::string& text) { report.findings.push_back({FindingLevel::Warning, text}); }
+
+// The size: an error where no ROM can have it, a warning where carts do not.
+void CheckSize(RomReport& report) {
+    const uint64_t size = report.size;
     auto error = [&](const std::string& text) { report.findings.push_back({FindingLevel::Error, text}); };
-    auto warn = [&](const std::string& text) { report.findings.push_back({FindingLevel::Warning, text}); };
-
-    const std::string sizeText = "its size, " + RomSizeText(size) + ",";
-    if (size < kSmallestRom) error(sizeText + " is below 1 KiB: no Virtual Boy ROM is that small");
-    else if (size > kLargestRom) error(sizeText + " is above 16 MiB: more than the ROM window holds");
-    else if ((size & (size - 1)) != 0) error(sizeText + " is not a power of two: emulators refuse it");
-    if (report.HasErrors()) return report;
+    const std::string sizeText = "its size, " + SizeText(size) + ",";
+    if (size < kSmallestRom)
+        error(sizeText + " is below " + SizeText(kSmallestRom) + ": no Virtual Boy ROM is that small");
+    else if (size > kLargestRom)
+        error(sizeText + " is above " + SizeText(kLargestRom) + ": more than the ROM window holds");
+    else if (!IsPowerOfTwo(size))
+        error(sizeText + " is not a power of two: emulators refuse it");
+    if (report.HasErrors()) return;
     if (size < kSmallestUsualRom)
-        warn(sizeText + " is under 512 KiB: smaller than carts and retail ROMs use; --pad-to 512K makes a cart-sized ROM");
-    if (size > kLargestUsualRom) warn(sizeText + " is above 2 MiB: larger than carts and retail ROMs use");
+        Warn(report, sizeText + " is under " + SizeText(kSmallestUsualRom) +
+                         ": smaller than carts and retail ROMs use; --pad-to " +
+                         SizeText(kSmallestUsualRom, SizeUnits::Letters) + " makes a cart-sized ROM");
+    if (size > kLargestUsualRom)
+        Warn(report, sizeText + " is above " + SizeText(kLargestUsualRom) + ": larger than carts and retail ROMs use");
+}
 
-    if (imageSize < kHeaderFromTop) return report;  // a repeated image too small to hold a header
+// The fields and the vector from the top of an image that holds them.
+void ReadHeader(RomReport& report, const uint8_t* image, uint64_t imageSize) {
     const uint8_t* header = image + (imageSize - kHeaderFromTop);
-    report.blnHeaderRead = true;
-    report.strTitle.assign(reinterpret_cast<const char*>(header), 20);
-    report.strReserved.assign(reinterpret_cast<const char*>(header + 20), 5);
-    report.strMakerCode.assign(reinterpret_cast<const char*>(header + 25), 2);
-    report.strGameCode.assign(reinterpret_cast<const char*>(header + 27), 4);
-    report.bytVersion = header[31];
-    report.strResetVector.assign(reinterpret_cast<const char*>(image + (imageSize - kVectorFromTop)), 16);
+    report.headerRead = true;
+    const auto fieldBytes = [header](HeaderFieldId id) {
+        const HeaderFieldInfo& field = HeaderFieldOf(id);
+        return std::string(reinterpret_cast<const char*>(header + field.offset), field.length);
+    };
+    report.title = fieldBytes(HeaderFieldId::Title);
+    report.reserved = fieldBytes(HeaderFieldId::Reserved);
+    report.makerCode = fieldBytes(HeaderFieldId::MakerCode);
+    report.gameCode = fieldBytes(HeaderFieldId::GameCode);
+    report.version = header[HeaderFieldOf(HeaderFieldId::Version).offset];
+    report.resetVector.assign(reinterpret_cast<const char*>(image + (imageSize - kVectorFromTop)), kResetVectorSize);
+}
 
+void CheckTitle(RomReport& report) {
     std::string decoded;
-    if (!DecodeShiftJis(report.strTitle, decoded)) {
-        warn("the title is not valid Shift-JIS");
+    if (!DecodeShiftJis(report.title, decoded)) {
+        Warn(report, "the title is not valid Shift-JIS");
     } else {
-        for (char ch : report.strTitle) {
-            const auto c = static_cast<unsigned char>(ch);
-            if (!IsLeadByte(c)) continue;
-            warn("the title holds two-byte characters, which some readers do not take (they take JIS X 0201 only)");
+        for (char ch : report.title) {
+            if (!IsLeadByte(static_cast<unsigned char>(ch))) continue;
+            Warn(report, "the title holds two-byte characters, which some readers do not take (they take JIS X 0201 only)");
             break;
         }
     }
-    const std::string padding = TitlePadding(report.strTitle);
-    if (padding == "NUL bytes" || padding == "both") warn("the title is padded with NUL bytes, not spaces");
-    if (report.strReserved != std::string(5, '\0'))
-        warn("the reserved bytes are not all zero (" + HexBytes(report.strReserved) + ")");
-    for (char c : report.strMakerCode) {
+    const std::string padding = TitlePadding(report.title);
+    if (padding == "NUL bytes" || padding == "both") Warn(report, "the title is padded with NUL bytes, not spaces");
+}
+
+void CheckCodes(RomReport& report) {
+    if (report.reserved != std::string(report.reserved.size(), '\0'))
+        Warn(report, "the reserved bytes are not all zero (" + HexBytes(report.reserved) + ")");
+    for (char c : report.makerCode) {
         if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) continue;
-        warn("the maker code \"" + Printable(report.strMakerCode) + "\" holds characters other than A-Z and 0-9");
+        Warn(report, "the maker code \"" + Printable(report.makerCode) + "\" holds characters other than A-Z and 0-9");
         break;
     }
-    for (char c : report.strGameCode) {
+    for (char c : report.gameCode) {
         if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '-') continue;
-        warn("the game code \"" + Printable(report.strGameCode) +
-             "\" holds characters other than A-Z, 0-9, space and '-'");
+        Warn(report, "the game code \"" + Printable(report.gameCode) +
+                         "\" holds characters other than A-Z, 0-9, space and '-'");
         break;
     }
     for (const Placeholder& p : kPlaceholders) {
-        const std::string& field = std::string(p.field) == "title" ? report.strTitle
-                                   : std::string(p.field) == "maker code" ? report.strMakerCode
-                                                                           : report.strGameCode;
+        const std::string& field = p.field == HeaderFieldId::Title       ? report.title
+                                   : p.field == HeaderFieldId::MakerCode ? report.makerCode
+                                                                         : report.gameCode;
         if (SameLetters(Trimmed(field), p.value))
-            warn(std::string("the ") + p.field + " \"" + Trimmed(field) + "\" is a placeholder (" + p.origin + ")");
+            Warn(report, std::string("the ") + HeaderFieldOf(p.field).name + " \"" + Trimmed(field) +
+                             "\" is a placeholder (" + p.origin + ")");
     }
-    if (report.strResetVector == std::string(16, '\xFF') || report.strResetVector == std::string(16, '\0'))
+}
+
+void CheckResetVector(RomReport& report) {
+    const std::string& vector = report.resetVector;
+    if (vector == std::string(kResetVectorSize, '\xFF') || vector == std::string(kResetVectorSize, '\0'))
         report.findings.push_back({FindingLevel::Warning,
-                                   "the reset vector at FFFFFFF0 is erased (all " +
-                                       std::string(report.strResetVector[0] ? "FF" : "00") + "): the ROM cannot boot",
+                                   "the reset vector at " + FormatAddress(kResetVectorAddress) + " is erased (all " +
+                                       std::string(vector[0] ? "FF" : "00") + "): the ROM cannot boot",
                                    true});
+}
+
+}  // namespace
+
+RomReport CheckRomImage(const uint8_t* image, uint64_t imageSize, uint64_t romSize) {
+    RomReport report;
+    // A repeated image has the same top; only the size is the ROM's.
+    report.size = romSize > imageSize ? romSize : imageSize;
+    CheckSize(report);
+    if (report.HasErrors()) return report;
+    if (imageSize < kHeaderFromTop) return report;  // a repeated image too small to hold a header
+    ReadHeader(report, image, imageSize);
+    CheckTitle(report);
+    CheckCodes(report);
+    CheckResetVector(report);
     return report;
 }

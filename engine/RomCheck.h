@@ -7,35 +7,30 @@
 #include <string>
 #include <vector>
 
+#include "engine/RomLayout.h"
+
 enum class FindingLevel { Error, Warning };
 
 struct RomFinding {
     FindingLevel level;
-    std::string strText;
+    std::string text;
     bool stopsBoot = false;  // the ROM cannot start at all, whatever else is right
 };
 
 struct RomReport {
-    uint64_t lngSize = 0;
-    bool blnHeaderRead = false;  // false when the size leaves no header to read
-    std::string strTitle;        // the 20 raw bytes
-    std::string strReserved;     // the 5 bytes between the title and the maker code
-    std::string strMakerCode;    // 2 bytes
-    std::string strGameCode;     // 4 bytes
-    uint8_t bytVersion = 0;
-    std::string strResetVector;  // the 16 bytes at 0xFFFFFFF0
+    uint64_t size = 0;
+    bool headerRead = false;  // false when the size leaves no header to read
+    std::string title;           // the 20 raw bytes
+    std::string reserved;     // the 5 bytes between the title and the maker code
+    std::string makerCode;    // 2 bytes
+    std::string gameCode;     // 4 bytes
+    uint8_t version = 0;
+    std::string resetVector;  // the 16 bytes at 0xFFFFFFF0
     std::vector<RomFinding> findings;
 
     bool HasErrors() const;
     bool HasWarnings() const;
 };
-
-// The smallest and largest ROM the hardware and emulators take, and what carts
-// and retail ROMs use.
-inline constexpr uint64_t kSmallestRom = 1024;
-inline constexpr uint64_t kLargestRom = 0x1000000;
-inline constexpr uint64_t kSmallestUsualRom = 0x80000;
-inline constexpr uint64_t kLargestUsualRom = 0x200000;
 
 // Checks the image of size bytes, or the ROM that repeats it up to romSize bytes;
 // header and vector are read at the top, where the addresses 0xFFFFFDE0 and
@@ -49,7 +44,5 @@ std::string TitlePadding(const std::string& title);
 std::string ShownTitle(const std::string& title);
 // A maker or game code as the terminal shows it: bytes outside printable ASCII as \xNN.
 std::string ShownCode(const std::string& code);
-// A size in MiB or KiB where it is a whole number of them, else in bytes.
-std::string RomSizeText(uint64_t size);
 // Bytes as two hex digits each, separated by blanks.
 std::string HexBytes(const std::string& bytes);

@@ -39,7 +39,7 @@ void AddImage(const RomReport& report, const RunOutcome& outcome, const std::str
               std::vector<RunWarning>& out) {
     for (const RomFinding& finding : report.findings) {
         const bool severe = finding.level == FindingLevel::Error || finding.stopsBoot;
-        out.push_back({severe ? WarningLevel::Severe : WarningLevel::Warning, finding.strText});
+        out.push_back({severe ? WarningLevel::Severe : WarningLevel::Warning, finding.text});
     }
     std::size_t shown = 0;
     for (const RecordOverlap& o : outcome.overlaps) {
@@ -55,7 +55,7 @@ void AddImage(const RomReport& report, const RunOutcome& outcome, const std::str
         text += " put there";
         out.push_back({WarningLevel::Warning, std::move(text)});
     }
-    const std::size_t overlaps = outcome.overlaps.size() + outcome.lngOverlapsLeftOut;
+    const std::size_t overlaps = outcome.overlaps.size() + outcome.overlapsLeftOut;
     if (overlaps > kMostShown)
         out.push_back({WarningLevel::Warning, "and " + std::to_string(overlaps - kMostShown) + " more such overlaps"});
     shown = 0;
@@ -65,7 +65,8 @@ void AddImage(const RomReport& report, const RunOutcome& outcome, const std::str
         text += FormatAddress(span.lngAddress);
         text += " (length ";
         text += FormatAddress(span.lngLength);
-        text += ") lies outside the ROM window 07000000-07FFFFFF and the header area; it is folded into the image";
+        text += ") lies outside the ROM window " + FormatAddress(kRomWindowFirst) + "-" + FormatAddress(kRomWindowLast) +
+                " and the header area; it is folded into the image";
         out.push_back({WarningLevel::Warning, std::move(text)});
     }
     const std::size_t outside = outcome.outside.listed.size() + outcome.outside.lngMore;
@@ -78,10 +79,10 @@ void AddImage(const RomReport& report, const RunOutcome& outcome, const std::str
 
 std::vector<RunWarning> RunWarnings(const RunOutcome& outcome, const RomReport& report,
                                     const GivenHeaderOptions& given) {
-    const std::string record = outcome.kind == InputKind::Elf ? "segment" : "record";
+    const std::string record = DescribeInput(outcome.kind).recordNoun;
     std::vector<RunWarning> warnings;
     AddReplacedOptions(given, outcome.covers, record, warnings);
-    if (outcome.blnRomWritten) AddImage(report, outcome, record, warnings);
+    if (outcome.romWritten) AddImage(report, outcome, record, warnings);
     return warnings;
 }
 

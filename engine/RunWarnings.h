@@ -15,7 +15,7 @@ enum class WarningLevel { Severe, Warning };
 
 struct RunWarning {
     WarningLevel level;
-    std::string strText;
+    std::string text;
 };
 
 // The header options a user gave, each named as that face names it ("--title").

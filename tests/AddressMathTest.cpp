@@ -4,20 +4,25 @@
 #include "engine/Conversion.h"
 #include "engine/ConversionError.h"
 
-TEST(CompareUnsigned, ReadsWordsAsUnsignedInEveryMode) {
-    struct Case { uint32_t x, y; uint8_t mode; bool expected; };
-    const Case cases[] = {
-        {0x80000000, 0x7FFFFFFF, 2, true},  {0xFFFFFFFF, 0, 1, false},
-        {5, 5, 9, true},                    {5, 5, 3, false},
-        {0, 0xFFFFFFFF, 4, true},           {0xFFFFFFFF, 0xFFFFFFFF, 5, true},
-        {4, 5, 0, false},                   {4, 5, 1, true},
-        {0x7FFFFFFF, 0x80000000, 2, false}, {4, 5, 3, true},
-        {6, 5, 4, false},                   {4, 5, 5, false},
-        {7, 7, 255, true},                  {7, 8, 6, false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(CompareUnsigned(c.x, c.y, c.mode), c.expected)
-            << std::hex << c.x << " " << c.y << " mode " << std::dec << int(c.mode);
+// The scan keeps its bounds with it: words compare as unsigned, so addresses
+// from 0x80000000 up (the header area) lie above the ROM window, never below 0.
+TEST(CompareUnsigned, EachModeIsItsUnsignedComparison) {
+    const uint32_t words[] = {0, 1, 0x07000000, 0x7FFFFFFF, 0x80000000, 0xFFFFFDE0, 0xFFFFFFFF};
+    for (uint32_t x : words) {
+        for (uint32_t y : words) {
+            SCOPED_TRACE(testing::Message() << std::hex << x << " " << y);
+            EXPECT_EQ(CompareUnsigned(x, y, 0), x == y);
+            EXPECT_EQ(CompareUnsigned(x, y, 1), x < y);
+            EXPECT_EQ(CompareUnsigned(x, y, 2), x > y);
+            EXPECT_EQ(CompareUnsigned(x, y, 3), x != y);
+            EXPECT_EQ(CompareUnsigned(x, y, 4), x <= y);
+            EXPECT_EQ(CompareUnsigned(x, y, 5), x >= y);
+            // A mode the scan never passes reads as equality.
+            EXPECT_EQ(CompareUnsigned(x, y, 6), x == y);
+            EXPECT_EQ(CompareUnsigned(x, y, 255), x == y);
+        }
+    }
+    EXPECT_TRUE(CompareUnsigned(0xFFFFFDE0, 0x07FFFFFF, 2));
 }
 
 // Bounds as the scan leaves them, with the run's window and minimum.

@@ -1,7 +1,7 @@
 // Input from outside at and past its bounds: option values, paths with spaces and
 // bytes beyond ASCII, names longer than the system allows (through the real
-// haldrim-cli), and log lines the writer must not trust. The ISX bytes themselves
-// are the fuzz target's.
+// haldrim-cli), and log lines the log replay (the old design, kept as a test
+// reference) must not trust. The ISX bytes themselves are the fuzz target's.
 #include <sys/stat.h>
 
 #include "tests/support/CliProcess.h"
@@ -114,8 +114,9 @@ TEST(Bounds, NamesLongerThanTheSystemAllowsFailWithTheirReason) {
     }
 }
 
-// The writer reads counts from the log; one that claims more bytes than its line
-// holds is refused, also where twice the count passes 32 bits (the Windows build).
+// The log replay reads counts from the log (the image no longer comes from the log:
+// the records are placed as they are read); one that claims more bytes than its line
+// holds is refused, also where twice the count passes 32 bits (a 32-bit build).
 TEST(Bounds, ALogLineClaimingMoreBytesThanItHoldsIsRefused) {
     for (const char* count : {"00000002", "40000000", "7FFFFFFF", "FFFFFFFF"}) {
         const std::string log = std::string("Scanning ISX File: x\r\nBIN: ADDR:07000000 BYTS:") + count +

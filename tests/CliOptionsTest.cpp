@@ -14,31 +14,31 @@ TEST(CliOptions, ArgumentListsFillTheRecordOrGiveTheirError) {
     };
     const std::vector<Case> cases = {
         {{"g.isx"}, "", [](const CliOptions& o) {
-             return o.strInput == "g.isx" && o.strOutput.empty() && o.strLog.empty() &&
-                    o.strTitle == "CONVERTED BY HALDRIM" && o.strMakerCode == "VB" && o.strGameCode == "VISX" &&
-                    o.intRomVersion == 0 && !o.blnTitleGiven && !o.blnForce && !o.blnQuiet;
+             return o.input == "g.isx" && o.output.empty() && o.log.empty() &&
+                    o.title == "CONVERTED BY HALDRIM" && o.makerCode == "VB" && o.gameCode == "VISX" &&
+                    o.romVersion == 0 && !o.titleGiven && !o.force && !o.quiet;
          }},
         {{"-o", "a.VB", "--log=a.LOG", "g.isx"}, "",
-         [](const CliOptions& o) { return o.strOutput == "a.VB" && o.strLog == "a.LOG"; }},
+         [](const CliOptions& o) { return o.output == "a.VB" && o.log == "a.LOG"; }},
         {{"-oa.VB", "-fq", "g.isx"}, "",
-         [](const CliOptions& o) { return o.strOutput == "a.VB" && o.blnForce && o.blnQuiet; }},
+         [](const CliOptions& o) { return o.output == "a.VB" && o.force && o.quiet; }},
         {{"-qfo", "a.VB", "g.isx"}, "",
-         [](const CliOptions& o) { return o.strOutput == "a.VB" && o.blnForce && o.blnQuiet; }},
+         [](const CliOptions& o) { return o.output == "a.VB" && o.force && o.quiet; }},
         {{"--title", "MY GAME", "-m", "AB", "--game-id=WXYZ", "-n", "0x1f", "g.isx"}, "",
          [](const CliOptions& o) {
-             return o.strTitle == "MY GAME" && o.strMakerCode == "AB" && o.strGameCode == "WXYZ" &&
-                    o.intRomVersion == 31 && o.blnTitleGiven && o.blnMakerCodeGiven && o.blnGameCodeGiven &&
-                    o.blnRomVersionGiven;
+             return o.title == "MY GAME" && o.makerCode == "AB" && o.gameCode == "WXYZ" &&
+                    o.romVersion == 31 && o.titleGiven && o.makerCodeGiven && o.gameCodeGiven &&
+                    o.romVersionGiven;
          }},
-        {{"-t", "", "g.isx"}, "", [](const CliOptions& o) { return o.strTitle.empty() && o.blnTitleGiven; }},
-        {{"--", "-g.isx"}, "", [](const CliOptions& o) { return o.strInput == "-g.isx"; }},
-        {{"-o", "a.VB", "-"}, "", [](const CliOptions& o) { return o.strInput == "-"; }},
+        {{"-t", "", "g.isx"}, "", [](const CliOptions& o) { return o.title.empty() && o.titleGiven; }},
+        {{"--", "-g.isx"}, "", [](const CliOptions& o) { return o.input == "-g.isx"; }},
+        {{"-o", "a.VB", "-"}, "", [](const CliOptions& o) { return o.input == "-"; }},
         {{"-"}, "reading standard input needs -o FILE (or -o - for standard output)", nullptr},
         {{"-o", "-", "-l", "-", "g.isx"}, "-o - and -l - would both write to standard output", nullptr},
         {{"-o", "-", "-l", "g.LOG", "-"}, "",
-         [](const CliOptions& o) { return o.strOutput == "-" && o.strLog == "g.LOG" && o.strInput == "-"; }},
+         [](const CliOptions& o) { return o.output == "-" && o.log == "g.LOG" && o.input == "-"; }},
         {{"--check", "a.VB", "b.VB"}, "",
-         [](const CliOptions& o) { return o.blnCheck && o.checkFiles == std::vector<std::string>{"a.VB", "b.VB"}; }},
+         [](const CliOptions& o) { return o.check && o.checkFiles == std::vector<std::string>{"a.VB", "b.VB"}; }},
         {{"--check"}, "--check needs a ROM file", nullptr},
         {{"--check", "-o", "x.VB", "a.VB"}, "--check takes ROM files and -q, not -o", nullptr},
         // Every conversion option alike, as spelt.
@@ -49,11 +49,11 @@ TEST(CliOptions, ArgumentListsFillTheRecordOrGiveTheirError) {
         {{"--check", "-F", "0", "a.VB"}, "--check takes ROM files and -q, not -F", nullptr},
         {{"--check", "-n1", "a.VB"}, "--check takes ROM files and -q, not -n", nullptr},
         {{"--check", "--log", "x", "a.VB"}, "--check takes ROM files and -q, not --log", nullptr},
-        {{"--check", "-q", "a.VB"}, "", [](const CliOptions& o) { return o.blnCheck && o.blnQuiet; }},
-        {{"--help"}, "", [](const CliOptions& o) { return o.blnHelp; }},
-        {{"g.isx"}, "", [](const CliOptions& o) { return o.intFill == 0xFF; }},
-        {{"--fill", "0x00", "g.isx"}, "", [](const CliOptions& o) { return o.intFill == 0; }},
-        {{"-F255", "--fill=0x5a", "g.isx"}, "", [](const CliOptions& o) { return o.intFill == 0x5A; }},
+        {{"--check", "-q", "a.VB"}, "", [](const CliOptions& o) { return o.check && o.quiet; }},
+        {{"--help"}, "", [](const CliOptions& o) { return o.help; }},
+        {{"g.isx"}, "", [](const CliOptions& o) { return o.fill == 0xFF; }},
+        {{"--fill", "0x00", "g.isx"}, "", [](const CliOptions& o) { return o.fill == 0; }},
+        {{"-F255", "--fill=0x5a", "g.isx"}, "", [](const CliOptions& o) { return o.fill == 0x5A; }},
         {{"--fill", "256", "g.isx"}, "fill byte \"256\" is not a number from 0 to 255", nullptr},
         {{"-F", "-1", "g.isx"}, "fill byte \"-1\" is not a number from 0 to 255", nullptr},
         {{"--fill=0x100", "g.isx"}, "fill byte \"0x100\" is not a number from 0 to 255", nullptr},
@@ -89,8 +89,8 @@ TEST(CliOptions, ArgumentListsFillTheRecordOrGiveTheirError) {
         std::string what;
         for (const std::string& a : c.args) what += "[" + a + "]";
         const CliParseResult r = ParseCliOptions(c.args);
-        EXPECT_EQ(r.blnOk, c.error.empty()) << what;
-        EXPECT_EQ(r.strError, c.error) << what;
+        EXPECT_EQ(r.ok, c.error.empty()) << what;
+        EXPECT_EQ(r.error, c.error) << what;
         if (c.check) {
             EXPECT_TRUE(c.check(r.options)) << what;
         }
@@ -127,8 +127,8 @@ TEST(CliOptions, TheHelpIsMadeFromTheTable) {
               "or another run writing the ROM; nothing was then written.\n"
               "With --check: 0 no finding; 1 warnings; 2 an error (the worst of all files).\n");
     for (const CliOptionRow& row : CliOptionTable())
-        if (row.strHeaderTag) {
-            EXPECT_NE(FindEditorStep(row.strHeaderTag), nullptr) << row.strLong;
+        if (row.headerTag) {
+            EXPECT_NE(FindEditorStep(row.headerTag), nullptr) << row.longName;
         }
 }
 
@@ -143,14 +143,14 @@ TEST(CliOptions, PadToTakesTheSpellingsUsersType) {
     };
     for (const auto& t : taken) {
         const CliParseResult r = ParseCliOptions({"--pad-to", t.first, "g.isx"});
-        EXPECT_TRUE(r.blnOk) << t.first << ": " << r.strError;
-        EXPECT_EQ(r.options.lngPadTo, t.second) << t.first;
+        EXPECT_TRUE(r.ok) << t.first << ": " << r.error;
+        EXPECT_EQ(r.options.padTo, t.second) << t.first;
     }
     for (const char* refused : {"3M", "32M", "512", "0K", "1G", "2 M", "-2M", "0x", "0x200000K", "2MBB", "",
                                 "99999999999999999999", "0x2000001", "M"}) {
         const CliParseResult r = ParseCliOptions({"-p", refused, "g.isx"});
-        EXPECT_FALSE(r.blnOk) << refused;
-        EXPECT_EQ(r.strError, std::string("pad size \"") + refused +
+        EXPECT_FALSE(r.ok) << refused;
+        EXPECT_EQ(r.error, std::string("pad size \"") + refused +
                                   "\" is not a power of two from 1K to 16M (write it as 512K, 512KiB, 2M, 2MB, 2MiB, "
                                   "2097152 or 0x200000)")
             << refused;

@@ -128,8 +128,8 @@ TEST(RunConversion, EmptyIsxFailsTheScanAndReportsStartBounds) {
     WriteBytes(f.state.strRomFile, "earlier ROM");
     f.view.answers = {false};
     const RunOutcome outcome = RunConversion(f.state, f.view);
-    EXPECT_FALSE(outcome.blnScanEndedWell);
-    EXPECT_FALSE(outcome.blnRomWritten);
+    EXPECT_FALSE(outcome.scanEndedWell);
+    EXPECT_FALSE(outcome.romWritten);
     EXPECT_EQ(outcome.problem.lngOffset, 0);
     EXPECT_EQ(outcome.problem.strLine, "ERR: The file is empty. ISX file scan terminated.");
     std::vector<std::string> log = Lines(f.state.strLog);

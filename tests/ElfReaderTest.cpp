@@ -242,7 +242,7 @@ TEST(ElfReader, ARunFromTheFilePathConvertsTheProgramByItsLoadAddresses) {
         RunOptions options;
         options.fillByte = fill;
         const RunOutcome outcome = RunConversion(state, view, options);
-        EXPECT_TRUE(outcome.blnScanEndedWell);
+        EXPECT_TRUE(outcome.scanEndedWell);
         EXPECT_EQ(outcome.kind, InputKind::Elf);
         // The header and vectors segment replaces every header field.
         EXPECT_EQ(outcome.covers.size(), DefaultHeaderFields().size());
@@ -272,7 +272,7 @@ TEST(ElfReader, AFailedScanIsToldAsAnElfsInTheQuestionAndTheNote) {
     ScriptedView view;
     view.answers = {true};
     const RunOutcome outcome = RunConversion(state, view);
-    EXPECT_FALSE(outcome.blnScanEndedWell);
+    EXPECT_FALSE(outcome.scanEndedWell);
     EXPECT_EQ(outcome.problem.strLine, kNothing);
     EXPECT_EQ(outcome.problem.lngOffset, 52);
     EXPECT_NE(std::find(view.calls.begin(), view.calls.end(),

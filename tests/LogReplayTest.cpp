@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "engine/ConversionError.h"
-#include "engine/FileStore.h"
 #include "tests/support/LogReplay.h"
 
 namespace {
@@ -182,42 +181,4 @@ TEST(LogReplay, ADataLineEndsAtItsFirstCrWhereverItsDigitsEnd) {
     EXPECT_EQ(Slice(image, 0, 3), (std::vector<uint8_t>{0x12, 0x34, 0xFF}));
     EXPECT_THROW(ReplayLogIntoImage(0x80000, {}, "Scanning ISX File: x\r\nBIN: ADDR:07000000 BYTS:00000002 DATA:12"),
                  ConversionError);
-}
-
-// Writing an image: the whole file is replaced, or on failure kept.
-TEST(WriteFileReplacing, ReplacesAnEarlierLongerFileWhole) {
-    TempDir dir;
-    WriteBytes(dir / "rom.vb", std::string(0x100000, 'x'));
-    const std::vector<uint8_t> image =
-        ReplayLogIntoImage(0x80000, DefaultHeaderFields(), Log({"BIN: ADDR:07000000 BYTS:00000001 DATA:7E"}));
-    WriteFileReplacing(dir / "rom.vb", reinterpret_cast<const char*>(image.data()), image.size());
-    std::string rom = ReadBytes(dir / "rom.vb");
-    ASSERT_EQ(rom.size(), 0x80000u);
-    EXPECT_EQ(uint8_t(rom[0]), 0x7E);
-    EXPECT_EQ(rom.substr(0x7FDE0, 20), "CONVERTED BY HALDRIM");
-}
-
-TEST(WriteFileReplacing, AFailureKeepsTheEarlierFileAndLeavesNoTemporaryFile) {
-    TempDir dir;
-    WriteBytes(dir / "keep.vb", "earlier");
-    std::system(("chmod a-w '" + dir.Path() + "/keep.vb'").c_str());
-    struct Case { std::string path; const char* reason; };
-    const Case cases[] = {
-        {dir / "keep.vb", "read-only"},
-        {dir / "no-such-folder/rom.vb", "No such file or directory"},
-        {dir.Path(), "it is a folder"},
-        {"", "no file name given"},
-    };
-    for (const Case& c : cases) {
-        try {
-            const std::vector<uint8_t> image = ReplayLogIntoImage(0x80000, {}, Log({}));
-            WriteFileReplacing(c.path, reinterpret_cast<const char*>(image.data()), image.size());
-            ADD_FAILURE() << c.path << ": no error";
-        } catch (const ConversionError& e) {
-            EXPECT_NE(std::string(e.what()).find("cannot create \"" + c.path + "\""), std::string::npos) << e.what();
-            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
-        }
-    }
-    EXPECT_EQ(ReadBytes(dir / "keep.vb"), "earlier");
-    EXPECT_EQ(std::system(("test $(ls -A '" + dir.Path() + "' | wc -l) -eq 1").c_str()), 0);
 }

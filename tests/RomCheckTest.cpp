@@ -27,7 +27,7 @@ void Put(std::vector<uint8_t>& rom, std::size_t fromHeader, const std::string& b
 std::vector<std::string> Texts(const RomReport& r, FindingLevel level) {
     std::vector<std::string> texts;
     for (const RomFinding& f : r.findings)
-        if (f.level == level) texts.push_back(f.strText);
+        if (f.level == level) texts.push_back(f.text);
     return texts;
 }
 
@@ -35,13 +35,13 @@ TEST(RomCheck, ACleanRomHasNoFindingsAndItsFieldsAreRead) {
     const std::vector<uint8_t> rom = GoodRom();
     const RomReport r = CheckRomImage(rom.data(), rom.size());
     EXPECT_TRUE(r.findings.empty());
-    EXPECT_EQ(r.strTitle, "SPACE GAME          ");
-    EXPECT_EQ(r.strMakerCode, "AB");
-    EXPECT_EQ(r.strGameCode, "SG01");
-    EXPECT_EQ(r.bytVersion, 2);
-    EXPECT_EQ(r.strResetVector, std::string(kBootVector.begin(), kBootVector.end()));
-    EXPECT_EQ(ShownTitle(r.strTitle), "SPACE GAME");
-    EXPECT_EQ(TitlePadding(r.strTitle), "spaces");
+    EXPECT_EQ(r.title, "SPACE GAME          ");
+    EXPECT_EQ(r.makerCode, "AB");
+    EXPECT_EQ(r.gameCode, "SG01");
+    EXPECT_EQ(r.version, 2);
+    EXPECT_EQ(r.resetVector, std::string(kBootVector.begin(), kBootVector.end()));
+    EXPECT_EQ(ShownTitle(r.title), "SPACE GAME");
+    EXPECT_EQ(TitlePadding(r.title), "spaces");
 }
 
 // One header change each, and the one warning it must give.
@@ -103,9 +103,9 @@ TEST(RomCheck, SizesOutsideWhatTheHardwareTakesAreErrorsAndUnusualOnesWarnings) 
         const RomReport r = CheckRomImage(rom.data(), rom.size());
         ASSERT_EQ(r.findings.size(), 1u);
         EXPECT_EQ(r.findings[0].level, c.level);
-        EXPECT_EQ(r.findings[0].strText, c.text);
+        EXPECT_EQ(r.findings[0].text, c.text);
         // A size the hardware cannot take leaves no header to read.
-        EXPECT_EQ(r.blnHeaderRead, c.level == FindingLevel::Warning);
+        EXPECT_EQ(r.headerRead, c.level == FindingLevel::Warning);
     }
     for (std::size_t size : {std::size_t(0x80000), std::size_t(0x100000), std::size_t(0x200000)}) {
         const std::vector<uint8_t> rom = GoodRom(size);

@@ -25,10 +25,10 @@ struct PageRun {
     WebRunResult result;
 
     explicit PageRun(std::string bytes, std::string name = "game.isx") : input(std::move(bytes)) {
-        request.strInputName = std::move(name);
-        request.strTitle = "MY GAME";
-        request.strMakerCode = "HB";
-        request.strGameCode = "MYGM";
+        request.inputName = std::move(name);
+        request.title = "MY GAME";
+        request.makerCode = "HB";
+        request.gameCode = "MYGM";
     }
     const WebRunResult& Go() {
         request.input = reinterpret_cast<const uint8_t*>(input.data());
@@ -45,12 +45,12 @@ std::string BadIsx() { return IsxBuilder().Data(0x07000000, {0xA5, 0x5A}).Byte(0
 
 TEST(WebRun, AGoodScanHandsOverTheRomTheLogAndTheReport) {
     PageRun run(IsxBuilder().Data(0x07000000, {0xA5, 0x5A}).Text());
-    run.request.intRomVersion = 7;
+    run.request.romVersion = 7;
     const WebRunResult& r = run.Go();
-    ASSERT_FALSE(r.blnFailed) << r.strError;
-    EXPECT_TRUE(r.blnScanEndedWell);
+    ASSERT_FALSE(r.failed) << r.error;
+    EXPECT_TRUE(r.scanEndedWell);
     EXPECT_EQ(r.kind, InputKind::Isx);
-    EXPECT_FALSE(r.blnAsked);
+    EXPECT_FALSE(r.asked);
     EXPECT_EQ(run.sink.calls, 1);
     EXPECT_EQ(run.sink.path, "game.VB");
     ASSERT_EQ(run.sink.rom.size(), 0x80000u);
@@ -58,51 +58,58 @@ TEST(WebRun, AGoodScanHandsOverTheRomTheLogAndTheReport) {
     EXPECT_EQ(run.sink.rom.substr(0x7FDE0, 20), "MY GAME             ");
     EXPECT_EQ(run.sink.rom.substr(0x7FDF9, 6), "HBMYGM");
     EXPECT_EQ(uint8_t(run.sink.rom[0x7FDFF]), 7);
-    EXPECT_EQ(r.strRomName, "game.VB");
-    EXPECT_EQ(r.strLogName, "game.LOG");
+    EXPECT_EQ(r.romName, "game.VB");
+    EXPECT_EQ(r.logName, "game.LOG");
     EXPECT_EQ(Lines(run.logText).front(), "Scanning ISX File: game.isx");
     EXPECT_EQ(Lines(run.logText).back(), "Complete.");
-    EXPECT_EQ(Lines(r.strDisplay).back(), "Complete.");
-    ASSERT_TRUE(r.blnReported);
-    EXPECT_EQ(r.lngDataLow, 0x07000000u);
-    EXPECT_EQ(r.lngDataHigh, 0x07000002u);
-    EXPECT_EQ(r.lngRomSize, 0x80000);
+    EXPECT_EQ(Lines(r.display).back(), "Complete.");
+    ASSERT_TRUE(r.reported);
+    EXPECT_EQ(r.dataLow, 0x07000000u);
+    EXPECT_EQ(r.dataHigh, 0x07000002u);
+    EXPECT_EQ(r.romSize, 0x80000);
     ASSERT_EQ(r.messages.size(), 1u);
-    EXPECT_EQ(r.messages[0].strTitle, "Scan complete");
+    EXPECT_EQ(r.messages[0].title, "Scan complete");
 }
 
 // The page answers No first and asks the user only when the run asked.
 TEST(WebRun, AFailedScanReportsTheEnginesQuestionAndEachAnswersResult) {
     PageRun no(BadIsx());
     const WebRunResult& r = no.Go();
-    ASSERT_FALSE(r.blnFailed) << r.strError;
-    EXPECT_FALSE(r.blnScanEndedWell);
-    ASSERT_TRUE(r.blnAsked);
-    EXPECT_EQ(r.question.strTitle, "Save ROM?");
-    EXPECT_EQ(r.question.strText, "An error occurred during ISX file scan.\r\n\r\nDo you wish to continue saving the ROM?");
+    ASSERT_FALSE(r.failed) << r.error;
+    EXPECT_FALSE(r.scanEndedWell);
+    ASSERT_TRUE(r.asked);
+    EXPECT_EQ(r.question.title, "Save ROM?");
+    EXPECT_EQ(r.question.text, "An error occurred during ISX file scan.\r\n\r\nDo you wish to continue saving the ROM?");
     // The display as it stood when the question came: the scan, not yet the report.
-    EXPECT_EQ(Lines(r.strDisplayAtQuestion).back(), "EOF: End of file detected, ending ISX file scan");
-    EXPECT_NE(r.strDisplay.find("ROM save cancelled."), std::string::npos);
+    EXPECT_EQ(Lines(r.displayAtQuestion).back(), "EOF: End of file detected, ending ISX file scan");
+    EXPECT_NE(r.display.find("ROM save cancelled."), std::string::npos);
     EXPECT_EQ(no.sink.calls, 0);
-    EXPECT_FALSE(r.blnRomWritten);
+    EXPECT_FALSE(r.romWritten);
     EXPECT_EQ(r.problem.strLine, "ERR: Unknown Partition Information (0A). ISX file scan terminated.");
     EXPECT_EQ(r.problem.lngOffset, 0x0B);
     // Without an image the report still gives the size the rule makes.
-    EXPECT_EQ(r.lngRomSize, 0x80000);
+    EXPECT_EQ(r.romSize, 0x80000);
     ASSERT_EQ(r.messages.size(), 2u);
-    EXPECT_EQ(r.messages[0].strTitle, "Operation Cancelled");
+    EXPECT_EQ(r.messages[0].title, "Operation Cancelled");
 
     PageRun yes(BadIsx());
-    yes.request.blnAnswerYes = true;
+    yes.request.answerYes = true;
     yes.Go();
-    EXPECT_TRUE(yes.result.blnAsked);
+    EXPECT_TRUE(yes.result.asked);
     EXPECT_EQ(yes.sink.calls, 1);
-    EXPECT_TRUE(yes.result.blnRomWritten);
-    EXPECT_EQ(yes.result.strDisplay.find("ROM save cancelled."), std::string::npos);
+    EXPECT_TRUE(yes.result.romWritten);
+    EXPECT_EQ(yes.result.display.find("ROM save cancelled."), std::string::npos);
     EXPECT_EQ(Lines(yes.logText).end()[-2], "NOTE: An error occurred during ISX file scan. ROM contents may not be correct.");
 }
 
-// Refused before anything is read: no ROM, no log, the reason in the page's words.
+// Eleven kanji, as typed.
+std::string ElevenKanji() {
+    std::string text;
+    for (int i = 0; i < 11; ++i) text += "\xE6\xBC\xA2";  // U+6F22
+    return text;
+}
+
+// Refused before anything is read: no ROM, no log, the reason in the command line's words.
 TEST(WebRun, ChoicesTheRomCannotHoldAreRefusedBeforeTheScan) {
     struct Case {
         const char* what;
@@ -110,63 +117,63 @@ TEST(WebRun, ChoicesTheRomCannotHoldAreRefusedBeforeTheScan) {
         std::string error;
     };
     const Case cases[] = {
-        {"a title of 21 bytes", [](WebRunRequest& q) { q.strTitle = std::string(21, 'T'); },
-         "the title is longer than 20 bytes in Shift-JIS (21)"},
+        {"a title of 21 bytes", [](WebRunRequest& q) { q.title = std::string(21, 'T'); },
+         "game title \"TTTTTTTTTTTTTTTTTTTTT\" is longer than 20 bytes"},
         // Eleven kanji: the page hands their Shift-JIS bytes, two each.
         {"a title of 22 Shift-JIS bytes",
          [](WebRunRequest& q) {
-             q.strTitle.clear();
-             for (int i = 0; i < 11; ++i) q.strTitle += "\x8A\xBF";
+             q.title.clear();
+             for (int i = 0; i < 11; ++i) q.title += "\x8A\xBF";
          },
-         "the title is longer than 20 bytes in Shift-JIS (22)"},
-        {"a title with an escape", [](WebRunRequest& q) { q.strTitle = "RED\x1b[31m"; },
-         "the title holds the control character 0x1B"},
-        {"a title with a tab", [](WebRunRequest& q) { q.strTitle = "A\tB"; },
-         "the title holds the control character 0x09"},
-        {"a maker code with DEL", [](WebRunRequest& q) { q.strMakerCode = "A\x7f"; },
-         "the maker code holds the control character 0x7F"},
-        {"a game code with a NUL", [](WebRunRequest& q) { q.strGameCode = std::string("AB\0D", 4); },
-         "the game code holds the control character 0x00"},
-        {"a maker code of 3 bytes", [](WebRunRequest& q) { q.strMakerCode = "ABC"; },
-         "the maker code \"ABC\" is longer than 2 bytes"},
-        {"a game code of 5 bytes", [](WebRunRequest& q) { q.strGameCode = "ABCDE"; },
-         "the game code \"ABCDE\" is longer than 4 bytes"},
-        {"version 256", [](WebRunRequest& q) { q.intRomVersion = 256; },
-         "the ROM version 256 is not a number from 0 to 255"},
-        {"version -1", [](WebRunRequest& q) { q.intRomVersion = -1; },
-         "the ROM version -1 is not a number from 0 to 255"},
-        {"a name with a line break", [](WebRunRequest& q) { q.strInputName = "game\n.isx"; },
+         "game title \"" + ElevenKanji() + "\" is longer than 20 bytes in Shift-JIS (22)"},
+        {"a title with an escape", [](WebRunRequest& q) { q.title = "RED\x1b[31m"; },
+         "game title \"RED\x1b[31m\" holds the control character U+001B"},
+        {"a title with a tab", [](WebRunRequest& q) { q.title = "A\tB"; },
+         "game title \"A\tB\" holds the control character U+0009"},
+        {"a maker code with DEL", [](WebRunRequest& q) { q.makerCode = "A\x7f"; },
+         "maker code \"A\x7f\" holds the control character U+007F"},
+        {"a game code with a NUL", [](WebRunRequest& q) { q.gameCode = std::string("AB\0D", 4); },
+         "game code \"AB\\x00D\" holds the control character U+0000"},
+        {"a maker code of 3 bytes", [](WebRunRequest& q) { q.makerCode = "ABC"; },
+         "maker code \"ABC\" is longer than 2 bytes"},
+        {"a game code of 5 bytes", [](WebRunRequest& q) { q.gameCode = "ABCDE"; },
+         "game code \"ABCDE\" is longer than 4 bytes"},
+        {"version 256", [](WebRunRequest& q) { q.romVersion = 256; },
+         "ROM version byte \"256\" is not a number from 0 to 255"},
+        {"version -1", [](WebRunRequest& q) { q.romVersion = -1; },
+         "ROM version byte \"-1\" is not a number from 0 to 255"},
+        {"a name with a line break", [](WebRunRequest& q) { q.inputName = "game\n.isx"; },
          "the file's name holds a line break; rename the file first"},
-        {"fill byte 256", [](WebRunRequest& q) { q.intFillByte = 256; },
-         "the fill byte 256 is not a number from 0 to 255"},
-        {"fill byte -1", [](WebRunRequest& q) { q.intFillByte = -1; },
-         "the fill byte -1 is not a number from 0 to 255"},
+        {"fill byte 256", [](WebRunRequest& q) { q.fillByte = 256; },
+         "fill byte \"256\" is not a number from 0 to 255"},
+        {"fill byte -1", [](WebRunRequest& q) { q.fillByte = -1; },
+         "fill byte \"-1\" is not a number from 0 to 255"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PageRun run(IsxBuilder().Data(0x07000000, {1}).Text());
         c.change(run.request);
         const WebRunResult& r = run.Go();
-        EXPECT_TRUE(r.blnFailed);
-        EXPECT_EQ(r.strError, c.error);
+        EXPECT_TRUE(r.failed);
+        EXPECT_EQ(r.error, c.error);
         EXPECT_EQ(run.sink.calls, 0);
         EXPECT_EQ(run.logText, "");
-        EXPECT_FALSE(r.blnReported);
+        EXPECT_FALSE(r.reported);
     }
     // At the limits, accepted.
     PageRun run(IsxBuilder().Data(0x07000000, {1}).Text());
-    run.request.strTitle = std::string(20, 'T');
-    run.request.intRomVersion = 255;
-    EXPECT_FALSE(run.Go().blnFailed) << run.result.strError;
+    run.request.title = std::string(20, 'T');
+    run.request.romVersion = 255;
+    EXPECT_FALSE(run.Go().failed) << run.result.error;
 }
 
 // The gaps take the page's fill byte, and the title its bytes as the page encoded them.
 TEST(WebRun, TheFillByteAndTheTitlesBytesReachTheRom) {
     PageRun run(IsxBuilder().Data(0x07000000, {0xA5, 0x5A}).Data(0x07000010, {0x01}).Text());
-    run.request.intFillByte = 0x00;
-    run.request.strTitle = "\x83\x51\x81\x5B\x83\x80";  // "ゲーム" in Shift-JIS
+    run.request.fillByte = 0x00;
+    run.request.title = "\x83\x51\x81\x5B\x83\x80";  // "ゲーム" in Shift-JIS
     const WebRunResult& r = run.Go();
-    ASSERT_FALSE(r.blnFailed) << r.strError;
+    ASSERT_FALSE(r.failed) << r.error;
     ASSERT_EQ(run.sink.rom.size(), 0x80000u);
     EXPECT_EQ(run.sink.rom.substr(0, 0x11), std::string("\xA5\x5A") + std::string(14, '\0') + "\x01");
     EXPECT_EQ(run.sink.rom.find_first_not_of('\0', 0x11), 0x7FDE0u);
@@ -179,10 +186,10 @@ TEST(WebRun, AnElfConvertsAndSaysItWasOne) {
     const std::vector<uint8_t> elf = isxcorpus::ElfProgram(0x40, 0x10).Bytes();
     PageRun run(std::string(elf.begin(), elf.end()), "game.elf");
     const WebRunResult& r = run.Go();
-    ASSERT_FALSE(r.blnFailed) << r.strError;
+    ASSERT_FALSE(r.failed) << r.error;
     EXPECT_EQ(r.kind, InputKind::Elf);
-    EXPECT_TRUE(r.blnScanEndedWell);
-    EXPECT_EQ(r.strRomName, "game.VB");
+    EXPECT_TRUE(r.scanEndedWell);
+    EXPECT_EQ(r.romName, "game.VB");
     EXPECT_EQ(Lines(run.logText).front(), "Scanning ELF File: game.elf");
     EXPECT_EQ(run.sink.rom.substr(0x7FDE0, 11), "HALDRIM ELF");
     EXPECT_FALSE(r.covers.empty());
@@ -191,13 +198,13 @@ TEST(WebRun, AnElfConvertsAndSaysItWasOne) {
 TEST(WebRun, ARunTimeFailureKeepsWhatWasShownAndNamesTheFile) {
     PageRun run(IsxBuilder().DataWithLength(0x07000000, 0x01000001, {}).Text(), "bad.isx");
     const WebRunResult& r = run.Go();
-    ASSERT_TRUE(r.blnFailed);
-    EXPECT_EQ(r.strError,
+    ASSERT_TRUE(r.failed);
+    EXPECT_EQ(r.error,
               "cannot convert \"bad.isx\": impossible record length 01000001 for the record at address 07000000");
-    EXPECT_EQ(Lines(r.strDisplay).front(), "Scanning ISX File: bad.isx");
+    EXPECT_EQ(Lines(r.display).front(), "Scanning ISX File: bad.isx");
     EXPECT_EQ(Lines(run.logText).front(), "Scanning ISX File: bad.isx");
     EXPECT_EQ(run.sink.calls, 0);
-    EXPECT_FALSE(r.blnReported);
+    EXPECT_FALSE(r.reported);
 }
 
 TEST(WebRun, DownloadNamesFollowTheIsxRuleAndNeverTakeAFolder) {
@@ -263,38 +270,38 @@ TEST(WebRun, ManyRecordsGiveABoundedDisplayAndTheWholeOneInPieces) {
     IsxBuilder isx;
     for (uint32_t i = 0; i < 5000; ++i) isx.Data(0x07000000 + i, {uint8_t(i)});
     PageRun run(isx.Text());
-    run.request.lngDisplayHeadLines = 10;
-    run.request.lngDisplayTailLines = 20;
+    run.request.displayHeadLines = 10;
+    run.request.displayTailLines = 20;
     std::string pieces;
     run.request.onDisplayPiece = [&](const std::string& piece) { pieces += piece; };
     const WebRunResult& r = run.Go();
-    ASSERT_FALSE(r.blnFailed) << r.strError;
+    ASSERT_FALSE(r.failed) << r.error;
     const std::vector<std::string> all = Lines(pieces);
     ASSERT_GT(all.size(), 5000u);
-    EXPECT_EQ(r.lngDisplayLines, all.size());
-    EXPECT_EQ(r.lngDisplayBytes, pieces.size());
-    EXPECT_EQ(r.lngDisplayLinesLeftOut, all.size() - 30);
+    EXPECT_EQ(r.displayLines, all.size());
+    EXPECT_EQ(r.displayBytes, pieces.size());
+    EXPECT_EQ(r.displayLinesLeftOut, all.size() - 30);
     // The first ten lines with their line ends, the last twenty.
-    EXPECT_EQ(r.strDisplay, pieces.substr(0, r.strDisplay.size()));
-    EXPECT_EQ(Lines(r.strDisplay).size(), 11u);
-    EXPECT_EQ(r.strDisplayTail, pieces.substr(pieces.size() - r.strDisplayTail.size()));
-    EXPECT_EQ(Lines(r.strDisplayTail).size(), 20u);
+    EXPECT_EQ(r.display, pieces.substr(0, r.display.size()));
+    EXPECT_EQ(Lines(r.display).size(), 11u);
+    EXPECT_EQ(r.displayTail, pieces.substr(pieces.size() - r.displayTail.size()));
+    EXPECT_EQ(Lines(r.displayTail).size(), 20u);
     EXPECT_EQ(all.back(), "Complete.");
 }
 
 // The command line's warnings, the one that means the ROM will not start first.
 TEST(WebRun, WarningsComeWorstFirst) {
     PageRun run(IsxBuilder().Data(0x07000000, {0xA5, 0x5A}).Text());
-    run.request.strMakerCode = "ZZ";
-    run.request.strGameCode = "VxxJ";  // lower case: a warning of its own
+    run.request.makerCode = "ZZ";
+    run.request.gameCode = "VxxJ";  // lower case: a warning of its own
     const WebRunResult& r = run.Go();
-    ASSERT_FALSE(r.blnFailed) << r.strError;
+    ASSERT_FALSE(r.failed) << r.error;
     ASSERT_GE(r.warnings.size(), 2u);
     EXPECT_EQ(r.warnings.front().level, WarningLevel::Severe);
-    EXPECT_EQ(r.warnings.front().strText, "the reset vector at FFFFFFF0 is erased (all FF): the ROM cannot boot");
+    EXPECT_EQ(r.warnings.front().text, "the reset vector at FFFFFFF0 is erased (all FF): the ROM cannot boot");
     for (std::size_t i = 1; i < r.warnings.size(); ++i) EXPECT_EQ(r.warnings[i].level, WarningLevel::Warning);
     EXPECT_NE(std::find_if(r.warnings.begin(), r.warnings.end(),
-                           [](const RunWarning& w) { return w.strText.find("game code \"VxxJ\"") != std::string::npos; }),
+                           [](const RunWarning& w) { return w.text.find("game code \"VxxJ\"") != std::string::npos; }),
               r.warnings.end());
 
     // No ROM, no check of one.

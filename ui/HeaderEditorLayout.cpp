@@ -24,7 +24,7 @@ void ApplyPlacementRule(ConversionState& state, const EditorMember& member) {
     if (bottom > state.lngEditorBottom) state.lngEditorBottom = RoundHalfEven(bottom);
     const double right = member.lngLeft + member.dblWidth;
     if (right > state.lngEditorRight) state.lngEditorRight = RoundHalfEven(right);
-    state.lngCursorX = RoundHalfEven(right + kMemberGap);
+    state.cursorX = RoundHalfEven(right + kMemberGap);
 }
 
 }  // namespace
@@ -34,8 +34,8 @@ EditorMember AddHeaderLabel(ConversionState& state, const std::string& caption, 
     EditorMember member;
     member.kind = EditorMemberKind::Label;
     member.intIndex = ++state.intLabelCount;
-    member.lngTop = state.lngCursorY + kLabelDrop;
-    member.lngLeft = state.lngCursorX;
+    member.lngTop = state.cursorY + kLabelDrop;
+    member.lngLeft = state.cursorX;
     member.strText = caption;
     // A label sizes itself to its caption; an empty one is zero wide.
     member.dblWidth = caption.empty() || !metrics.measureCaption ? 0.0 : metrics.measureCaption(caption);
@@ -50,8 +50,8 @@ EditorMember AddHeaderTextField(ConversionState& state, const std::string& defau
     EditorMember member;
     member.kind = EditorMemberKind::TextField;
     member.intIndex = ++state.intTextCount;
-    member.lngTop = state.lngCursorY;
-    member.lngLeft = state.lngCursorX;
+    member.lngTop = state.cursorY;
+    member.lngLeft = state.cursorX;
     member.intMaxLength = maxLength;
     member.dblWidth = (int32_t(maxLength) + 1) * kCharWidth;
     member.dblHeight = metrics.dblTextHeight;
@@ -67,8 +67,8 @@ EditorMember AddHeaderListField(ConversionState& state, const std::string& items
     EditorMember member;
     member.kind = EditorMemberKind::ListField;
     member.intIndex = ++state.intListCount;
-    member.lngTop = state.lngCursorY;
-    member.lngLeft = state.lngCursorX;
+    member.lngTop = state.cursorY;
+    member.lngLeft = state.cursorX;
     std::size_t longest = 0;
     for (const std::string& piece : CutItemsText(itemsText)) {
         member.items.push_back(ItemTextFromPiece(piece));
@@ -90,8 +90,8 @@ std::vector<EditorMember> BuildHeaderEditor(ConversionState& state, const Header
     state.intListCount = 0;
     state.lngEditorRight = 0;
     state.lngEditorBottom = 0;
-    state.lngCursorX = kEditorStart;
-    state.lngCursorY = kEditorStart;
+    state.cursorX = kEditorStart;
+    state.cursorY = kEditorStart;
 
     std::vector<EditorMember> members;
     for (const HeaderEditorStep& step : HeaderEditorTable()) {
@@ -107,8 +107,8 @@ std::vector<EditorMember> BuildHeaderEditor(ConversionState& state, const Header
                 members.push_back(AddHeaderListField(state, step.text, 0, step.tag, step.visible, metrics));
                 break;
             case EditorStepKind::NewRow:
-                state.lngCursorX = 0;
-                state.lngCursorY = state.lngEditorBottom + kRowGap;
+                state.cursorX = 0;
+                state.cursorY = state.lngEditorBottom + kRowGap;
                 break;
         }
     }

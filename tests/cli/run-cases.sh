@@ -2,7 +2,9 @@
 # Golden cases of haldrim-cli, one set of sibling files each in this folder:
 #   NAME.args    the options, one argument a line (the input is added last)
 #   NAME.isx     the input, or NAME.elf; or, made at test time by isxgen,
-#   NAME.EXT.gen isxgen's arguments (one a line) that write the input NAME.EXT
+#   NAME.EXT.gen isxgen's arguments (one a line) that write the input NAME.EXT;
+#                or NAME.EXT.from, the name of another case's input that this
+#                case reads as NAME.EXT
 #   NAME.vb      the ROM expected (absent: no ROM may be written)
 #   NAME.err     what standard error must say, the case's folder written {DIR}
 #                (absent: nothing)
@@ -26,17 +28,22 @@ for argsfile in "$cases"/*.args; do
   want_status=0
   [ -f "$cases/$name.status" ] && want_status="$(cat "$cases/$name.status")"
   input=""
+  source=""
   gen=()
   for ext in isx elf; do
     if [ -f "$cases/$name.$ext" ]; then
       input="$name.$ext"
+      source="$cases/$input"
+    elif [ -f "$cases/$name.$ext.from" ]; then
+      input="$name.$ext"
+      source="$cases/$(cat "$cases/$name.$ext.from")"
     elif [ -f "$cases/$name.$ext.gen" ]; then
       input="$name.$ext"
       while IFS= read -r line || [ -n "$line" ]; do gen+=("$line"); done <"$cases/$name.$ext.gen"
     fi
   done
-  if [ -z "$input" ] || { [ ${#gen[@]} -gt 0 ] && [ -z "$isxgen" ]; }; then
-    echo "FAIL: $name: no input (NAME.isx, NAME.elf, or NAME.EXT.gen and the path of isxgen)"
+  if [ -z "$input" ] || { [ ${#gen[@]} -gt 0 ] && [ -z "$isxgen" ]; } || { [ -n "$source" ] && [ ! -f "$source" ]; }; then
+    echo "FAIL: $name: no input (NAME.isx, NAME.elf, NAME.EXT.from naming one, or NAME.EXT.gen and the path of isxgen)"
     failed=$((failed + 1))
     continue
   fi
@@ -45,7 +52,7 @@ for argsfile in "$cases"/*.args; do
     if [ ${#gen[@]} -gt 0 ]; then
       "$isxgen" "${gen[@]}" "$work/$input" || echo "isxgen ${gen[*]} failed" >&2
     else
-      cp "$cases/$input" "$work/$input"
+      cp "$source" "$work/$input"
     fi
     if [ $way = output ]; then
       rom="$work/out.vb"

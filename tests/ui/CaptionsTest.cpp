@@ -19,7 +19,14 @@ TEST(Captions, VersionTextJoinsMinorAndRevision) {
 
 TEST(Captions, WindowCaptionFromTitleAndVersion) {
     EXPECT_EQ(WindowCaption("Dronak HALDRIM", "1.00"), "Dronak HALDRIM v1.00");
-    EXPECT_EQ(WindowCaption("X", ""), "X v");
+    // The title bar shows the version --version prints.
+    const std::string caption = WindowCaption("Dronak HALDRIM", VersionText(HALDRIM_VERSION_MAJOR, HALDRIM_VERSION_MINOR,
+                                                                             HALDRIM_VERSION_PATCH));
+    EXPECT_EQ(caption.substr(caption.size() - std::string(HALDRIM_VERSION_TEXT).size()), HALDRIM_VERSION_TEXT);
+    // A version the program could not read is left out, never made up; the title stays.
+    const std::string unread = WindowCaption("X", "");
+    EXPECT_EQ(unread.rfind("X", 0), 0u) << unread;
+    EXPECT_EQ(unread.find_first_of("0123456789"), std::string::npos) << unread;
 }
 
 TEST(Captions, ProgressShowsTheShareReadInTheCaption) {
@@ -39,8 +46,12 @@ TEST(Captions, CaptionsBuiltFromTheSystemName) {
     EXPECT_EQ(ConvertButtonCaption(kSystemName), "CONVERT ISX TO VIRTUAL BOY ROM");
     EXPECT_EQ(HeaderFrameCaption(kSystemName), "Virtual Boy Header Information:");
     EXPECT_EQ(ConvertButtonCaption("Game boy 2"), "CONVERT ISX TO GAME BOY 2 ROM");
-    EXPECT_EQ(ConvertButtonCaption(""), "CONVERT ISX TO  ROM");
-    EXPECT_EQ(HeaderFrameCaption(""), " Header Information:");
+    // With no system name the button and the frame still say what they are for.
+    const std::string button = ConvertButtonCaption("");
+    EXPECT_EQ(button.rfind("CONVERT ISX TO", 0), 0u) << button;
+    EXPECT_EQ(button.substr(button.size() - 4), " ROM") << button;
+    const std::string frame = HeaderFrameCaption("");
+    EXPECT_EQ(frame.substr(frame.size() - 19), "Header Information:") << frame;
 }
 
 TEST(Captions, RunErrorTextsCarryTheCause) {

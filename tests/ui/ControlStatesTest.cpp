@@ -4,6 +4,7 @@
 
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "ui/ControlStates.h"
@@ -65,22 +66,27 @@ TEST(ControlStates, EveryAppearanceFitsTheKindOfControl) {
     }
 }
 
-TEST(ControlStates, LooksUseTheSystemColours) {
-    struct Case { Appearance a; ControlLook look; };
-    const Case cases[] = {
-        {Appearance::Greyed, {false, true, 15, 17}},
-        {Appearance::Active, {true, true, 5, 8}},
-        {Appearance::Off, {false, false, 0, 0}},
-        {Appearance::On, {true, false, 0, 0}},
-    };
-    for (const Case& c : cases) {
-        ControlLook look = LookOf(c.a);
-        EXPECT_EQ(look.blnEnabled, c.look.blnEnabled);
-        EXPECT_EQ(look.blnColoured, c.look.blnColoured);
-        if (look.blnColoured) {
-            EXPECT_EQ(look.intBackColour, c.look.intBackColour);
-            EXPECT_EQ(look.intTextColour, c.look.intTextColour);
-        }
+// A user tells a locked field from one that takes typing by its colours; both
+// follow the system's colour scheme, and the other looks leave colours to the system.
+TEST(ControlStates, LockedFieldsLookLockedAndActiveOnesTakeTyping) {
+    const ControlLook greyed = LookOf(Appearance::Greyed);
+    const ControlLook active = LookOf(Appearance::Active);
+    EXPECT_FALSE(greyed.blnEnabled);
+    EXPECT_TRUE(active.blnEnabled);
+    ASSERT_TRUE(greyed.blnColoured);
+    ASSERT_TRUE(active.blnColoured);
+    EXPECT_NE(greyed.intBackColour, active.intBackColour);
+    EXPECT_NE(greyed.intTextColour, active.intTextColour);
+    // Windows' numbers: COLOR_BTNFACE behind COLOR_GRAYTEXT, as a disabled field;
+    // COLOR_WINDOW behind COLOR_WINDOWTEXT, as an edit box.
+    EXPECT_EQ(greyed.intBackColour, 15);
+    EXPECT_EQ(greyed.intTextColour, 17);
+    EXPECT_EQ(active.intBackColour, 5);
+    EXPECT_EQ(active.intTextColour, 8);
+    for (const auto& [appearance, usable] : {std::pair{Appearance::Off, false}, std::pair{Appearance::On, true}}) {
+        const ControlLook look = LookOf(appearance);
+        EXPECT_EQ(look.blnEnabled, usable) << int(appearance);
+        EXPECT_FALSE(look.blnColoured) << int(appearance);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "tests/support/ExpectedFields.h"
 #include "ui/HeaderEditorLayout.h"
 
 namespace {
@@ -65,8 +66,8 @@ TEST(HeaderEditorLayout, FieldTableIsPlacedRowByRow) {
     // both grow by the 2-pixel margin.
     EXPECT_EQ(state.lngEditorRight, 297);
     EXPECT_EQ(state.lngEditorBottom, 52);
-    EXPECT_EQ(state.lngCursorX, 267);
-    EXPECT_EQ(state.lngCursorY, 27);
+    EXPECT_EQ(state.cursorX, 267);
+    EXPECT_EQ(state.cursorY, 27);
 }
 
 TEST(HeaderEditorLayout, MembersHoldTheTableTexts) {
@@ -102,13 +103,13 @@ TEST(HeaderEditorLayout, MembersHoldTheTableTexts) {
 
 TEST(HeaderEditorLayout, HiddenMembersLeaveCursorAndExtents) {
     ConversionState state;
-    state.lngCursorX = 10;
-    state.lngCursorY = 2;
+    state.cursorX = 10;
+    state.cursorY = 2;
     const HeaderEditorMetrics metrics = FixedMetrics();
     AddHeaderTextField(state, "AB", 2, "A:00000000", false, metrics);
     AddHeaderListField(state, "1,22,333", 0, "B:00000000", false, metrics);
     AddHeaderLabel(state, "Title:", false, metrics);
-    EXPECT_EQ(state.lngCursorX, 10);
+    EXPECT_EQ(state.cursorX, 10);
     EXPECT_EQ(state.lngEditorRight, 0);
     EXPECT_EQ(state.lngEditorBottom, 0);
     EXPECT_EQ(state.intTextCount, 1);
@@ -133,7 +134,7 @@ TEST(HeaderEditorLayout, FractionalSumsRoundHalfToEven) {
         const EditorMember label = AddHeaderLabel(state, "x", true, metrics);
         EXPECT_EQ(label.dblWidth, c.captionWidth);
         EXPECT_EQ(state.lngEditorRight, c.right) << c.captionWidth;
-        EXPECT_EQ(state.lngCursorX, c.cursor) << c.captionWidth;
+        EXPECT_EQ(state.cursorX, c.cursor) << c.captionWidth;
         EXPECT_EQ(state.lngEditorBottom, 18) << c.captionWidth;
     }
 }
@@ -153,7 +154,7 @@ TEST(HeaderEditorLayout, ListItemsWidthAndSelection) {
         EXPECT_EQ(list.items, c.expected) << c.items;
         EXPECT_EQ(list.dblWidth, c.width) << c.items;
         EXPECT_EQ(list.intSelected, c.chosen) << c.items;
-        EXPECT_EQ(state.lngCursorX, 2 + int(c.width) + 8) << c.items;
+        EXPECT_EQ(state.cursorX, 2 + int(c.width) + 8) << c.items;
     }
 }
 
@@ -161,7 +162,7 @@ TEST(HeaderEditorLayout, RebuildStartsFromAFreshCursor) {
     ConversionState state;
     state.intLabelCount = 99;
     state.lngEditorRight = 5000;
-    state.lngCursorX = 700;
+    state.cursorX = 700;
     BuildHeaderEditor(state, FixedMetrics());
     EXPECT_EQ(state.intLabelCount, 8);
     EXPECT_EQ(state.lngEditorRight, 297);
@@ -177,19 +178,12 @@ TEST(HeaderEditorLayout, GatheredFieldsAreTextsThenListsWithCurrentValues) {
             return std::vector<EditorFieldValue>{{"HELLO", 20}, {"01", 2}, {"ABCD", 4}}[m.intIndex - 1];
         return EditorFieldValue{m.intIndex == 6 ? "5" : "0", 77};
     });
-    struct Expected { bool list; const char* tag; const char* value; int32_t max; };
-    const Expected expected[] = {
-        {false, "A:FFFFFDE0", "HELLO", 20}, {false, "A:FFFFFDF9", "01", 2}, {false, "A:FFFFFDFB", "ABCD", 4},
-        {true, "B:FFFFFDF4", "0", 0},       {true, "B:FFFFFDF5", "0", 0},   {true, "B:FFFFFDF6", "0", 0},
-        {true, "B:FFFFFDF7", "0", 0},       {true, "B:FFFFFDF8", "0", 0},   {true, "B:FFFFFDFF", "5", 0},
-    };
-    ASSERT_EQ(fields.size(), std::size(expected));
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        EXPECT_EQ(fields[i].blnListField, expected[i].list) << i;
-        EXPECT_EQ(fields[i].strTag, expected[i].tag) << i;
-        EXPECT_EQ(fields[i].strValue, expected[i].value) << i;
-        EXPECT_EQ(fields[i].lngMaxLength, expected[i].max) << i;
-    }
+    std::vector<ExpectedField> expected = DefaultFieldsExpected();
+    expected[0].value = "HELLO";
+    expected[1].value = "01";
+    expected[2].value = "ABCD";
+    expected[8].value = "5";
+    ExpectFields(fields, expected);
 }
 
 TEST(HeaderEditorLayout, DefaultsGatheredFromTheBuiltEditorMatchTheEngineDefaults) {
@@ -199,12 +193,5 @@ TEST(HeaderEditorLayout, DefaultsGatheredFromTheBuiltEditorMatchTheEngineDefault
         if (m.kind == EditorMemberKind::TextField) return EditorFieldValue{m.strText, m.intMaxLength};
         return EditorFieldValue{m.items.at(std::size_t(m.intSelected))};
     });
-    const std::vector<HeaderField> defaults = DefaultHeaderFields();
-    ASSERT_EQ(fields.size(), defaults.size());
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        EXPECT_EQ(fields[i].blnListField, defaults[i].blnListField) << i;
-        EXPECT_EQ(fields[i].strTag, defaults[i].strTag) << i;
-        EXPECT_EQ(fields[i].strValue, defaults[i].strValue) << i;
-        EXPECT_EQ(fields[i].lngMaxLength, defaults[i].lngMaxLength) << i;
-    }
+    ExpectFields(fields, DefaultFieldsExpected());
 }

@@ -17,11 +17,11 @@ trap 'rm -rf "$work"' EXIT
 (cd "$work" && unzip -q "$zip") || { echo "FAIL: $zip does not unpack"; exit 1; }
 page="$work/haldrim-$version-web"
 status=0
-for f in index.html haldrim.css haldrim.js haldrim-run.js haldrim-worker.js haldrim-engine.js LICENSE; do
+for f in index.html haldrim.css haldrim-shiftjis.js haldrim.js haldrim-run.js haldrim-worker.js haldrim-engine.js LICENSE; do
   [ -f "$page/$f" ] || { echo "FAIL: the web download lacks $f"; status=1; }
 done
 # The page and its WebAssembly together stay under 400 KB.
-bytes=$(cat "$page"/index.html "$page"/haldrim.css "$page"/haldrim.js "$page"/haldrim-run.js "$page"/haldrim-worker.js "$page"/haldrim-engine.js | wc -c)
+bytes=$(cat "$page"/index.html "$page"/haldrim.css "$page"/haldrim-shiftjis.js "$page"/haldrim.js "$page"/haldrim-run.js "$page"/haldrim-worker.js "$page"/haldrim-engine.js | wc -c)
 echo "the page's files: $bytes bytes"
 [ "$bytes" -lt 409600 ] || { echo "FAIL: the page's files take $bytes bytes, 400 KB at most"; status=1; }
 

@@ -32,7 +32,8 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
 ARGS = None
-PAGE_FILES = {"index.html", "haldrim.css", "haldrim-engine.js", "haldrim.js", "haldrim-run.js", "haldrim-worker.js"}
+PAGE_FILES = {"index.html", "haldrim.css", "haldrim-engine.js", "haldrim-shiftjis.js", "haldrim.js", "haldrim-run.js",
+              "haldrim-worker.js"}
 # Generous: the machine may be busy with other builds; every wait ends as soon as its condition holds.
 WAIT = 120
 WAIT_LARGE = 600
@@ -203,7 +204,7 @@ class PageTest(unittest.TestCase):
         return self.el("status").get_attribute("data-outcome") or ""
 
     def wait_for_outcome(self, timeout=WAIT):
-        self.wait(lambda: self.outcome() in ("converted", "cancelled", "forced", "failed", "refused", "aborted")
+        self.wait(lambda: self.outcome() in ("converted", "cancelled", "forced", "failed", "aborted")
                   or self.el("question").is_displayed(), timeout, "the conversion to end")
 
     def answer(self, yes, timeout=WAIT):
@@ -482,7 +483,7 @@ class PageTest(unittest.TestCase):
                 self.convert()
                 self.assertTrue(self.el("error").is_displayed())
                 said = cli(self.work, "-q", "-t", title, "example.isx", status=2).stderr.decode().splitlines()[0]
-                self.assertEqual(self.el("error").text, said.replace("haldrim-cli: game title", "the title", 1))
+                self.assertEqual(self.el("error").text, said.replace("haldrim-cli: ", "", 1))
                 self.assertFalse(self.el("result").is_displayed())
         self.assertEqual(os.listdir(self.downloads), [])
 
@@ -775,7 +776,7 @@ class PageTest(unittest.TestCase):
         self.el("convert").click()
         self.wait_for_outcome()
         said = cli(self.work, "-q", "-t", long_title, "example.isx", status=2).stderr.decode().splitlines()[0]
-        self.assertEqual(self.el("error").text, said.replace("haldrim-cli: game title", "the title", 1))
+        self.assertEqual(self.el("error").text, said.replace("haldrim-cli: ", "", 1))
         self.type_into("title", "MY GAME")
 
         # Dropped text is no file, and says so.

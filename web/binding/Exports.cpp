@@ -57,47 +57,95 @@ enum class Wanted { Result = 0, Log = 1, Display = 2 };
 
 const char* LevelName(WarningLevel level) { return level == WarningLevel::Severe ? "severe" : "warning"; }
 
+// The result to the page's job object, a key at a time.
+void HandOver(const WebRunResult& r) {
+    Text("romName", r.romName);
+    Text("logName", r.logName);
+    Text("display", r.display);
+    Text("displayTail", r.displayTail);
+    Number("displayLeftOut", double(r.displayLinesLeftOut));
+    Number("displayBytes", double(r.displayBytes));
+    Number("displayLines", double(r.displayLines));
+    if (r.failed) Text("error", r.error);
+    for (const RunWarning& w : r.warnings) {
+        Text("warningLevel", LevelName(w.level));
+        Text("warning", w.text);
+    }
+    Number("scanEndedWell", r.scanEndedWell);
+    Number("romWritten", r.romWritten);
+    if (r.asked) {
+        Text("questionTitle", r.question.title);
+        Text("questionText", r.question.text);
+        Text("displayAtQuestion", r.displayAtQuestion);
+        Text("displayTailAtQuestion", r.displayTailAtQuestion);
+        Number("displayLeftOutAtQuestion", double(r.displayLinesLeftOutAtQuestion));
+    }
+    for (const WebRunMessage& m : r.messages) {
+        Text("messageTitle", m.title);
+        Text("messageText", m.text);
+    }
+    if (!r.scanEndedWell && !r.problem.strLine.empty()) {
+        Text("problem", r.problem.strLine);
+        Number("problemOffset", double(r.problem.lngOffset));
+    }
+    for (const HeaderFieldCover& c : r.covers) {
+        Text("coverTag", c.strTag);
+        Text("coverRecord", FormatAddress(c.lngRecordAddress));
+        Number("coverWhole", c.blnWhole);
+    }
+    if (r.reported) {
+        const InputKindInfo& kind = DescribeInput(r.kind);
+        Text("kind", kind.name);
+        Text("recordNoun", kind.recordNoun);
+        Number("problemAtOffset", kind.problemAtOffset);
+        Text("dataLow", FormatAddress(r.dataLow));
+        Text("dataHigh", FormatAddress(r.dataHigh));
+        Text("headerLow", FormatAddress(r.headerLow));
+        Text("headerHigh", FormatAddress(r.headerHigh));
+        Number("romSize", r.romSize);
+    }
+}
+
 }  // namespace
 
 extern "C" {
 
-// The four fields the page edits: tag, label, default and byte limit (for a list,
-// its first and last item), a line each.
+// The fields the page edits, a line each: tag, default and byte limit (for a byte,
+// its lowest and highest value), the name that notes give it.
 EMSCRIPTEN_KEEPALIVE void HaldrimDescribe() {
     Text("version", HALDRIM_VERSION_TEXT);
     std::string table;
-    for (const char* tag : {kTagTitle, kTagMakerCode, kTagGameCode, kTagVersion}) {
-        const HeaderEditorStep& step = *FindEditorStep(tag);
-        table += tag;
-        if (step.kind == EditorStepKind::ListField) {
-            const std::vector<std::string> items = CutItemsText(step.text);
-            table += "\t" + ItemTextFromPiece(items.front()) + "\t" + ItemTextFromPiece(items.back()) + "\n";
-        } else {
-            table += "\t" + step.text + "\t" + std::to_string(step.maxLength) + "\n";
-        }
+    for (const HeaderFieldInfo& field : HeaderFieldTable()) {
+        if (!field.tag) continue;  // the reserved bytes are nobody's choice
+        table += field.tag;
+        if (field.text) table += "\t" + std::string(field.defaultText) + "\t" + std::to_string(field.length);
+        else table += "\t0\t" + std::to_string(field.highest);
+        table += "\t" + std::string(field.name) + "\n";
     }
     Text("fields", table);
     Number("fillByte", RunOptions().fillByte);
 }
 
-// Strings arrive as UTF-8, the title as its Shift-JIS bytes. answerYes answers
+// Strings arrive as UTF-8, the title as its Shift-JIS bytes; where one of its
+// characters has no Shift-JIS form, as typed, and titleWithoutForm names it. answerYes answers
 // "Save ROM?" should the run ask it. wanted: 0 the result (the ROM, the report, the
 // display's first and last lines, the log's size); 1 the same run again for its log,
 // 2 for its whole display, each handed over in pieces as it is made.
 EMSCRIPTEN_KEEPALIVE void HaldrimConvert(const uint8_t* input, std::size_t inputSize, const char* name,
-                                         const char* title, std::size_t titleSize, const char* makerCode,
-                                         const char* gameCode, int romVersion, int fillByte, int answerYes,
-                                         int wanted) {
+                                         const char* title, std::size_t titleSize, const char* titleWithoutForm,
+                                         const char* makerCode, const char* gameCode, int romVersion, int fillByte,
+                                         int answerYes, int wanted) {
     WebRunRequest request;
     request.input = input;
     request.inputSize = inputSize;
-    request.strInputName = name;
-    request.strTitle.assign(title, titleSize);
-    request.strMakerCode = makerCode;
-    request.strGameCode = gameCode;
-    request.intRomVersion = romVersion;
-    request.intFillByte = fillByte;
-    request.blnAnswerYes = answerYes != 0;
+    request.inputName = name;
+    request.title.assign(title, titleSize);
+    request.titleWithoutForm = titleWithoutForm;
+    request.makerCode = makerCode;
+    request.gameCode = gameCode;
+    request.romVersion = romVersion;
+    request.fillByte = fillByte;
+    request.answerYes = answerYes != 0;
     request.onProgress = [](int64_t done, int64_t total) {
         HandNumber("progress", total > 0 ? double(done) / double(total) : 0.0);
     };
@@ -120,48 +168,7 @@ EMSCRIPTEN_KEEPALIVE void HaldrimConvert(const uint8_t* input, std::size_t input
     if (want == Wanted::Log) pageLog.Flush();
     Number("logBytes", double(countedLog.bytes));
 
-    Text("romName", r.strRomName);
-    Text("logName", r.strLogName);
-    Text("display", r.strDisplay);
-    Text("displayTail", r.strDisplayTail);
-    Number("displayLeftOut", double(r.lngDisplayLinesLeftOut));
-    Number("displayBytes", double(r.lngDisplayBytes));
-    Number("displayLines", double(r.lngDisplayLines));
-    if (r.blnFailed) Text("error", r.strError);
-    for (const RunWarning& w : r.warnings) {
-        Text("warningLevel", LevelName(w.level));
-        Text("warning", w.strText);
-    }
-    Number("scanEndedWell", r.blnScanEndedWell);
-    Number("romWritten", r.blnRomWritten);
-    if (r.blnAsked) {
-        Text("questionTitle", r.question.strTitle);
-        Text("questionText", r.question.strText);
-        Text("displayAtQuestion", r.strDisplayAtQuestion);
-        Text("displayTailAtQuestion", r.strDisplayTailAtQuestion);
-        Number("displayLeftOutAtQuestion", double(r.lngDisplayLinesLeftOutAtQuestion));
-    }
-    for (const WebRunMessage& m : r.messages) {
-        Text("messageTitle", m.strTitle);
-        Text("messageText", m.strText);
-    }
-    if (!r.blnScanEndedWell && !r.problem.strLine.empty()) {
-        Text("problem", r.problem.strLine);
-        Number("problemOffset", double(r.problem.lngOffset));
-    }
-    for (const HeaderFieldCover& c : r.covers) {
-        Text("coverTag", c.strTag);
-        Text("coverRecord", FormatAddress(c.lngRecordAddress));
-        Number("coverWhole", c.blnWhole);
-    }
-    if (r.blnReported) {
-        Text("kind", r.kind == InputKind::Elf ? "ELF" : "ISX");
-        Text("dataLow", FormatAddress(r.lngDataLow));
-        Text("dataHigh", FormatAddress(r.lngDataHigh));
-        Text("headerLow", FormatAddress(r.lngHeaderLow));
-        Text("headerHigh", FormatAddress(r.lngHeaderHigh));
-        Number("romSize", r.lngRomSize);
-    }
+    HandOver(r);
 }
 
 }  // extern "C"

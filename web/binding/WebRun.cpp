@@ -1,7 +1,6 @@
 #include "web/binding/WebRun.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <exception>
 #include <new>
 
@@ -10,6 +9,7 @@
 #include "engine/ConversionState.h"
 #include "engine/HeaderField.h"
 #include "engine/PathRules.h"
+#include "engine/TextCodec.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ class WebView : public ConversionView {
 public:
     WebView(std::vector<HeaderField> fields, const WebRunRequest& request, WebRunResult& result)
         : fields_(std::move(fields)), request_(request), result_(result),
-          display_(request.lngDisplayHeadLines, request.lngDisplayTailLines) {}
+          display_(request.displayHeadLines, request.displayTailLines) {}
     void LockInputs() override {}
     void UnlockInputs() override {}
     // Only the default AppendDisplayText asks for the text back, and this view replaces it.
@@ -34,12 +34,12 @@ public:
         if (request_.onDisplayPiece) request_.onDisplayPiece(text);
     }
     bool AskYesNo(const std::string& prompt, const std::string& title) override {
-        result_.blnAsked = true;
+        result_.asked = true;
         result_.question = {title, prompt};
-        result_.strDisplayAtQuestion = display_.Whole();
-        result_.strDisplayTailAtQuestion = display_.Tail();
-        result_.lngDisplayLinesLeftOutAtQuestion = display_.LinesLeftOut();
-        return request_.blnAnswerYes;
+        result_.displayAtQuestion = display_.Whole();
+        result_.displayTailAtQuestion = display_.Tail();
+        result_.displayLinesLeftOutAtQuestion = display_.LinesLeftOut();
+        return request_.answerYes;
     }
     void ShowInformation(const std::string& message, const std::string& title) override {
         result_.messages.push_back({title, message});
@@ -51,11 +51,11 @@ public:
     std::vector<HeaderField> GetHeaderFields() override { return fields_; }
 
     void HandOver() {
-        result_.strDisplay = display_.Whole();
-        result_.strDisplayTail = display_.Tail();
-        result_.lngDisplayLinesLeftOut = display_.LinesLeftOut();
-        result_.lngDisplayBytes = display_.Bytes();
-        result_.lngDisplayLines = display_.Lines();
+        result_.display = display_.Whole();
+        result_.displayTail = display_.Tail();
+        result_.displayLinesLeftOut = display_.LinesLeftOut();
+        result_.displayBytes = display_.Bytes();
+        result_.displayLines = display_.Lines();
     }
 
 private:
@@ -81,53 +81,60 @@ private:
     RomImageSink& next_;
 };
 
-// The page's values in the table's fields; a text longer than its field is
-// refused as the command line refuses it (the writer would write it whole).
+// The page's values in the table's fields, refused in the command line's words
+// where it refuses them (the writer would write a text too long whole).
 std::vector<HeaderField> FieldsFromRequest(const WebRunRequest& request) {
+    const HeaderFieldInfo& title = HeaderFieldOf(HeaderFieldId::Title);
+    if (!request.titleWithoutForm.empty())
+        throw ConversionError(NoShiftJisFormProblem(title, request.title, request.titleWithoutForm));
+    // The message quotes the title as typed; the page's Shift-JIS reads back to it.
+    std::string shownTitle;
+    if (!DecodeShiftJis(request.title, shownTitle))
+        throw ConversionError(std::string(title.fullName) + " is not valid Shift-JIS");
     const struct {
-        const char* tag;
-        const char* what;
-        const std::string* value;
+        const HeaderFieldInfo& field;
+        const std::string& shown;
+        const std::string& stored;
     } texts[] = {
-        {kTagTitle, "title", &request.strTitle},
-        {kTagMakerCode, "maker code", &request.strMakerCode},
-        {kTagGameCode, "game code", &request.strGameCode},
+        {title, shownTitle, request.title},
+        {HeaderFieldOf(HeaderFieldId::MakerCode), request.makerCode, request.makerCode},
+        {HeaderFieldOf(HeaderFieldId::GameCode), request.gameCode, request.gameCode},
     };
+    const HeaderFieldInfo& version = HeaderFieldOf(HeaderFieldId::Version);
+    int versionByte = 0;
+    const std::string versionProblem = HeaderByteFromTyped(version, std::to_string(request.romVersion), versionByte);
+    if (!versionProblem.empty()) throw ConversionError(versionProblem);
+
     std::vector<HeaderField> fields = DefaultHeaderFields();
     for (HeaderField& field : fields) {
         for (const auto& t : texts) {
-            if (field.strTag != t.tag) continue;
-            // A control byte would drive whatever shows the header. The title's
-            // Shift-JIS never has one inside a two-byte character.
-            for (const char ch : *t.value) {
-                const auto c = static_cast<unsigned char>(ch);
-                if (c < 0x20 || c == 0x7F) {
-                    char code[8];
-                    (void)std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(c));
-                    throw ConversionError(std::string("the ") + t.what + " holds the control character " + code);
-                }
-            }
-            const std::size_t limit = std::size_t(field.lngMaxLength);
-            if (t.value->size() > limit) {
-                // The title's bytes are Shift-JIS, which the page would show garbled: its count says it.
-                if (field.strTag == kTagTitle)
-                    throw ConversionError("the title is longer than " + std::to_string(limit) +
-                                          " bytes in Shift-JIS (" + std::to_string(t.value->size()) + ")");
-                throw ConversionError(std::string("the ") + t.what + " \"" + *t.value + "\" is longer than " +
-                                      std::to_string(limit) + " bytes");
-            }
-            field.strValue = *t.value;
+            if (field.strTag != t.field.tag) continue;
+            const std::string problem = HeaderTextProblem(t.field, t.shown, t.stored);
+            if (!problem.empty()) throw ConversionError(problem);
+            field.strValue = t.stored;
         }
-        if (field.strTag == kTagVersion) {
-            const std::vector<std::string> items = CutItemsText(FindEditorStep(kTagVersion)->text);
-            const int highest = std::stoi(ItemTextFromPiece(items.back()));
-            if (request.intRomVersion < 0 || request.intRomVersion > highest)
-                throw ConversionError("the ROM version " + std::to_string(request.intRomVersion) +
-                                      " is not a number from 0 to " + std::to_string(highest));
-            field.strValue = std::to_string(request.intRomVersion);
-        }
+        if (field.strTag == version.tag) field.strValue = std::to_string(versionByte);
     }
     return fields;
+}
+
+}  // namespace
+
+namespace {
+
+// What the run found, once the scan is through.
+void Report(const RunOutcome& outcome, WebRunResult& result) {
+    result.kind = outcome.kind;
+    result.scanEndedWell = outcome.scanEndedWell;
+    result.romWritten = outcome.romWritten;
+    result.problem = outcome.problem;
+    result.covers = outcome.covers;
+    result.reported = true;
+    result.dataLow = outcome.dataLow;
+    result.dataHigh = outcome.dataHigh;
+    result.headerLow = outcome.headerLow;
+    result.headerHigh = outcome.headerHigh;
+    result.romSize = outcome.romSize;
 }
 
 }  // namespace
@@ -210,15 +217,15 @@ WebRunResult RunWebConversion(const WebRunRequest& request, RomImageSink& romSin
     state.strRomExtension = kRomExtension;
     try {
         // The name heads the log's first line; a line break would make it two.
-        if (request.strInputName.find_first_of("\r\n") != std::string::npos)
+        if (request.inputName.find_first_of("\r\n") != std::string::npos)
             throw ConversionError("the file's name holds a line break; rename the file first");
-        DownloadNamesForInput(request.strInputName, result.strRomName, result.strLogName);
-        if (request.intFillByte < 0 || request.intFillByte > 0xFF)
-            throw ConversionError("the fill byte " + std::to_string(request.intFillByte) +
-                                  " is not a number from 0 to 255");
+        DownloadNamesForInput(request.inputName, result.romName, result.logName);
+        int fillByte = 0;
+        const std::string fillProblem = FillByteFromTyped(std::to_string(request.fillByte), fillByte);
+        if (!fillProblem.empty()) throw ConversionError(fillProblem);
 
-        state.strIsxFile = request.strInputName;
-        state.strRomFile = result.strRomName;
+        state.strIsxFile = request.inputName;
+        state.strRomFile = result.romName;
         WebView view(FieldsFromRequest(request), request, result);
         MemoryByteSource source(request.input, request.inputSize);
         CountingSink sink(romSink);
@@ -226,7 +233,7 @@ WebRunResult RunWebConversion(const WebRunRequest& request, RomImageSink& romSin
         run.isxSource = &source;
         run.romSink = &sink;
         run.log = &log;
-        run.fillByte = uint8_t(request.intFillByte);
+        run.fillByte = uint8_t(fillByte);
         RunOutcome outcome;
         try {
             outcome = RunConversion(state, view, run);
@@ -237,24 +244,14 @@ WebRunResult RunWebConversion(const WebRunRequest& request, RomImageSink& romSin
         view.HandOver();
         result.warnings = WorstFirst(RunWarnings(outcome, sink.report, GivenHeaderOptions()));
 
-        result.kind = outcome.kind;
-        result.blnScanEndedWell = outcome.blnScanEndedWell;
-        result.blnRomWritten = outcome.blnRomWritten;
-        result.problem = outcome.problem;
-        result.covers = outcome.covers;
-        result.blnReported = true;
-        result.lngDataLow = uint32_t(state.lngDataLow);
-        result.lngDataHigh = uint32_t(state.lngDataHigh);
-        result.lngHeaderLow = uint32_t(state.lngHeaderLow);
-        result.lngHeaderHigh = uint32_t(state.lngHeaderHigh);
-        result.lngRomSize = outcome.romSize;
+        Report(outcome, result);
     } catch (const ConversionError& e) {
-        result.blnFailed = true;
-        result.strError = e.what();
+        result.failed = true;
+        result.error = e.what();
     } catch (const std::bad_alloc&) {
         // A page has far less memory than a process; say so rather than stop.
-        result.blnFailed = true;
-        result.strError = "not enough memory for this conversion in the browser";
+        result.failed = true;
+        result.error = "not enough memory for this conversion in the browser";
     }
     return result;
 }

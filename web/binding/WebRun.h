@@ -14,55 +14,57 @@
 #include "engine/RunWarnings.h"
 
 struct WebRunRequest {
-    std::string strInputName;  // the chosen file's name, without a folder
+    std::string inputName;  // the chosen file's name, without a folder
     const uint8_t* input = nullptr;
     std::size_t inputSize = 0;
     // The title as the ROM holds it: the page writes it in Shift-JIS, as haldrim-cli does.
-    std::string strTitle;
-    std::string strMakerCode;
-    std::string strGameCode;
-    int intRomVersion = 0;
-    int intFillByte = RunOptions().fillByte;
+    // Where a character has no Shift-JIS form, the title as typed (UTF-8) and that character.
+    std::string title;
+    std::string titleWithoutForm;
+    std::string makerCode;
+    std::string gameCode;
+    int romVersion = 0;
+    int fillByte = RunOptions().fillByte;
     // A page cannot hold the engine inside its question: it runs with an answer
     // given beforehand and asks the user only when the run reports that it asked.
-    bool blnAnswerYes = false;
+    bool answerYes = false;
     // The page shows this many of the display's first and last lines; the whole
     // display goes to onDisplayPiece, when given, as the run makes it.
-    std::size_t lngDisplayHeadLines = 1000;
-    std::size_t lngDisplayTailLines = 1000;
+    std::size_t displayHeadLines = 1000;
+    std::size_t displayTailLines = 1000;
     std::function<void(const std::string&)> onDisplayPiece;
     std::function<void(int64_t, int64_t)> onProgress;
 };
 
 // A message box the run showed.
 struct WebRunMessage {
-    std::string strTitle;
-    std::string strText;
+    std::string title;
+    std::string text;
 };
 
 struct WebRunResult {
     // A run-time failure: its message; the texts below hold what the run showed until then.
-    bool blnFailed = false;
-    std::string strError;
+    bool failed = false;
+    std::string error;
 
-    std::string strRomName;  // game.isx gives game.VB and game.LOG
-    std::string strLogName;
+    std::string romName;  // game.isx gives game.VB and game.LOG
+    std::string logName;
     // The display, whole when no line was left out; otherwise its first lines here
-    // and its last in strDisplayTail. Each part starts a line.
-    std::string strDisplay;
-    std::string strDisplayTail;
-    uint64_t lngDisplayLinesLeftOut = 0;
-    uint64_t lngDisplayBytes = 0;  // the whole display, its line ends CR LF
-    uint64_t lngDisplayLines = 0;
+    // and its last in displayTail. Each part starts a line.
+    std::string display;
+    std::string displayTail;
+    uint64_t displayLinesLeftOut = 0;
+    uint64_t displayBytes = 0;  // the whole display, its line ends CR LF
+    uint64_t displayLines = 0;
 
     InputKind kind = InputKind::Isx;  // the reader the content chose
-    bool blnScanEndedWell = false;
-    bool blnRomWritten = false;
-    bool blnAsked = false;
+    bool scanEndedWell = false;
+    bool romWritten = false;
+    bool asked = false;
     WebRunMessage question;          // the engine's own words, when it asked
-    std::string strDisplayAtQuestion;  // what the display held when it asked (its first lines)
-    std::string strDisplayTailAtQuestion;
-    uint64_t lngDisplayLinesLeftOutAtQuestion = 0;
+    std::string displayAtQuestion;  // what the display held when it asked (its first lines)
+    std::string displayTailAtQuestion;
+    uint64_t displayLinesLeftOutAtQuestion = 0;
     std::vector<WebRunMessage> messages;
     ScanProblem problem;
     std::vector<HeaderFieldCover> covers;
@@ -71,12 +73,12 @@ struct WebRunResult {
     std::vector<RunWarning> warnings;
 
     // The report, once the scan is through.
-    bool blnReported = false;
-    uint32_t lngDataLow = 0;
-    uint32_t lngDataHigh = 0;
-    uint32_t lngHeaderLow = 0;
-    uint32_t lngHeaderHigh = 0;
-    int32_t lngRomSize = 0;
+    bool reported = false;
+    uint32_t dataLow = 0;
+    uint32_t dataHigh = 0;
+    uint32_t headerLow = 0;
+    uint32_t headerHigh = 0;
+    int32_t romSize = 0;
 };
 
 // The ROM goes to romSink (only when written) and the log to log as the run makes it.

@@ -107,8 +107,10 @@ const HaldrimRun = (function () {
     try {
       return this.call(
         "HaldrimConvert",
-        ["number", "number", "string", "array", "number", "string", "string", "number", "number", "number", "number"],
-        [input.address, input.size, file.name, header.title, header.title.length, header.maker, header.game,
+        ["number", "number", "string", "array", "number", "string", "string", "string", "number", "number", "number",
+         "number"],
+        [input.address, input.size, file.name, header.title, header.title.length, header.titleWithoutForm,
+         header.maker, header.game,
          header.version, header.fill, answerYes ? 1 : 0, wanted],
         onPiece);
     } finally {

@@ -2,57 +2,7 @@
 // browser and shows what it made. Nothing is sent anywhere.
 "use strict";
 
-// The title in Shift-JIS, as haldrim-cli writes it (code page 932 through the
-// system's converter). A browser decodes Shift-JIS but cannot encode it, so the
-// encoder is its decoder read backwards, made once at start-up. What it reads back
-// is what a character turns into both ways; like haldrim-cli it leaves out the C1
-// controls and the private-use area, which each system's code page maps its own way.
-const ShiftJis = (function () {
-  const codes = new Map();  // code point -> its code, one byte or two
-  const decoder = new TextDecoder("shift_jis", { fatal: true });
-  const vendorOnly = (point) => (point >= 0x80 && point <= 0x9f) || (point >= 0xe000 && point <= 0xf8ff);
-  function keep(bytes, code) {
-    let text;
-    try {
-      text = decoder.decode(bytes);
-    } catch (e) {
-      return false;
-    }
-    const point = text.codePointAt(0);
-    if (text !== String.fromCodePoint(point)) return false;
-    // Tried from the lowest code up: a character that has several keeps its first,
-    // as code page 932's encoders do.
-    if (!vendorOnly(point) && !codes.has(point)) codes.set(point, code);
-    return true;
-  }
-  const leads = [];
-  for (let b = 0; b < 0x100; b++) {
-    if (!keep(Uint8Array.of(b), b)) leads.push(b);
-  }
-  for (const lead of leads) {
-    for (let trail = 0; trail < 0x100; trail++) {
-      const code = lead * 0x100 + trail;
-      // NEC's copies of IBM's extensions: decoded, never written.
-      if (code >= 0xed40 && code <= 0xeefc) continue;
-      keep(Uint8Array.of(lead, trail), code);
-    }
-  }
-
-  return {
-    // The bytes, or the first character that has no Shift-JIS form.
-    encode(text) {
-      const bytes = [];
-      for (const character of text) {
-        const code = codes.get(character.codePointAt(0));
-        if (code === undefined) return { bytes: null, bad: character };
-        if (code > 0xff) bytes.push(code >> 8);
-        bytes.push(code & 0xff);
-      }
-      return { bytes: Uint8Array.from(bytes), bad: null };
-    },
-  };
-})();
-
+// ShiftJis comes from haldrim-shiftjis.js, loaded first.
 (function () {
   const $ = (id) => document.getElementById(id);
   const MiB = 1024 * 1024;
@@ -68,6 +18,7 @@ const ShiftJis = (function () {
   let shown = null;  // what the result on screen was made from: {file, header, answerYes, values}
   let downloadUrls = [];
   const textFields = [];  // {input, count, max, shiftJis}
+  const fieldNames = {};  // tag -> the engine's name for the fields the page edits
   const utf8Encoder = new TextEncoder();
   const utf8 = new TextDecoder("utf-8", { fatal: true });
   const utf8Lenient = new TextDecoder("utf-8");
@@ -274,8 +225,9 @@ const ShiftJis = (function () {
     $("version").textContent = text(values, "version");
     const rows = new Map();
     for (const line of text(values, "fields").split("\n")) {
-      const [tag, first, second] = line.split("\t");
+      const [tag, first, second, name] = line.split("\t");
       if (tag) rows.set(tag, [first, second]);
+      if (tag) fieldNames[tag] = name;
     }
     for (const input of document.querySelectorAll("input[data-tag]")) {
       const row = rows.get(input.dataset.tag);
@@ -317,18 +269,12 @@ const ShiftJis = (function () {
     field.input.setAttribute("aria-invalid", invalid ? "true" : "false");
   }
 
-  // A field's bytes, or why they cannot be written: haldrim-cli's reasons.
-  function checkedBytes(field, what) {
-    const value = field.input.value;
+  // The title for the engine, which refuses it in haldrim-cli's words: its Shift-JIS,
+  // or as typed with the first character that has no Shift-JIS form.
+  function titleForEngine(field) {
     const { bytes, bad } = fieldBytes(field);
-    if (bad !== null) throw new Error("the " + what + ' "' + value + '" holds "' + bad + '", which has no Shift-JIS form');
-    if (bytes.length > field.max) {
-      const utf8Bytes = utf8Encoder.encode(value);
-      const same = utf8Bytes.length === bytes.length && utf8Bytes.every((b, i) => b === bytes[i]);
-      throw new Error("the " + what + ' "' + value + '" is longer than ' + field.max + " bytes" +
-                      (same ? "" : " in Shift-JIS (" + bytes.length + ")"));
-    }
-    return bytes;
+    if (bad === null) return { title: bytes, titleWithoutForm: "" };
+    return { title: utf8Encoder.encode(field.input.value), titleWithoutForm: bad };
   }
 
   // ---- Choosing the file, and keeping the result true to what is on screen.
@@ -617,9 +563,6 @@ const ShiftJis = (function () {
     }
   }
 
-  const kFieldNames = { "A:FFFFFDE0": "title", "A:FFFFFDF9": "maker code", "A:FFFFFDFB": "game code",
-                        "B:FFFFFDFF": "version byte" };
-
   // A name for the command line, quoted for a shell.
   const quoted = (name) => "'" + name.replace(/'/g, "'\\''") + "'";
 
@@ -642,21 +585,23 @@ const ShiftJis = (function () {
       addItem("warnings", [label, warning], severe ? "severe" : "warning");
     });
 
-    // An ELF's scan fails for the file as a whole: no record to point at.
-    const elf = text(values, "kind") === "ELF";
+    // The engine's words for what the input's reader hands on.
+    const noun = text(values, "recordNoun");
     const scannedWell = number(values, "scanEndedWell");
     if (has(values, "problem")) {
-      addItem("notes", [text(values, "problem") + (elf ? "" : " (the record at file offset 0x" +
-              number(values, "problemOffset").toString(16).toUpperCase() + ")")]);
+      const at = number(values, "problemAtOffset")
+        ? " (the " + noun + " at file offset 0x" + number(values, "problemOffset").toString(16).toUpperCase() + ")"
+        : "";
+      addItem("notes", [text(values, "problem") + at]);
     }
     const tags = all(values, "coverTag");
     const records = all(values, "coverRecord");
     const whole = all(values, "coverWhole");
     tags.forEach((tag, i) => {
       // Only the fields the page edits; the hidden zero bytes are nobody's choice.
-      const field = kFieldNames[tag];
+      const field = fieldNames[tag];
       if (!field) return;
-      addItem("notes", [(elf ? "The segment at " : "The record at ") + records[i] +
+      addItem("notes", ["The " + noun + " at " + records[i] +
                         (whole[i] ? " sets the " + field + ": the value above has no effect." : " sets part of the " + field + ".")]);
     });
     const titles = all(values, "messageTitle");
@@ -689,22 +634,15 @@ const ShiftJis = (function () {
   async function convert() {
     if (busy || !chosen || !converter) return;
     const file = chosen;
-    let header;
     clearResult();
     hideError();
-    try {
-      header = {
-        title: checkedBytes(fieldOf("title"), "title"),
-        maker: $("maker").value,
-        game: $("game").value,
-        version: Number($("version-byte").value),
-        fill: Number($("fill-byte").value),
-      };
-    } catch (e) {
-      showError(e.message);
-      setOutcome("refused");
-      return;
-    }
+    const header = {
+      ...titleForEngine(fieldOf("title")),
+      maker: $("maker").value,
+      game: $("game").value,
+      version: Number($("version-byte").value),
+      fill: Number($("fill-byte").value),
+    };
     setBusy(true);
     let waited = 0;
     const started = performance.now();
