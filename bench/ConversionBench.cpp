@@ -69,7 +69,7 @@ void Scan(bool withLog) {
     ScanOutputs outputs;
     outputs.log = withLog ? static_cast<LogSink*>(&kept) : &none;
     outputs.image = &image;
-    if (!ScanIsxSource(state, "large.isx", source, view, kHeaderPrefix, outputs)) std::abort();
+    if (!ScanIsxSource(state, "large.isx", source, view, outputs)) std::abort();
     benchmark::DoNotOptimize(image.Finish(int32_t(kRomSize), {}));
     benchmark::DoNotOptimize(log.data());
 }

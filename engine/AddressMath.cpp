@@ -2,17 +2,6 @@
 
 #include "engine/ConversionError.h"
 
-bool CompareUnsigned(uint32_t x, uint32_t y, uint8_t mode) {
-    switch (mode) {
-        case 1: return x < y;
-        case 2: return x > y;
-        case 3: return x != y;
-        case 4: return x <= y;
-        case 5: return x >= y;
-        default: return x == y;
-    }
-}
-
 namespace {
 
 // Where an address lands in a window of n bytes, from the window's start.

@@ -1,14 +1,9 @@
-// Unsigned address arithmetic on 32-bit words, and the ROM size rule.
+// The ROM size rules, and the address and size texts.
 #pragma once
 #include <cstdint>
 #include <string>
 
 #include "engine/RomLayout.h"
-
-// Modes: 0 equal, 1 less, 2 greater, 3 differ, 4 less or equal, 5 greater or equal;
-// any other mode reads as 0.
-bool CompareUnsigned(uint32_t x, uint32_t y, uint8_t mode);
-
 
 // The ROM size in bytes from the window, the four bounds and the minimum.
 // Throws ConversionError for an empty window, or when the data and the header

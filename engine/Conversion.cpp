@@ -53,9 +53,9 @@ bool Scan(ConversionState& state, ConversionView& view, const RunOptions& option
     outputs.outside = &outcome.outside;
     outputs.windowExtent = &windowExtent;
     return options.isxSource
-               ? ScanInputSource(state, state.strIsxFile, *options.isxSource, view, kHeaderPrefix, outputs,
+               ? ScanInputSource(state, state.strIsxFile, *options.isxSource, view, outputs,
                                  &outcome.kind)
-               : ScanInputFile(state, state.strIsxFile, view, kHeaderPrefix, outputs, &outcome.kind);
+               : ScanInputFile(state, state.strIsxFile, view, outputs, &outcome.kind);
 }
 
 // The bounds and the size: the log gets them line by line, the display in one update.

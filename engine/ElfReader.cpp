@@ -39,7 +39,7 @@ public:
     void ShowWhatWasRead() { out_.ShowWhatWasRead(); }
     void Begin(ConversionView& view) { out_.Begin(DescribeInput(InputKind::Elf).scanningLine, view); }
 
-    bool Run(ByteSource& source, ConversionView& view, const std::string& headerPrefix) {
+    bool Run(ByteSource& source, ConversionView& view) {
         source_ = &source;
         view.PumpEvents();
         const int64_t length = source.Length();
@@ -61,7 +61,7 @@ public:
             out_.MaybeShowProgress(int64_t(done), int64_t(total_));
             out_.NewLine();
             out_.AppendDataLineHead(segment.address, segment.length);
-            out_.KeepBounds(segment.address, segment.length, headerPrefix);
+            out_.KeepBounds(segment.address, segment.length);
             source.Seek(segment.offset);
             out_.PlaceData(segment.address, segment.length, [&](uint8_t* at, std::size_t size) {
                 // Checked against the file's length: only a file cut meanwhile ends here.
@@ -159,13 +159,12 @@ bool HasElfMagic(const uint8_t* bytes, std::size_t size) {
     return size >= kElfMagicSize && bytes[0] == 0x7F && bytes[1] == 'E' && bytes[2] == 'L' && bytes[3] == 'F';
 }
 
-bool ScanElfSource(ConversionState& state, const std::string& elfPath, ByteSource& source, ConversionView& view,
-                   const std::string& headerPrefix, const ScanOutputs& outputs) {
+bool ScanElfSource(ConversionState& state, const std::string& elfPath, ByteSource& source, ConversionView& view, const ScanOutputs& outputs) {
     try {
         ElfScanner scanner(state, elfPath, outputs);
         scanner.Begin(view);
         try {
-            return scanner.Run(source, view, headerPrefix);
+            return scanner.Run(source, view);
         } catch (...) {
             scanner.ShowWhatWasRead();
             throw;

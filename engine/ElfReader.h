@@ -28,5 +28,4 @@ inline constexpr uint16_t kElfMachineV800 = 36;
 // past the end of the file, and a segment the ROM window cannot hold. Returns false
 // when no segment holds loadable bytes. strLog is emptied; the log goes to
 // outputs.log. elfPath only names the input in the texts.
-bool ScanElfSource(ConversionState& state, const std::string& elfPath, ByteSource& source, ConversionView& view,
-                   const std::string& headerPrefix, const ScanOutputs& outputs);
+bool ScanElfSource(ConversionState& state, const std::string& elfPath, ByteSource& source, ConversionView& view, const ScanOutputs& outputs);

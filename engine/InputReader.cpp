@@ -7,20 +7,18 @@
 #include "engine/ElfReader.h"
 #include "engine/IsxScanner.h"
 
-bool ScanInputSource(ConversionState& state, const std::string& path, ByteSource& source, ConversionView& view,
-                     const std::string& headerPrefix, const ScanOutputs& outputs, InputKind* kind) {
+bool ScanInputSource(ConversionState& state, const std::string& path, ByteSource& source, ConversionView& view, const ScanOutputs& outputs, InputKind* kind) {
     uint8_t magic[kElfMagicSize];
     const std::size_t got = source.ReadAt(0, magic, sizeof magic);
     source.Seek(0);
     const bool isElf = HasElfMagic(magic, got);
     if (kind) *kind = isElf ? InputKind::Elf : InputKind::Isx;
     if (isElf) source.ReadWhole();
-    return isElf ? ScanElfSource(state, path, source, view, headerPrefix, outputs)
-                 : ScanIsxSource(state, path, source, view, headerPrefix, outputs);
+    return isElf ? ScanElfSource(state, path, source, view, outputs)
+                 : ScanIsxSource(state, path, source, view, outputs);
 }
 
-bool ScanInputFile(ConversionState& state, const std::string& path, ConversionView& view,
-                   const std::string& headerPrefix, const ScanOutputs& outputs, InputKind* kind) {
+bool ScanInputFile(ConversionState& state, const std::string& path, ConversionView& view, const ScanOutputs& outputs, InputKind* kind) {
     std::unique_ptr<ByteSource> source;
     try {
         source = OpenFileSource(path);
@@ -33,5 +31,5 @@ bool ScanInputFile(ConversionState& state, const std::string& path, ConversionVi
         ScanRecorder(state, path, outputs).Begin(DescribeInput(InputKind::Isx).scanningLine, view);
         throw ConversionError("cannot convert \"" + path + "\": not enough memory");
     }
-    return ScanInputSource(state, path, *source, view, headerPrefix, outputs, kind);
+    return ScanInputSource(state, path, *source, view, outputs, kind);
 }

@@ -13,8 +13,6 @@
 // Opens the file at path and scans it with its reader. A file that cannot be
 // opened or read leaves the ISX's first line, as before there was a choice, and
 // throws ConversionError. kind, when given, receives the reader chosen.
-bool ScanInputFile(ConversionState& state, const std::string& path, ConversionView& view,
-                   const std::string& headerPrefix, const ScanOutputs& outputs, InputKind* kind = nullptr);
+bool ScanInputFile(ConversionState& state, const std::string& path, ConversionView& view, const ScanOutputs& outputs, InputKind* kind = nullptr);
 // The same over any source, from its start; path only names it in the texts.
-bool ScanInputSource(ConversionState& state, const std::string& path, ByteSource& source, ConversionView& view,
-                     const std::string& headerPrefix, const ScanOutputs& outputs, InputKind* kind = nullptr);
+bool ScanInputSource(ConversionState& state, const std::string& path, ByteSource& source, ConversionView& view, const ScanOutputs& outputs, InputKind* kind = nullptr);

@@ -23,7 +23,7 @@ public:
     void Begin(ConversionView& view) { out_.Begin(DescribeInput(InputKind::Isx).scanningLine, view); }
 
     // Events are let run once the file is open.
-    bool Run(ByteSource& source, ConversionView& view, const std::string& headerPrefix) {
+    bool Run(ByteSource& source, ConversionView& view) {
         source_ = &source;
         view.PumpEvents();
         bool result = true;
@@ -46,7 +46,7 @@ public:
                 if (count_ >= length) break;
             }
             out_.MaybeShowProgress(count_, knownLength_);
-            step = ReadRecord(headerPrefix);
+            step = ReadRecord();
             result = step != Step::Failed;
         }
         if (count_ >= CheckedLength()) {
@@ -68,7 +68,7 @@ private:
     enum class Step { Next, End, Failed };
 
     // One record, from its type byte on.
-    Step ReadRecord(const std::string& headerPrefix) {
+    Step ReadRecord() {
         recordStart_ = count_;
         uint8_t type = 0;
         if (source_->Read(&type, 1) != 1) return Step::End;
@@ -76,7 +76,7 @@ private:
         out_.NewLine();
         switch (type) {
             case kFileHeaderRecord: ScanFileHeader(); break;
-            case kDataRecord: ScanDataRecord(headerPrefix); break;
+            case kDataRecord: ScanDataRecord(); break;
             // The sections after the data end the scan.
             case kRangeRecord: out_.Append(logtext::kRange); return Step::End;
             case kSymbolRecord: out_.Append(logtext::kSymbol); return Step::End;
@@ -122,7 +122,7 @@ private:
         out_.Show(shown);
     }
 
-    void ScanDataRecord(const std::string& headerPrefix) {
+    void ScanDataRecord() {
         uint8_t field[4];
         ReadRecordBytes(field, 4);
         const uint32_t address = LittleEndian32(field);
@@ -130,7 +130,7 @@ private:
         const uint32_t length = LittleEndian32(field);
         out_.AppendDataLineHead(address, length);
         CheckRecordLimits(path_, address, length, "record");
-        out_.KeepBounds(address, length, headerPrefix);
+        out_.KeepBounds(address, length);
         out_.PlaceData(address, length, [this](uint8_t* at, std::size_t size) {
             ReadRecordBytes(at, size);
             out_.MaybeShowProgress(count_, knownLength_);
@@ -152,13 +152,12 @@ ConversionError OutOfMemory(const std::string& path) {
 
 }  // namespace
 
-bool ScanIsxSource(ConversionState& state, const std::string& isxPath, ByteSource& source, ConversionView& view,
-                   const std::string& headerPrefix, const ScanOutputs& outputs) {
+bool ScanIsxSource(ConversionState& state, const std::string& isxPath, ByteSource& source, ConversionView& view, const ScanOutputs& outputs) {
     try {
         Scanner scanner(state, isxPath, outputs);
         scanner.Begin(view);
         try {
-            return scanner.Run(source, view, headerPrefix);
+            return scanner.Run(source, view);
         } catch (...) {
             scanner.ShowWhatWasRead();
             throw;
@@ -168,14 +167,13 @@ bool ScanIsxSource(ConversionState& state, const std::string& isxPath, ByteSourc
     }
 }
 
-bool ScanIsxFile(ConversionState& state, const std::string& isxPath, ConversionView& view,
-                 const std::string& headerPrefix, const ScanOutputs& outputs) {
+bool ScanIsxFile(ConversionState& state, const std::string& isxPath, ConversionView& view, const ScanOutputs& outputs) {
     try {
         Scanner scanner(state, isxPath, outputs);
         scanner.Begin(view);
         const std::unique_ptr<ByteSource> source = OpenFileSource(isxPath);
         try {
-            return scanner.Run(*source, view, headerPrefix);
+            return scanner.Run(*source, view);
         } catch (...) {
             scanner.ShowWhatWasRead();
             throw;
@@ -186,18 +184,16 @@ bool ScanIsxFile(ConversionState& state, const std::string& isxPath, ConversionV
 }
 
 // The log goes straight into strLog, so a scan stopped by an error leaves what it had.
-bool ScanIsxFile(ConversionState& state, const std::string& isxPath, ConversionView& view,
-                 const std::string& headerPrefix) {
+bool ScanIsxFile(ConversionState& state, const std::string& isxPath, ConversionView& view) {
     StringLogSink sink(state.strLog);
     ScanOutputs outputs;
     outputs.log = &sink;
-    return ScanIsxFile(state, isxPath, view, headerPrefix, outputs);
+    return ScanIsxFile(state, isxPath, view, outputs);
 }
 
-bool ScanIsxSource(ConversionState& state, const std::string& isxPath, ByteSource& source, ConversionView& view,
-                   const std::string& headerPrefix) {
+bool ScanIsxSource(ConversionState& state, const std::string& isxPath, ByteSource& source, ConversionView& view) {
     StringLogSink sink(state.strLog);
     ScanOutputs outputs;
     outputs.log = &sink;
-    return ScanIsxSource(state, isxPath, source, view, headerPrefix, outputs);
+    return ScanIsxSource(state, isxPath, source, view, outputs);
 }

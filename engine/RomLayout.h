@@ -13,6 +13,9 @@ inline constexpr uint64_t kRomWindowSize = uint64_t(kRomWindowLast) - kRomWindow
 inline constexpr uint32_t kHeaderAddress = 0xFFFFFDE0;
 inline constexpr uint32_t kHeaderAreaSize = 0x220;  // from kHeaderAddress to the top
 inline constexpr uint32_t kResetVectorAddress = 0xFFFFFFF0;
+// Records at these addresses and up belong to the header area, however short: they
+// fold onto the top of the image and raise its size only as the header does.
+inline constexpr uint32_t kHeaderAreaFirst = 0xFFFFF000;
 inline constexpr uint32_t kResetVectorSize = 0x10;
 
 // What the image holds where no record wrote.

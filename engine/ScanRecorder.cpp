@@ -64,36 +64,16 @@ void ScanRecorder::CheckProgress(int64_t done, int64_t total) {
     reportedTotal_ = total;
 }
 
-bool ScanRecorder::IsHeaderAddress(uint32_t address, const std::string& headerPrefix) {
-    // Worked out again only when the prefix changes: every reader passes one throughout.
-    if (!prefixKnown_ || headerPrefix != prefixText_) {
-        prefixKnown_ = true;
-        prefixText_ = headerPrefix;
-        prefixValue_ = 0;
-        prefixDigits_ = headerPrefix.size() <= 8 ? int(headerPrefix.size()) : -1;
-        for (char c : headerPrefix) {
-            // FormatAddress writes upper-case digits only: another character never matches.
-            const bool digit = c >= '0' && c <= '9';
-            const bool letter = c >= 'A' && c <= 'F';
-            if (!digit && !letter) prefixDigits_ = -1;
-            prefixValue_ = (prefixValue_ << 4) | uint32_t(digit ? c - '0' : letter ? c - 'A' + 10 : 0);
-        }
-    }
-    if (prefixDigits_ < 0) return false;
-    if (prefixDigits_ == 0) return true;
-    return (address >> (32 - 4 * prefixDigits_)) == prefixValue_;
-}
-
-void ScanRecorder::KeepBounds(uint32_t address, uint32_t length, const std::string& headerPrefix) {
-    if (CompareUnsigned(address, uint32_t(state_.lngDataLow), 1)) state_.lngDataLow = int32_t(address);
-    const bool isHeader = IsHeaderAddress(address, headerPrefix);
+void ScanRecorder::KeepBounds(uint32_t address, uint32_t length) {
+    // The bounds are words read without sign: 0x80000000 and up count as high.
+    if (address < uint32_t(state_.lngDataLow)) state_.lngDataLow = int32_t(address);
+    const bool isHeader = address >= kHeaderAreaFirst;
     uint32_t dataEnd = address;
     uint32_t headerEnd = 0;
-    // The ROM window is 0x07000000 to 0x07FFFFFF; anything else but the header area
-    // only lands in the image folded.
-    const bool inWindow = address >= 0x07000000u && address <= 0x07FFFFFFu;
+    // Anything outside the ROM window but the header area only lands in the image folded.
+    const bool inWindow = address >= kRomWindowFirst && address <= kRomWindowLast;
     if (windowExtent_ && inWindow && length > 0)
-        *windowExtent_ = std::max<int64_t>(*windowExtent_, int64_t(address) - 0x07000000 + length);
+        *windowExtent_ = std::max<int64_t>(*windowExtent_, int64_t(address) - kRomWindowFirst + length);
     if (outside_ && !isHeader && length > 0 && !inWindow) {
         if (outside_->listed.size() < OutsideRecords::kMostListed)
             outside_->listed.push_back({address, length});
@@ -101,15 +81,15 @@ void ScanRecorder::KeepBounds(uint32_t address, uint32_t length, const std::stri
             ++outside_->lngMore;
     }
     if (isHeader) {
-        if (CompareUnsigned(address, uint32_t(state_.lngHeaderLow), 1)) state_.lngHeaderLow = int32_t(address);
+        if (address < uint32_t(state_.lngHeaderLow)) state_.lngHeaderLow = int32_t(address);
         dataEnd = 0;
         headerEnd = address;
     }
     // Ends wrap modulo 2^32 from 0x80000000 up; an end of 0 never raises a bound.
     if (dataEnd != 0) dataEnd += length;
     if (headerEnd != 0) headerEnd += length;
-    if (CompareUnsigned(dataEnd, uint32_t(state_.lngDataHigh), 2)) state_.lngDataHigh = int32_t(dataEnd);
-    if (CompareUnsigned(headerEnd, uint32_t(state_.lngHeaderHigh), 2)) state_.lngHeaderHigh = int32_t(headerEnd);
+    if (dataEnd > uint32_t(state_.lngDataHigh)) state_.lngDataHigh = int32_t(dataEnd);
+    if (headerEnd > uint32_t(state_.lngHeaderHigh)) state_.lngHeaderHigh = int32_t(headerEnd);
 }
 
 void ScanRecorder::LogDigits(const uint8_t* bytes, std::size_t size) {

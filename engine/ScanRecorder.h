@@ -16,9 +16,8 @@
 #include "engine/LogFormat.h"
 #include "engine/LogSink.h"
 #include "engine/RomImage.h"
+#include "engine/RomLayout.h"
 
-// Prefix of the address text that marks a header-area record.
-inline constexpr const char* kHeaderPrefix = "FFFFF";
 // A record longer than the whole ROM window cannot be real.
 inline constexpr uint32_t kMaxRecordLength = 0x01000000;
 
@@ -104,10 +103,9 @@ public:
         CheckProgress(done, total);
     }
 
-    // A data record's address and length: the low bound takes every record; the
-    // header test on the address text (its 8 upper-case hex digits) decides which
-    // ends it sets.
-    void KeepBounds(uint32_t address, uint32_t length, const std::string& headerPrefix);
+    // A data record's address and length: the low bound takes every record; whether
+    // it lies in the header area (kHeaderAreaFirst and up) decides which ends it sets.
+    void KeepBounds(uint32_t address, uint32_t length);
 
     // A data record's bytes, in input order: read(out, size) fills size bytes at out,
     // a piece at a time. They go into the image and, as digits, into the log after
@@ -152,7 +150,6 @@ private:
     }
     void HandOverDisplay();
     void CheckProgress(int64_t done, int64_t total);
-    bool IsHeaderAddress(uint32_t address, const std::string& headerPrefix);
     void LogDigits(const uint8_t* bytes, std::size_t size);
 
     ConversionState& state_;
@@ -173,9 +170,4 @@ private:
     std::chrono::steady_clock::time_point lastCheck_ = std::chrono::steady_clock::now();
     int64_t callsToSkip_ = 1;
     int64_t callsPerCheck_ = 1;
-    // The header prefix as a value and a count of digits, worked out once a scan.
-    bool prefixKnown_ = false;
-    std::string prefixText_;
-    uint32_t prefixValue_ = 0;
-    int prefixDigits_ = -1;  // -1: no address text can start with it
 };

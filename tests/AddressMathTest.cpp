@@ -4,27 +4,6 @@
 #include "engine/Conversion.h"
 #include "engine/ConversionError.h"
 
-// The scan keeps its bounds with it: words compare as unsigned, so addresses
-// from 0x80000000 up (the header area) lie above the ROM window, never below 0.
-TEST(CompareUnsigned, EachModeIsItsUnsignedComparison) {
-    const uint32_t words[] = {0, 1, 0x07000000, 0x7FFFFFFF, 0x80000000, 0xFFFFFDE0, 0xFFFFFFFF};
-    for (uint32_t x : words) {
-        for (uint32_t y : words) {
-            SCOPED_TRACE(testing::Message() << std::hex << x << " " << y);
-            EXPECT_EQ(CompareUnsigned(x, y, 0), x == y);
-            EXPECT_EQ(CompareUnsigned(x, y, 1), x < y);
-            EXPECT_EQ(CompareUnsigned(x, y, 2), x > y);
-            EXPECT_EQ(CompareUnsigned(x, y, 3), x != y);
-            EXPECT_EQ(CompareUnsigned(x, y, 4), x <= y);
-            EXPECT_EQ(CompareUnsigned(x, y, 5), x >= y);
-            // A mode the scan never passes reads as equality.
-            EXPECT_EQ(CompareUnsigned(x, y, 6), x == y);
-            EXPECT_EQ(CompareUnsigned(x, y, 255), x == y);
-        }
-    }
-    EXPECT_TRUE(CompareUnsigned(0xFFFFFDE0, 0x07FFFFFF, 2));
-}
-
 // Bounds as the scan leaves them, with the run's window and minimum.
 TEST(CalculateRomSize, GivesRoomForCodeAndTheHeaderArea) {
     struct Case { const char* what; uint32_t dataLow, dataHigh, headerLow, headerHigh; int32_t expected; };

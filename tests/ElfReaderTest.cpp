@@ -29,7 +29,7 @@ ScanResult Scan(const std::vector<uint8_t>& bytes, const std::string& name = "in
     StringLogSink log(r.state.strLog);
     ScanOutputs outputs;
     outputs.log = &log;
-    r.ok = ScanInputSource(r.state, name, source, r.view, kHeaderPrefix, outputs, &r.kind);
+    r.ok = ScanInputSource(r.state, name, source, r.view, outputs, &r.kind);
     return r;
 }
 
@@ -175,7 +175,7 @@ TEST(ElfReader, RefusesEveryBadFormWithItsReasonBeforeShowingAnything) {
         ScanOutputs outputs;
         outputs.log = &log;
         try {
-            ScanInputSource(r.state, "in.elf", source, r.view, kHeaderPrefix, outputs);
+            ScanInputSource(r.state, "in.elf", source, r.view, outputs);
             ADD_FAILURE() << c.what << ": no error";
         } catch (const ConversionError& e) {
             EXPECT_EQ(std::string(e.what()), "cannot convert \"in.elf\": " + c.why) << c.what;
@@ -213,7 +213,7 @@ TEST(ElfReader, TheReaderIsChosenByContentNotByName) {
         outputs.log = &log;
         InputKind kind = InputKind::Isx;
         try {
-            ScanInputSource(state, c.name, source, view, kHeaderPrefix, outputs, &kind);
+            ScanInputSource(state, c.name, source, view, outputs, &kind);
             EXPECT_FALSE(c.secondLine.empty()) << c.what << ": no error";
         } catch (const ConversionError& e) {
             EXPECT_TRUE(c.secondLine.empty()) << c.what << ": " << e.what();
@@ -296,7 +296,7 @@ TEST(ElfReader, ReportsProgressWhileASlowInputIsRead) {
     SlowSource slow(bytes.data(), bytes.size());
     ProgressView view;
     ConversionState state;
-    ASSERT_TRUE(ScanElfSource(state, "in.elf", slow, view, kHeaderPrefix, ScanOutputs()));
+    ASSERT_TRUE(ScanElfSource(state, "in.elf", slow, view, ScanOutputs()));
     ExpectProgressClimbs(view, 40 * 16);
     EXPECT_LE(view.reports.size(), std::size_t(slow.reads / 10 + 1));
 }
@@ -316,7 +316,7 @@ TEST(ElfReader, AFileCutWhileItIsReadStopsTheRun) {
     ConversionState state;
     ScriptedView view;
     try {
-        ScanElfSource(state, "in.elf", source, view, kHeaderPrefix, ScanOutputs());
+        ScanElfSource(state, "in.elf", source, view, ScanOutputs());
         ADD_FAILURE() << "no error";
     } catch (const ConversionError& e) {
         EXPECT_EQ(std::string(e.what()), "cannot read \"in.elf\": the file ended inside the segment at address 0707FDE0");

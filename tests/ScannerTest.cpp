@@ -16,10 +16,10 @@ struct ScanResult {
     ScriptedView view;
 };
 
-ScanResult Scan(const std::string& bytes, const std::string& prefix = "FFFFF") {
+ScanResult Scan(const std::string& bytes) {
     ScanResult r{false, {}, {}};
     MemoryByteSource source(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    r.ok = ScanIsxSource(r.state, "in.isx", source, r.view, prefix);
+    r.ok = ScanIsxSource(r.state, "in.isx", source, r.view);
     return r;
 }
 
@@ -141,7 +141,7 @@ TEST(ScanIsxFile, StartsEveryScanAfresh) {
     ScanResult r = Scan(IsxBuilder().Data(0x07000000, {1}).Data(0xFFFFFDE0, {2}).Text());
     const uint8_t rangeOnly = 0x13;
     MemoryByteSource other(&rangeOnly, 1);
-    EXPECT_TRUE(ScanIsxSource(r.state, "b.isx", other, r.view, "FFFFF"));
+    EXPECT_TRUE(ScanIsxSource(r.state, "b.isx", other, r.view));
     EXPECT_EQ(r.state.strLog,
               std::string("Scanning ISX File: b.isx\r\nRNG: Range section detected, ending ISX file scan\r\n") + kEof);
     EXPECT_EQ(uint32_t(r.state.lngDataLow), 0xFFFFFFFFu);
@@ -188,12 +188,12 @@ TEST(ScanIsxFile, ReadsFilesAndNamesTheOnesItCannotOpen) {
     WriteBytes(dir / "a.isx", IsxBuilder().Data(0x07000000, {0xC3}).Text());
     ConversionState state;
     ScriptedView view;
-    EXPECT_TRUE(ScanIsxFile(state, dir / "a.isx", view, "FFFFF"));
+    EXPECT_TRUE(ScanIsxFile(state, dir / "a.isx", view));
     EXPECT_EQ(Lines(state.strLog).at(1), "BIN: ADDR:07000000 BYTS:00000001 DATA:C3");
 
     for (const std::string& bad : {dir / "missing.isx", dir.Path()}) {
         try {
-            ScanIsxFile(state, bad, view, "FFFFF");
+            ScanIsxFile(state, bad, view);
             ADD_FAILURE() << bad << ": no error";
         } catch (const ConversionError& e) {
             EXPECT_NE(std::string(e.what()).find("\"" + bad + "\""), std::string::npos) << e.what();
@@ -220,10 +220,27 @@ TEST(ScanIsxFile, ReportsProgressWhileASlowInputIsRead) {
     ProgressView view;
     ConversionState state;
     SlowSource slow(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    ASSERT_TRUE(ScanIsxSource(state, "in.isx", slow, view, "FFFFF"));
+    ASSERT_TRUE(ScanIsxSource(state, "in.isx", slow, view));
     ExpectProgressClimbs(view, int64_t(bytes.size()));
     // Four reads in each record: at most one report per slow read, and at the end
     // the whole, so a window does not show a share it has long passed.
     EXPECT_LE(view.reports.size(), std::size_t(slow.reads / 10 + 2));
     EXPECT_EQ(view.reports.back(), std::make_pair(int64_t(bytes.size()), int64_t(bytes.size())));
+}
+
+// The bounds read addresses as unsigned words, so the header area and everything from
+// 0x80000000 up lie above the ROM window; the header area starts at FFFFF000 exactly.
+TEST(ScanIsxFile, BoundsReadAddressesUnsignedAndTheHeaderAreaFromFFFFF000) {
+    const ScanResult r = Scan(IsxBuilder()
+                                  .Data(0x80000000, {1, 2})
+                                  .Data(0x07000000, {3})
+                                  .Data(0xFFFFEFFF, {4})
+                                  .Data(0xFFFFF000, {5})
+                                  .Data(0xFFFFFDE0, {6, 7})
+                                  .Text());
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(uint32_t(r.state.lngDataLow), 0x07000000u);
+    EXPECT_EQ(uint32_t(r.state.lngDataHigh), 0xFFFFF000u);  // FFFFEFFF's end: still data
+    EXPECT_EQ(uint32_t(r.state.lngHeaderLow), 0xFFFFF000u);
+    EXPECT_EQ(uint32_t(r.state.lngHeaderHigh), 0xFFFFFDE2u);
 }
