@@ -277,10 +277,10 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& args) {
 std::vector<HeaderField> HeaderFieldsFromOptions(const CliOptions& options) {
     std::vector<HeaderField> fields = DefaultHeaderFields();
     for (HeaderField& field : fields) {
-        if (field.strTag == kTagTitle) field.strValue = options.title;
-        else if (field.strTag == kTagMakerCode) field.strValue = options.makerCode;
-        else if (field.strTag == kTagGameCode) field.strValue = options.gameCode;
-        else if (field.strTag == kTagVersion) field.strValue = std::to_string(options.romVersion);
+        if (field.tag == kTagTitle) field.value = options.title;
+        else if (field.tag == kTagMakerCode) field.value = options.makerCode;
+        else if (field.tag == kTagGameCode) field.value = options.gameCode;
+        else if (field.tag == kTagVersion) field.value = std::to_string(options.romVersion);
     }
     return fields;
 }

@@ -204,16 +204,16 @@ void RefuseClashingPaths(const CliOptions& options, const ConversionState& state
     const bool fromStdin = options.input == "-";
     const bool romToStdout = options.output == "-";
     const auto namesInput = [&](const std::string& path) {
-        return fromStdin ? PathNamesStandardInput(path) : PathsNameOneFile(path, state.strIsxFile);
+        return fromStdin ? PathNamesStandardInput(path) : PathsNameOneFile(path, state.isxPath);
     };
-    if (fromStdin && !romToStdout && namesInput(state.strRomFile))
-        throw WouldReplaceInput(state.strRomFile);
+    if (fromStdin && !romToStdout && namesInput(state.romPath))
+        throw WouldReplaceInput(state.romPath);
     if (options.log.empty() || options.log == "-") return;
     if (namesInput(options.log))
         throw WouldReplaceInput(options.log);
-    if (!romToStdout && PathsNameOneFile(options.log, state.strRomFile))
+    if (!romToStdout && PathsNameOneFile(options.log, state.romPath))
         throw ConversionError("cannot create \"" + options.log + "\": it is the same file as the ROM \"" +
-                              state.strRomFile + "\"");
+                              state.romPath + "\"");
 }
 
 // Both staged outputs in place, or neither.
@@ -317,7 +317,7 @@ bool RefuseTerminals(const CliOptions& options, const CliTerminals& terminals, s
 RunOutcome ConvertStaged(const CliOptions& options, ConversionState& state, CliView& view, std::ostream& out,
                          RomReport& report) {
     RefuseClashingPaths(options, state);
-    RomOutput rom(state.strRomFile, options.padTo);
+    RomOutput rom(state.romPath, options.padTo);
     std::unique_ptr<StagedFile> log;
     std::unique_ptr<LogSpool> spool;
     std::unique_ptr<LogSink> logSink = std::make_unique<NoLogSink>();
@@ -360,15 +360,15 @@ int ReportVerdict(const CliOptions& options, const ConversionState& state, const
     const InputKindInfo& kind = DescribeInput(outcome.kind);
     if (!outcome.scanEndedWell) {
         if (kind.problemAtOffset)
-            err << kProgram << ": \"" << state.strIsxFile << "\", " << kind.recordNoun << " at offset "
+            err << kProgram << ": \"" << state.isxPath << "\", " << kind.recordNoun << " at offset "
                 << Hex(outcome.problem.lngOffset) << ": " << outcome.problem.strLine << "\n";
         else
-            err << kProgram << ": \"" << state.strIsxFile << "\": " << outcome.problem.strLine << "\n";
+            err << kProgram << ": \"" << state.isxPath << "\": " << outcome.problem.strLine << "\n";
         if (options.force)
-            err << kProgram << ": the scan of \"" << state.strIsxFile
+            err << kProgram << ": the scan of \"" << state.isxPath
                 << "\" did not end well; the ROM was written but may not be correct\n";
         else
-            err << kProgram << ": the scan of \"" << state.strIsxFile
+            err << kProgram << ": the scan of \"" << state.isxPath
                 << "\" did not end well; the ROM was not written (--force writes it anyway)\n";
     }
     GivenHeaderOptions given;
@@ -402,10 +402,10 @@ int RunCliOn(const std::vector<std::string>& args, std::ostream& out, std::ostre
     std::ostream& display = toStdout ? err : out;
 
     ConversionState state;
-    state.strSystemName = kSystemName;
-    state.strRomExtension = kRomExtension;
-    state.strIsxFile = options.input;
-    state.strRomFile = options.output.empty() ? DefaultRomPath(options.input) : options.output;
+    state.systemName = kSystemName;
+    state.romExtension = kRomExtension;
+    state.isxPath = options.input;
+    state.romPath = options.output.empty() ? DefaultRomPath(options.input) : options.output;
     CliView view(options.force, HeaderFieldsFromOptions(options), options.quiet ? nullptr : &display,
                  &display == &out ? "output" : "error", &display == &out ? terminals.output : terminals.errors);
     RunOutcome outcome;

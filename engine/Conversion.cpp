@@ -30,8 +30,8 @@ private:
 // An ISX says nothing of the ROM it is meant for, so it gets at least the smallest
 // usual cart; an ELF's linker already laid its ROM out.
 int32_t RomSizeOf(InputKind kind, const ConversionState& state, int64_t windowExtent) {
-    const auto dataLow = uint32_t(state.lngDataLow), dataHigh = uint32_t(state.lngDataHigh);
-    const auto headerLow = uint32_t(state.lngHeaderLow), headerHigh = uint32_t(state.lngHeaderHigh);
+    const auto dataLow = uint32_t(state.dataLow), dataHigh = uint32_t(state.dataHigh);
+    const auto headerLow = uint32_t(state.headerLow), headerHigh = uint32_t(state.headerHigh);
     try {
         if (kind == InputKind::Elf)
             return CalculateElfRomSize(kRomWindowFirst, kRomWindowLast, windowExtent, dataLow, dataHigh, headerLow,
@@ -39,7 +39,7 @@ int32_t RomSizeOf(InputKind kind, const ConversionState& state, int64_t windowEx
         return CalculateRomSize(kRomWindowFirst, kRomWindowLast, dataLow, dataHigh, headerLow, headerHigh,
                                 kMinimumRomSize);
     } catch (const ConversionError& e) {
-        throw ConversionError("cannot convert \"" + state.strIsxFile + "\": " + e.what());
+        throw ConversionError("cannot convert \"" + state.isxPath + "\": " + e.what());
     }
 }
 
@@ -53,9 +53,9 @@ bool Scan(ConversionState& state, ConversionView& view, const RunOptions& option
     outputs.outside = &outcome.outside;
     outputs.windowExtent = &windowExtent;
     return options.isxSource
-               ? ScanInputSource(state, state.strIsxFile, *options.isxSource, view, outputs,
+               ? ScanInputSource(state, state.isxPath, *options.isxSource, view, outputs,
                                  &outcome.kind)
-               : ScanInputFile(state, state.strIsxFile, view, outputs, &outcome.kind);
+               : ScanInputFile(state, state.isxPath, view, outputs, &outcome.kind);
 }
 
 // The bounds and the size: the log gets them line by line, the display in one update.
@@ -67,13 +67,13 @@ int32_t ReportBounds(const ConversionState& state, ConversionView& view, RunText
         report += logtext::kNewLine;
         report += line;
     };
-    reportLine(logtext::kLowestData + FormatAddress(uint32_t(state.lngDataLow)));
-    reportLine(logtext::kHighestData + FormatAddress(uint32_t(state.lngDataHigh)));
-    reportLine(logtext::kLowestHeader + FormatAddress(uint32_t(state.lngHeaderLow)));
-    reportLine(logtext::kHighestHeader + FormatAddress(uint32_t(state.lngHeaderHigh)));
+    reportLine(logtext::kLowestData + FormatAddress(uint32_t(state.dataLow)));
+    reportLine(logtext::kHighestData + FormatAddress(uint32_t(state.dataHigh)));
+    reportLine(logtext::kLowestHeader + FormatAddress(uint32_t(state.headerLow)));
+    reportLine(logtext::kHighestHeader + FormatAddress(uint32_t(state.headerHigh)));
     const int32_t romSize = RomSizeOf(kind, state, windowExtent);
     reportLine(logtext::kRomSize + FormatRomSize(romSize));
-    reportLine(logtext::kGenerating + state.strRomFile);
+    reportLine(logtext::kGenerating + state.romPath);
     view.AppendDisplayText(report);
     view.PumpEvents();
     return romSize;
@@ -87,9 +87,9 @@ void WriteImage(const ConversionState& state, ConversionView& view, const RunOpt
     outcome.overlaps = image.Overlaps();
     outcome.overlapsLeftOut = image.OverlapsLeftOut();
     if (options.romSink)
-        options.romSink->PutRomImage(state.strRomFile, bytes, std::size_t(outcome.romSize));
+        options.romSink->PutRomImage(state.romPath, bytes, std::size_t(outcome.romSize));
     else
-        WriteFileReplacing(state.strRomFile, reinterpret_cast<const char*>(bytes), std::size_t(outcome.romSize));
+        WriteFileReplacing(state.romPath, reinterpret_cast<const char*>(bytes), std::size_t(outcome.romSize));
     outcome.romWritten = true;
 }
 
@@ -100,10 +100,10 @@ RunOutcome RunConversion(ConversionState& state, ConversionView& view, const Run
     view.LockInputs();
 
     // Writing the ROM over the ISX would destroy the input before anything is known.
-    if (!options.isxSource && PathsNameOneFile(state.strIsxFile, state.strRomFile))
-        throw WouldReplaceInput(state.strRomFile);
+    if (!options.isxSource && PathsNameOneFile(state.isxPath, state.romPath))
+        throw WouldReplaceInput(state.romPath);
 
-    StringLogSink memoryLog(state.strLog);
+    StringLogSink memoryLog(state.logText);
     LogSink& log = options.log ? *options.log : static_cast<LogSink&>(memoryLog);
     RunTexts texts(view, log);
     RomImageBuilder image(options.fillByte);
@@ -119,10 +119,10 @@ RunOutcome RunConversion(ConversionState& state, ConversionView& view, const Run
     }
 
     outcome.romSize = ReportBounds(state, view, texts, outcome.kind, windowExtent);
-    outcome.dataLow = uint32_t(state.lngDataLow);
-    outcome.dataHigh = uint32_t(state.lngDataHigh);
-    outcome.headerLow = uint32_t(state.lngHeaderLow);
-    outcome.headerHigh = uint32_t(state.lngHeaderHigh);
+    outcome.dataLow = uint32_t(state.dataLow);
+    outcome.dataHigh = uint32_t(state.dataHigh);
+    outcome.headerLow = uint32_t(state.headerLow);
+    outcome.headerHigh = uint32_t(state.headerHigh);
     if (!saveCancelled) WriteImage(state, view, options, image, outcome);
 
     if (!scannedWell) texts.Both(kind.failedNote);

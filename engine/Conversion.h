@@ -20,7 +20,7 @@ public:
 };
 
 // Either end of a run replaced, where the log goes, and the image's fill. A null
-// pointer keeps the file (strIsxFile, strRomFile) or, for the log, strLog.
+// pointer keeps the file (isxPath, romPath) or, for the log, logText.
 struct RunOptions {
     ByteSource* isxSource = nullptr;  // the input, ISX or ELF
     RomImageSink* romSink = nullptr;

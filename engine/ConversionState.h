@@ -5,26 +5,26 @@
 #include <string>
 
 struct ConversionState {
-    std::string strIsxFile;
-    std::string strRomFile;
-    std::string strLogFile;
-    std::string strLog;  // lines joined by CR LF, never ending in CR LF
+    std::string isxPath;
+    std::string romPath;
+    std::string logPath;
+    std::string logText;  // lines joined by CR LF, never ending in CR LF
     // Unsigned addresses kept in signed fields, as the record defines them.
-    int32_t lngDataLow = 0;
-    int32_t lngDataHigh = 0;
-    int32_t lngHeaderLow = 0;
-    int32_t lngHeaderHigh = 0;
-    std::string strSystemName;
-    std::string strRomExtension;
-    int32_t lngMinWidth = 0;
-    int32_t lngMinHeight = 0;
-    int32_t lngBorderWidth = 0;
-    int32_t lngBorderHeight = 0;
-    int16_t intLabelCount = 0;
-    int16_t intTextCount = 0;
-    int16_t intListCount = 0;
-    int32_t lngEditorRight = 0;
-    int32_t lngEditorBottom = 0;
+    int32_t dataLow = 0;
+    int32_t dataHigh = 0;
+    int32_t headerLow = 0;
+    int32_t headerHigh = 0;
+    std::string systemName;
+    std::string romExtension;
+    int32_t minWidth = 0;
+    int32_t minHeight = 0;
+    int32_t borderWidth = 0;
+    int32_t borderHeight = 0;
+    int16_t labelCount = 0;
+    int16_t textCount = 0;
+    int16_t listCount = 0;
+    int32_t editorRight = 0;
+    int32_t editorBottom = 0;
     int32_t cursorX = 2;
     int32_t cursorY = 2;
 };

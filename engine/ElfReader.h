@@ -26,6 +26,6 @@ inline constexpr uint16_t kElfMachineV800 = 36;
 // places anything; throws ConversionError naming the file for a file that is no
 // little-endian ELF32 for the V810, a program header table or segment that runs
 // past the end of the file, and a segment the ROM window cannot hold. Returns false
-// when no segment holds loadable bytes. strLog is emptied; the log goes to
+// when no segment holds loadable bytes. logText is emptied; the log goes to
 // outputs.log. elfPath only names the input in the texts.
 bool ScanElfSource(ConversionState& state, const std::string& elfPath, ByteSource& source, ConversionView& view, const ScanOutputs& outputs);

@@ -8,10 +8,10 @@
 #include <vector>
 
 struct HeaderField {
-    bool blnListField = false;
-    std::string strTag;    // "A:" text field or "B:" byte field, then 8 hex digits
-    std::string strValue;  // text as typed, or the selected item's decimal text
-    int32_t lngMaxLength = 0;
+    bool isList = false;
+    std::string tag;    // "A:" text field or "B:" byte field, then 8 hex digits
+    std::string value;  // text as typed, or the selected item's decimal text
+    int32_t maxLength = 0;
 };
 
 enum class EditorStepKind { Label, TextField, ListField, NewRow };

@@ -183,16 +183,16 @@ bool ScanIsxFile(ConversionState& state, const std::string& isxPath, ConversionV
     }
 }
 
-// The log goes straight into strLog, so a scan stopped by an error leaves what it had.
+// The log goes straight into logText, so a scan stopped by an error leaves what it had.
 bool ScanIsxFile(ConversionState& state, const std::string& isxPath, ConversionView& view) {
-    StringLogSink sink(state.strLog);
+    StringLogSink sink(state.logText);
     ScanOutputs outputs;
     outputs.log = &sink;
     return ScanIsxFile(state, isxPath, view, outputs);
 }
 
 bool ScanIsxSource(ConversionState& state, const std::string& isxPath, ByteSource& source, ConversionView& view) {
-    StringLogSink sink(state.strLog);
+    StringLogSink sink(state.logText);
     ScanOutputs outputs;
     outputs.log = &sink;
     return ScanIsxSource(state, isxPath, source, view, outputs);

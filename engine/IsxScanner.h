@@ -13,11 +13,11 @@
 
 // Opens the file at path (only once the first line is shown); throws
 // ConversionError when it cannot be opened or read, or for an impossible record.
-// strLog is emptied; the log goes to outputs.log.
+// logText is emptied; the log goes to outputs.log.
 bool ScanIsxFile(ConversionState& state, const std::string& isxPath, ConversionView& view, const ScanOutputs& outputs);
 // The same scan over any source; isxPath only names it in the texts.
 bool ScanIsxSource(ConversionState& state, const std::string& isxPath, ByteSource& source, ConversionView& view, const ScanOutputs& outputs);
 
-// The scan with its log in strLog and no image kept.
+// The scan with its log in logText and no image kept.
 bool ScanIsxFile(ConversionState& state, const std::string& isxPath, ConversionView& view);
 bool ScanIsxSource(ConversionState& state, const std::string& isxPath, ByteSource& source, ConversionView& view);

@@ -18,7 +18,7 @@ constexpr uint32_t kPiece = 0x10000;
 constexpr uint32_t kMostSkipped = 0x1000;
 
 uint32_t ParseTagAddress(const HeaderField& field) {
-    const std::string& tag = field.strTag;
+    const std::string& tag = field.tag;
     if (tag.size() <= 2 || tag.size() > 10)
         throw ConversionError("cannot build the ROM image: header field tag \"" + tag + "\" holds no address");
     uint32_t value = 0;
@@ -35,12 +35,12 @@ uint32_t ParseTagAddress(const HeaderField& field) {
 }
 
 uint8_t ParseByteValue(const HeaderField& field) {
-    const std::string& v = field.strValue;
+    const std::string& v = field.value;
     const bool digits = !v.empty() && v.size() <= 3 &&
                         std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
     const int value = digits ? std::stoi(v) : -1;
     if (value < 0 || value > 255)
-        throw ConversionError("cannot build the ROM image: header field " + field.strTag + " holds \"" + v +
+        throw ConversionError("cannot build the ROM image: header field " + field.tag + " holds \"" + v +
                               "\", not a byte from 0 to 255");
     return uint8_t(value);
 }
@@ -475,14 +475,14 @@ const uint8_t* RomImageBuilder::Finish(int32_t romSize, const std::vector<Header
         // The header fields' bytes, in the order they are written.
         std::vector<FieldBytes> fieldBytes;
         for (const HeaderField& f : fields) {
-            if (f.blnListField || f.strTag.compare(0, 2, "A:") != 0) continue;
-            std::string value = f.strValue;
-            if (value.size() < std::size_t(std::max<int32_t>(f.lngMaxLength, 0)))
-                value.resize(std::size_t(f.lngMaxLength), ' ');
+            if (f.isList || f.tag.compare(0, 2, "A:") != 0) continue;
+            std::string value = f.value;
+            if (value.size() < std::size_t(std::max<int32_t>(f.maxLength, 0)))
+                value.resize(std::size_t(f.maxLength), ' ');
             fieldBytes.push_back({&f, ParseTagAddress(f), value});
         }
         for (const HeaderField& f : fields) {
-            if (!f.blnListField || f.strTag.compare(0, 2, "B:") != 0) continue;
+            if (!f.isList || f.tag.compare(0, 2, "B:") != 0) continue;
             fieldBytes.push_back({&f, ParseTagAddress(f), std::string(1, char(ParseByteValue(f)))});
         }
         // The last run that lands on an image offset, and the position it wrote there.
@@ -551,7 +551,7 @@ const uint8_t* RomImageBuilder::Finish(int32_t romSize, const std::vector<Header
                         whole = false;
                     }
                 }
-                if (any) covers->push_back({fb.field->strTag, WriterOf(lastPosition).record, whole});
+                if (any) covers->push_back({fb.field->tag, WriterOf(lastPosition).record, whole});
             }
         }
         return image;

@@ -21,7 +21,7 @@ inline constexpr uint32_t kLargestRomSize = 0x02000000;
 // A header field whose bytes data records replaced: the last such record's
 // address, and whether they replaced every byte of it.
 struct HeaderFieldCover {
-    std::string strTag;
+    std::string tag;
     uint32_t lngRecordAddress = 0;
     bool blnWhole = false;
 };

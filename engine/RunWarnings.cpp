@@ -25,7 +25,7 @@ void AddReplacedOptions(const GivenHeaderOptions& given, const std::vector<Heade
     for (const auto& h : header) {
         if (h.option == nullptr) continue;
         for (const HeaderFieldCover& cover : covers) {
-            if (cover.strTag != h.tag) continue;
+            if (cover.tag != h.tag) continue;
             const std::string writer = "the " + record + " at " + FormatAddress(cover.lngRecordAddress);
             out.push_back({WarningLevel::Warning,
                            cover.blnWhole ? std::string(h.option) + " has no effect: " + writer + " sets " + h.field

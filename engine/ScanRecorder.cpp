@@ -23,11 +23,11 @@ ScanRecorder::ScanRecorder(ConversionState& state, const std::string& path, cons
 
 void ScanRecorder::Begin(const char* firstLine, ConversionView& view) {
     view_ = &view;
-    state_.strLog.clear();
-    state_.lngDataLow = int32_t(0xFFFFFFFFu);
-    state_.lngHeaderLow = int32_t(0xFFFFFFFFu);
-    state_.lngDataHigh = 0;
-    state_.lngHeaderHigh = 0;
+    state_.logText.clear();
+    state_.dataLow = int32_t(0xFFFFFFFFu);
+    state_.headerLow = int32_t(0xFFFFFFFFu);
+    state_.dataHigh = 0;
+    state_.headerHigh = 0;
     Append(firstLine);
     Append(path_);
     view.SetDisplayText(display_);
@@ -66,7 +66,7 @@ void ScanRecorder::CheckProgress(int64_t done, int64_t total) {
 
 void ScanRecorder::KeepBounds(uint32_t address, uint32_t length) {
     // The bounds are words read without sign: 0x80000000 and up count as high.
-    if (address < uint32_t(state_.lngDataLow)) state_.lngDataLow = int32_t(address);
+    if (address < uint32_t(state_.dataLow)) state_.dataLow = int32_t(address);
     const bool isHeader = address >= kHeaderAreaFirst;
     uint32_t dataEnd = address;
     uint32_t headerEnd = 0;
@@ -81,15 +81,15 @@ void ScanRecorder::KeepBounds(uint32_t address, uint32_t length) {
             ++outside_->lngMore;
     }
     if (isHeader) {
-        if (address < uint32_t(state_.lngHeaderLow)) state_.lngHeaderLow = int32_t(address);
+        if (address < uint32_t(state_.headerLow)) state_.headerLow = int32_t(address);
         dataEnd = 0;
         headerEnd = address;
     }
     // Ends wrap modulo 2^32 from 0x80000000 up; an end of 0 never raises a bound.
     if (dataEnd != 0) dataEnd += length;
     if (headerEnd != 0) headerEnd += length;
-    if (dataEnd > uint32_t(state_.lngDataHigh)) state_.lngDataHigh = int32_t(dataEnd);
-    if (headerEnd > uint32_t(state_.lngHeaderHigh)) state_.lngHeaderHigh = int32_t(headerEnd);
+    if (dataEnd > uint32_t(state_.dataHigh)) state_.dataHigh = int32_t(dataEnd);
+    if (headerEnd > uint32_t(state_.headerHigh)) state_.headerHigh = int32_t(headerEnd);
 }
 
 void ScanRecorder::LogDigits(const uint8_t* bytes, std::size_t size) {

@@ -63,7 +63,7 @@ class ScanRecorder {
 public:
     ScanRecorder(ConversionState& state, const std::string& path, const ScanOutputs& outputs);
 
-    // Empties strLog, restarts the bounds and shows the first line: the text and the
+    // Empties logText, restarts the bounds and shows the first line: the text and the
     // path. Done before the input is opened, so that a run that fails to open it
     // has a log of its own to add the failure to.
     void Begin(const char* firstLine, ConversionView& view);

@@ -182,16 +182,16 @@ const std::vector<uint8_t>& ModelImage(int32_t romSize, const std::vector<Header
             image[std::size_t(uint32_t(address + i) & 0x7FFFFFFFu) % std::size_t(romSize)] = bytes[i];
     };
     for (const HeaderField& f : fields) {
-        if (f.blnListField || f.strTag.compare(0, 2, "A:") != 0) continue;
-        std::string value = f.strValue;
-        if (value.size() < std::size_t(f.lngMaxLength)) value.resize(std::size_t(f.lngMaxLength), ' ');
-        put(uint32_t(std::stoul(f.strTag.substr(2), nullptr, 16)), reinterpret_cast<const uint8_t*>(value.data()),
+        if (f.isList || f.tag.compare(0, 2, "A:") != 0) continue;
+        std::string value = f.value;
+        if (value.size() < std::size_t(f.maxLength)) value.resize(std::size_t(f.maxLength), ' ');
+        put(uint32_t(std::stoul(f.tag.substr(2), nullptr, 16)), reinterpret_cast<const uint8_t*>(value.data()),
             value.size());
     }
     for (const HeaderField& f : fields) {
-        if (!f.blnListField || f.strTag.compare(0, 2, "B:") != 0) continue;
-        const uint8_t value = uint8_t(std::stoi(f.strValue));
-        put(uint32_t(std::stoul(f.strTag.substr(2), nullptr, 16)), &value, 1);
+        if (!f.isList || f.tag.compare(0, 2, "B:") != 0) continue;
+        const uint8_t value = uint8_t(std::stoi(f.value));
+        put(uint32_t(std::stoul(f.tag.substr(2), nullptr, 16)), &value, 1);
     }
     for (const Record& r : records) put(r.address, r.bytes.data(), r.bytes.size());
     return image;
@@ -200,8 +200,8 @@ const std::vector<uint8_t>& ModelImage(int32_t romSize, const std::vector<Header
 // Data and a header that need more than the ROM window are refused by the size rule
 // (tested on its own); the model only checks that the bounds call for it.
 bool TooLargeForTheWindow(bool isElf, const ConversionState& state, const Model& model) {
-    const auto dataLow = uint32_t(state.lngDataLow), dataHigh = uint32_t(state.lngDataHigh);
-    const auto headerLow = uint32_t(state.lngHeaderLow), headerHigh = uint32_t(state.lngHeaderHigh);
+    const auto dataLow = uint32_t(state.dataLow), dataHigh = uint32_t(state.dataHigh);
+    const auto headerLow = uint32_t(state.headerLow), headerHigh = uint32_t(state.headerHigh);
     int64_t extent = 0;
     for (const Record& r : model.records)
         if (r.address >= kRomWindowFirst && r.address <= kRomWindowLast && !r.bytes.empty())
@@ -228,8 +228,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const Model model = isElf ? ReadElfModel(data, size) : ReadModel(data, size);
     if (model.tooSlow) return 0;
     ConversionState state;
-    state.strIsxFile = "fuzz.isx";
-    state.strRomFile = "fuzz.VB";
+    state.isxPath = "fuzz.isx";
+    state.romPath = "fuzz.VB";
     // Yes for two inputs in three, so both answers keep being tried.
     QuietView view(size % 3 != 0);
     MemoryByteSource source(data, size);
@@ -247,7 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (view.asked == model.endedWell) Fail("the scan's result differs from the model's");
     if (view.locked) Fail("the run left the inputs locked");
     const std::string complete = "\r\nComplete.";
-    for (const std::string* text : {&state.strLog, &view.display})
+    for (const std::string* text : {&state.logText, &view.display})
         if (text->size() < complete.size() || text->compare(text->size() - complete.size(), complete.size(), complete) != 0)
             Fail("a text does not end with the closing line");
 
@@ -261,7 +261,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (sink.image != ModelImage(romSize, view.GetHeaderFields(), model.records))
         Fail("the image differs from the records");
     // What the log shows is what the ROM holds.
-    if (sink.image != ReplayLogIntoImage(romSize, view.GetHeaderFields(), state.strLog))
+    if (sink.image != ReplayLogIntoImage(romSize, view.GetHeaderFields(), state.logText))
         Fail("the image differs from the log's data lines");
     return 0;
 }

@@ -19,15 +19,15 @@ struct Fixture {
 
     explicit Fixture(const std::string& isxBytes) {
         WriteBytes(dir / "game.isx", isxBytes);
-        state.strIsxFile = dir / "game.isx";
-        state.strRomFile = dir / "game.VB";
-        state.strSystemName = "Virtual Boy";
-        state.strRomExtension = "VB";
+        state.isxPath = dir / "game.isx";
+        state.romPath = dir / "game.VB";
+        state.systemName = "Virtual Boy";
+        state.romExtension = "VB";
     }
     std::vector<std::string> ReportLines() const {
         return {"Lowest data address: 07000000", "Highest data address: 07000002",
                 "Lowest header address: FFFFFFFF", "Highest header address: 00000000",
-                "Calculated ROM size: 512KB", "Generating ROM file: " + state.strRomFile};
+                "Calculated ROM size: 512KB", "Generating ROM file: " + state.romPath};
     }
 };
 
@@ -44,12 +44,12 @@ TEST(RunConversion, AScanThatEndsWellWritesTheRomAndReports) {
     Fixture f(GoodIsx());
     RunConversion(f.state, f.view);
 
-    std::vector<std::string> expectedLog = {"Scanning ISX File: " + f.state.strIsxFile,
+    std::vector<std::string> expectedLog = {"Scanning ISX File: " + f.state.isxPath,
                                             "BIN: ADDR:07000000 BYTS:00000002 DATA:A55A",
                                             "EOF: End of file detected, ending ISX file scan"};
     for (const std::string& line : f.ReportLines()) expectedLog.push_back(line);
     expectedLog.push_back("Complete.");
-    EXPECT_EQ(Lines(f.state.strLog), expectedLog);
+    EXPECT_EQ(Lines(f.state.logText), expectedLog);
     std::vector<std::string> display = Lines(f.view.display);
     EXPECT_EQ(display[1], "BIN: ADDR:07000000 BYTS:00000002");
     EXPECT_EQ(Tail(display, 7), Tail(expectedLog, 7));
@@ -59,7 +59,7 @@ TEST(RunConversion, AScanThatEndsWellWritesTheRomAndReports) {
               (std::vector<std::string>{"Lock", "SetDisplay", "Pump", "SetDisplay", "Pump", "SetDisplay", "Pump",
                                         "GetFields", "SetDisplay", "Pump", "Unlock",
                                         "Info:Scan complete:ISX file scan complete.:unlocked"}));
-    std::string rom = ReadBytes(f.state.strRomFile);
+    std::string rom = ReadBytes(f.state.romPath);
     ASSERT_EQ(rom.size(), 0x80000u);
     EXPECT_EQ(rom.substr(0, 3), "\xA5\x5A\xFF");
     EXPECT_EQ(rom.substr(0x7FDE0, 20), "CONVERTED BY HALDRIM");
@@ -69,23 +69,23 @@ TEST(RunConversion, AFailedScanAnsweredYesWritesTheRomWithANote) {
     Fixture f(BadIsx());
     f.view.answers = {true};
     RunConversion(f.state, f.view);
-    std::vector<std::string> log = Lines(f.state.strLog);
+    std::vector<std::string> log = Lines(f.state.logText);
     EXPECT_EQ(log[2], "ERR: Unknown Partition Information (0A). ISX file scan terminated.");
     EXPECT_EQ(log[3], "EOF: End of file detected, ending ISX file scan");
-    EXPECT_EQ(Tail(log, 3), (std::vector<std::string>{"Generating ROM file: " + f.state.strRomFile, kNote, "Complete."}));
+    EXPECT_EQ(Tail(log, 3), (std::vector<std::string>{"Generating ROM file: " + f.state.romPath, kNote, "Complete."}));
     EXPECT_EQ(Tail(Lines(f.view.display), 3), Tail(log, 3));
     EXPECT_EQ(f.view.calls[5], kAsk);
-    EXPECT_EQ(uint8_t(ReadBytes(f.state.strRomFile).at(1)), 0x5A);
+    EXPECT_EQ(uint8_t(ReadBytes(f.state.romPath).at(1)), 0x5A);
 }
 
 TEST(RunConversion, AFailedScanAnsweredNoLeavesAnEarlierRomUntouched) {
     Fixture f(BadIsx());
-    WriteBytes(f.state.strRomFile, "earlier rom");
+    WriteBytes(f.state.romPath, "earlier rom");
     f.view.answers = {false};
     RunConversion(f.state, f.view);
-    EXPECT_EQ(ReadBytes(f.state.strRomFile), "earlier rom");
+    EXPECT_EQ(ReadBytes(f.state.romPath), "earlier rom");
 
-    std::vector<std::string> log = Lines(f.state.strLog);
+    std::vector<std::string> log = Lines(f.state.logText);
     std::vector<std::string> expectedTail = {"EOF: End of file detected, ending ISX file scan", "ROM save cancelled."};
     for (const std::string& line : f.ReportLines()) expectedTail.push_back(line);
     expectedTail.push_back(kNote);
@@ -105,65 +105,65 @@ TEST(RunConversion, NoAnswerNoRom) {
     Fixture f(BadIsx());
     f.view.answers = {false};
     RunConversion(f.state, f.view);
-    EXPECT_FALSE(FileExists(f.state.strRomFile));
+    EXPECT_FALSE(FileExists(f.state.romPath));
 }
 
 TEST(RunConversion, TwoRunsInARowLogOnlyTheSecond) {
     Fixture f(BadIsx());
     f.view.answers = {true};
     RunConversion(f.state, f.view);
-    WriteBytes(f.state.strIsxFile, GoodIsx());
+    WriteBytes(f.state.isxPath, GoodIsx());
     RunConversion(f.state, f.view);
-    std::vector<std::string> log = Lines(f.state.strLog);
+    std::vector<std::string> log = Lines(f.state.logText);
     EXPECT_EQ(log.size(), 10u);
-    EXPECT_EQ(log.front(), "Scanning ISX File: " + f.state.strIsxFile);
-    EXPECT_EQ(f.state.strLog.find("ERR:"), std::string::npos);
-    EXPECT_EQ(f.state.strLog.find("NOTE:"), std::string::npos);
+    EXPECT_EQ(log.front(), "Scanning ISX File: " + f.state.isxPath);
+    EXPECT_EQ(f.state.logText.find("ERR:"), std::string::npos);
+    EXPECT_EQ(f.state.logText.find("NOTE:"), std::string::npos);
     EXPECT_EQ(Lines(f.view.display).front(), log.front());
 }
 
 TEST(RunConversion, EmptyIsxFailsTheScanAndReportsStartBounds) {
     // No ISX at all: the run asks, and No keeps an earlier ROM.
     Fixture f("");
-    WriteBytes(f.state.strRomFile, "earlier ROM");
+    WriteBytes(f.state.romPath, "earlier ROM");
     f.view.answers = {false};
     const RunOutcome outcome = RunConversion(f.state, f.view);
     EXPECT_FALSE(outcome.scanEndedWell);
     EXPECT_FALSE(outcome.romWritten);
     EXPECT_EQ(outcome.problem.lngOffset, 0);
     EXPECT_EQ(outcome.problem.strLine, "ERR: The file is empty. ISX file scan terminated.");
-    std::vector<std::string> log = Lines(f.state.strLog);
+    std::vector<std::string> log = Lines(f.state.logText);
     EXPECT_EQ(std::vector<std::string>(log.begin() + 1, log.begin() + 8),
               (std::vector<std::string>{"ERR: The file is empty. ISX file scan terminated.",
                                         "EOF: End of file detected, ending ISX file scan", "ROM save cancelled.",
                                         "Lowest data address: FFFFFFFF", "Highest data address: 00000000",
                                         "Lowest header address: FFFFFFFF", "Highest header address: 00000000"}));
-    EXPECT_EQ(ReadBytes(f.state.strRomFile), "earlier ROM");
+    EXPECT_EQ(ReadBytes(f.state.romPath), "earlier ROM");
 }
 
 TEST(RunConversion, RunTimeErrorsWriteNothing) {
     // The ROM path naming the ISX itself, through another spelling.
     Fixture same(GoodIsx());
-    same.state.strRomFile = same.dir.Path() + "/./game.isx";
+    same.state.romPath = same.dir.Path() + "/./game.isx";
     EXPECT_THROW(RunConversion(same.state, same.view), ConversionError);
-    EXPECT_EQ(ReadBytes(same.state.strIsxFile), GoodIsx());
+    EXPECT_EQ(ReadBytes(same.state.isxPath), GoodIsx());
 
     // An impossible record: the earlier ROM stays.
     Fixture huge(IsxBuilder().DataWithLength(0x07000000, 0x02000000, {}).Text());
-    WriteBytes(huge.state.strRomFile, "earlier");
+    WriteBytes(huge.state.romPath, "earlier");
     EXPECT_THROW(RunConversion(huge.state, huge.view), ConversionError);
-    EXPECT_EQ(ReadBytes(huge.state.strRomFile), "earlier");
+    EXPECT_EQ(ReadBytes(huge.state.romPath), "earlier");
 
     // A missing ISX file, after a run that ended well: the log is this run's, not
     // the earlier one's, so whoever reports the failure adds it to a true log.
     Fixture missing(GoodIsx());
     RunConversion(missing.state, missing.view);
-    missing.state.strIsxFile = missing.dir / "nothing.isx";
-    missing.state.strRomFile = missing.dir / "other.VB";
+    missing.state.isxPath = missing.dir / "nothing.isx";
+    missing.state.romPath = missing.dir / "other.VB";
     EXPECT_THROW(RunConversion(missing.state, missing.view), ConversionError);
-    EXPECT_FALSE(FileExists(missing.state.strRomFile));
-    EXPECT_EQ(missing.state.strLog, "Scanning ISX File: " + missing.state.strIsxFile);
-    EXPECT_EQ(missing.view.display, missing.state.strLog);
+    EXPECT_FALSE(FileExists(missing.state.romPath));
+    EXPECT_EQ(missing.state.logText, "Scanning ISX File: " + missing.state.isxPath);
+    EXPECT_EQ(missing.view.display, missing.state.logText);
 }
 
 // The log goes wherever the caller wants it, the same text each way; without a log
@@ -188,8 +188,8 @@ TEST(RunConversion, TheLogGoesToItsSinkOrNowhereAndTheRestIsTheSame) {
                                 .Text();
     Fixture f(isx);
     RunConversion(f.state, f.view);
-    const std::string log = f.state.strLog;
-    const std::string rom = ReadBytes(f.state.strRomFile);
+    const std::string log = f.state.logText;
+    const std::string rom = ReadBytes(f.state.romPath);
     ASSERT_GT(log.size(), 600000u);
 
     CountingSink sink;
@@ -197,10 +197,10 @@ TEST(RunConversion, TheLogGoesToItsSinkOrNowhereAndTheRestIsTheSame) {
     toSink.log = &sink;
     ScriptedView streamed;
     RunConversion(f.state, streamed, toSink);
-    EXPECT_EQ(f.state.strLog, "");
+    EXPECT_EQ(f.state.logText, "");
     EXPECT_TRUE(sink.text == log);
     EXPECT_GE(sink.flushes, 1);
-    EXPECT_EQ(ReadBytes(f.state.strRomFile), rom);
+    EXPECT_EQ(ReadBytes(f.state.romPath), rom);
     EXPECT_EQ(streamed.display, f.view.display);
 
     NoLogSink none;
@@ -208,8 +208,8 @@ TEST(RunConversion, TheLogGoesToItsSinkOrNowhereAndTheRestIsTheSame) {
     noLog.log = &none;
     ScriptedView unlogged;
     RunConversion(f.state, unlogged, noLog);
-    EXPECT_EQ(f.state.strLog, "");
-    EXPECT_EQ(ReadBytes(f.state.strRomFile), rom);
+    EXPECT_EQ(f.state.logText, "");
+    EXPECT_EQ(ReadBytes(f.state.romPath), rom);
     EXPECT_EQ(unlogged.display, f.view.display);
     EXPECT_EQ(unlogged.calls, f.view.calls);
 

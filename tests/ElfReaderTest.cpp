@@ -26,7 +26,7 @@ struct ScanResult {
 ScanResult Scan(const std::vector<uint8_t>& bytes, const std::string& name = "in.elf") {
     ScanResult r;
     MemoryByteSource source(bytes.data(), bytes.size());
-    StringLogSink log(r.state.strLog);
+    StringLogSink log(r.state.logText);
     ScanOutputs outputs;
     outputs.log = &log;
     r.ok = ScanInputSource(r.state, name, source, r.view, outputs, &r.kind);
@@ -121,13 +121,13 @@ TEST(ElfReader, WritesOneDataLinePerLoadedSegmentAndKeepsTheBounds) {
         log.insert(log.end(), c.lines.begin(), c.lines.end());
         EXPECT_EQ(r.ok, c.ok) << c.what;
         EXPECT_EQ(r.kind, InputKind::Elf) << c.what;
-        EXPECT_TRUE(r.state.strLog == Join(log)) << c.what << "\n" << r.state.strLog;
+        EXPECT_TRUE(r.state.logText == Join(log)) << c.what << "\n" << r.state.logText;
         EXPECT_EQ(r.view.display, Shown(Join(log))) << c.what;
         EXPECT_EQ(r.view.calls, (std::vector<std::string>{"SetDisplay", "Pump", "SetDisplay", "Pump"})) << c.what;
-        EXPECT_EQ(uint32_t(r.state.lngDataLow), c.dataLow) << c.what;
-        EXPECT_EQ(uint32_t(r.state.lngDataHigh), c.dataHigh) << c.what;
-        EXPECT_EQ(uint32_t(r.state.lngHeaderLow), c.headerLow) << c.what;
-        EXPECT_EQ(uint32_t(r.state.lngHeaderHigh), c.headerHigh) << c.what;
+        EXPECT_EQ(uint32_t(r.state.dataLow), c.dataLow) << c.what;
+        EXPECT_EQ(uint32_t(r.state.dataHigh), c.dataHigh) << c.what;
+        EXPECT_EQ(uint32_t(r.state.headerLow), c.headerLow) << c.what;
+        EXPECT_EQ(uint32_t(r.state.headerHigh), c.headerHigh) << c.what;
     }
 }
 
@@ -171,7 +171,7 @@ TEST(ElfReader, RefusesEveryBadFormWithItsReasonBeforeShowingAnything) {
     for (const Case& c : cases) {
         ScanResult r;
         MemoryByteSource source(c.bytes.data(), c.bytes.size());
-        StringLogSink log(r.state.strLog);
+        StringLogSink log(r.state.logText);
         ScanOutputs outputs;
         outputs.log = &log;
         try {
@@ -180,7 +180,7 @@ TEST(ElfReader, RefusesEveryBadFormWithItsReasonBeforeShowingAnything) {
         } catch (const ConversionError& e) {
             EXPECT_EQ(std::string(e.what()), "cannot convert \"in.elf\": " + c.why) << c.what;
         }
-        EXPECT_EQ(r.state.strLog, "Scanning ELF File: in.elf") << c.what;
+        EXPECT_EQ(r.state.logText, "Scanning ELF File: in.elf") << c.what;
         EXPECT_EQ(r.view.display, "Scanning ELF File: in.elf") << c.what;
     }
 }
@@ -208,7 +208,7 @@ TEST(ElfReader, TheReaderIsChosenByContentNotByName) {
         ConversionState state;
         ScriptedView view;
         MemoryByteSource source(c.bytes.data(), c.bytes.size());
-        StringLogSink log(state.strLog);
+        StringLogSink log(state.logText);
         ScanOutputs outputs;
         outputs.log = &log;
         InputKind kind = InputKind::Isx;
@@ -221,7 +221,7 @@ TEST(ElfReader, TheReaderIsChosenByContentNotByName) {
                       "cannot convert \"" + c.name + "\": the file ends inside its ELF header (4 of 52 bytes)");
         }
         EXPECT_EQ(kind, c.kind) << c.what;
-        const std::vector<std::string> lines = Lines(state.strLog);
+        const std::vector<std::string> lines = Lines(state.logText);
         EXPECT_EQ(lines.at(0), (c.kind == InputKind::Elf ? "Scanning ELF File: " : "Scanning ISX File: ") + c.name)
             << c.what;
         if (!c.secondLine.empty()) {
@@ -236,8 +236,8 @@ TEST(ElfReader, ARunFromTheFilePathConvertsTheProgramByItsLoadAddresses) {
     WriteBytes(dir / "game.elf", AsText(isxcorpus::ElfProgram().Bytes()));
     for (uint8_t fill : {uint8_t(0xFF), uint8_t(0x00)}) {
         ConversionState state;
-        state.strIsxFile = dir / "game.elf";
-        state.strRomFile = dir / "game.VB";
+        state.isxPath = dir / "game.elf";
+        state.romPath = dir / "game.VB";
         ScriptedView view;
         RunOptions options;
         options.fillByte = fill;
@@ -249,7 +249,7 @@ TEST(ElfReader, ARunFromTheFilePathConvertsTheProgramByItsLoadAddresses) {
         EXPECT_TRUE(ReadBytes(dir / "game.VB") == ExpectedImage(0x80000, fill, ProgramPieces(0x1000, 0x100)))
             << int(fill);
 
-        const std::vector<std::string> log = Lines(state.strLog);
+        const std::vector<std::string> log = Lines(state.logText);
         ASSERT_EQ(log.size(), 12u);
         EXPECT_EQ(log[0], "Scanning ELF File: " + (dir / "game.elf"));
         EXPECT_EQ(std::vector<std::string>(log.begin() + 4, log.end()),
@@ -267,8 +267,8 @@ TEST(ElfReader, AFailedScanIsToldAsAnElfsInTheQuestionAndTheNote) {
     TempDir dir;
     WriteBytes(dir / "bss.elf", AsText(ElfFormBytes("bss-only")));
     ConversionState state;
-    state.strIsxFile = dir / "bss.elf";
-    state.strRomFile = dir / "bss.VB";
+    state.isxPath = dir / "bss.elf";
+    state.romPath = dir / "bss.VB";
     ScriptedView view;
     view.answers = {true};
     const RunOutcome outcome = RunConversion(state, view);
@@ -279,7 +279,7 @@ TEST(ElfReader, AFailedScanIsToldAsAnElfsInTheQuestionAndTheNote) {
                         "Ask:Save ROM?:An error occurred during ELF file scan.\r\n\r\n"
                         "Do you wish to continue saving the ROM?"),
               view.calls.end());
-    const std::vector<std::string> log = Lines(state.strLog);
+    const std::vector<std::string> log = Lines(state.logText);
     EXPECT_EQ(log.at(log.size() - 2), "NOTE: An error occurred during ELF file scan. ROM contents may not be correct.");
     // Nothing laid out: the smallest ROM, with the header fields at its top.
     const std::string rom = ReadBytes(dir / "bss.VB");
@@ -336,8 +336,8 @@ TEST(ElfReader, ASegmentOutsideTheWindowDoesNotSizeTheRom) {
     const std::vector<uint8_t> bytes = e.Bytes();
     WriteBytes(dir / "g.elf", std::string(bytes.begin(), bytes.end()));
     ConversionState state;
-    state.strIsxFile = dir / "g.elf";
-    state.strRomFile = dir / "g.VB";
+    state.isxPath = dir / "g.elf";
+    state.romPath = dir / "g.VB";
     ScriptedView view;
     const RunOutcome outcome = RunConversion(state, view);
     EXPECT_EQ(outcome.romSize, 0x40000);

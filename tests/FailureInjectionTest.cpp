@@ -297,13 +297,13 @@ TEST(FailureInjection, AnIsxThatChangesUnderTheRunNeverYieldsAMixedRom) {
     for (const Case& c : cases) {
         TempDir dir;
         ConversionState state;
-        state.strIsxFile = dir / "game.isx";
-        state.strRomFile = dir / "game.VB";
-        WriteBytes(state.strIsxFile, isxBytes);
-        WriteBytes(state.strRomFile, "earlier ROM");
+        state.isxPath = dir / "game.isx";
+        state.romPath = dir / "game.VB";
+        WriteBytes(state.isxPath, isxBytes);
+        WriteBytes(state.romPath, "earlier ROM");
         MeddlingView view;
         view.answers = c.answers;
-        const std::string isx = state.strIsxFile;
+        const std::string isx = state.isxPath;
         std::function<void()> meddle = [isx, c] {
             if (c.truncate)
                 ASSERT_EQ(truncate(isx.c_str(), c.duringScan ? 100 : 0), 0);
@@ -314,10 +314,10 @@ TEST(FailureInjection, AnIsxThatChangesUnderTheRunNeverYieldsAMixedRom) {
 
         RunConversion(state, view);
 
-        const bool cutShort = state.strLog.find("ERR: Unexpected end of file inside a record.") != std::string::npos;
+        const bool cutShort = state.logText.find("ERR: Unexpected end of file inside a record.") != std::string::npos;
         EXPECT_EQ(!cutShort, c.scanEndsWell) << c.what;
         EXPECT_TRUE(view.answers.empty()) << c.what << ": the question was not asked";
-        const std::string rom = ReadBytes(state.strRomFile);
+        const std::string rom = ReadBytes(state.romPath);
         if (!c.romWritten) {
             EXPECT_EQ(rom, "earlier ROM") << c.what;
         } else if (c.scanEndsWell) {

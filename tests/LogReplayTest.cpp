@@ -22,8 +22,8 @@ std::vector<uint8_t> Slice(const std::vector<uint8_t>& image, std::size_t at, st
 
 TEST(LogReplay, PutsTheEditorsFieldsAtTheTopOfTheImage) {
     std::vector<HeaderField> fields = DefaultHeaderFields();
-    fields[0].strValue = "HELLO";  // title, 20 bytes
-    fields.back().strValue = "5";  // version
+    fields[0].value = "HELLO";  // title, 20 bytes
+    fields.back().value = "5";  // version
     std::vector<uint8_t> image = ReplayLogIntoImage(0x80000, fields, Log({}));
     ASSERT_EQ(image.size(), 0x80000u);
     std::vector<uint8_t> expected = {'H', 'E', 'L', 'L', 'O'};

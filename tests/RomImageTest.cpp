@@ -36,14 +36,14 @@ std::vector<uint8_t> Model(int32_t size, const std::vector<HeaderField>& fields,
     std::vector<uint8_t> image(std::size_t(size), 0xFF);
     auto put = [&](uint32_t address, uint8_t value) { image[(address & 0x7FFFFFFFu) % uint32_t(size)] = value; };
     for (const HeaderField& f : fields) {
-        if (f.blnListField) continue;
-        std::string value = f.strValue;
-        value.resize(std::max(value.size(), std::size_t(f.lngMaxLength)), ' ');
-        const uint32_t address = uint32_t(std::stoul(f.strTag.substr(2), nullptr, 16));
+        if (f.isList) continue;
+        std::string value = f.value;
+        value.resize(std::max(value.size(), std::size_t(f.maxLength)), ' ');
+        const uint32_t address = uint32_t(std::stoul(f.tag.substr(2), nullptr, 16));
         for (std::size_t i = 0; i < value.size(); ++i) put(uint32_t(address + i), uint8_t(value[i]));
     }
     for (const HeaderField& f : fields)
-        if (f.blnListField) put(uint32_t(std::stoul(f.strTag.substr(2), nullptr, 16)), uint8_t(std::stoi(f.strValue)));
+        if (f.isList) put(uint32_t(std::stoul(f.tag.substr(2), nullptr, 16)), uint8_t(std::stoi(f.value)));
     for (const Placed& r : records)
         for (std::size_t i = 0; i < r.bytes.size(); ++i) put(uint32_t(r.address + i), r.bytes[i]);
     return image;
@@ -59,8 +59,8 @@ std::vector<uint8_t> Bytes(std::size_t n, uint8_t seed) {
 
 TEST(RomImageBuilder, PutsTheEditorsFieldsAtTheTopOfAFilledImage) {
     std::vector<HeaderField> fields = DefaultHeaderFields();
-    fields[0].strValue = "HELLO";  // title, 20 bytes
-    fields.back().strValue = "5";  // version
+    fields[0].value = "HELLO";  // title, 20 bytes
+    fields.back().value = "5";  // version
     const std::vector<uint8_t> image = Build(0x80000, fields, {});
     std::vector<uint8_t> title = {'H', 'E', 'L', 'L', 'O'};
     title.resize(20, 0x20);
@@ -143,7 +143,7 @@ TEST(RomImageBuilder, ReportsTheHeaderFieldsThatRecordsReplace) {
     std::vector<HeaderFieldCover> covers;
     Build(0x80000, DefaultHeaderFields(), {{0xFFFFFDE0, {'A', 'B'}}, {0x0707FFFF, {1, 2, 3}}}, &covers);
     ASSERT_EQ(covers.size(), 1u);
-    EXPECT_EQ(covers[0].strTag, "A:FFFFFDE0");
+    EXPECT_EQ(covers[0].tag, "A:FFFFFDE0");
     EXPECT_EQ(covers[0].lngRecordAddress, 0xFFFFFDE0u);
     EXPECT_FALSE(covers[0].blnWhole);
 
@@ -151,8 +151,8 @@ TEST(RomImageBuilder, ReportsTheHeaderFieldsThatRecordsReplace) {
     Build(0x80000, DefaultHeaderFields(), {{0xFFFFFDE0, Bytes(0x20, 1)}, {0x0707FDF9, {'X', 'Y'}}}, &covers);
     ASSERT_EQ(covers.size(), 9u);
     for (const HeaderFieldCover& cover : covers) {
-        EXPECT_TRUE(cover.blnWhole) << cover.strTag;
-        EXPECT_EQ(cover.lngRecordAddress, cover.strTag == "A:FFFFFDF9" ? 0x0707FDF9u : 0xFFFFFDE0u) << cover.strTag;
+        EXPECT_TRUE(cover.blnWhole) << cover.tag;
+        EXPECT_EQ(cover.lngRecordAddress, cover.tag == "A:FFFFFDF9" ? 0x0707FDF9u : 0xFFFFFDE0u) << cover.tag;
     }
 
     Build(0x80000, DefaultHeaderFields(), {{0x07000000, Bytes(0x100, 2)}}, &covers);
@@ -172,7 +172,7 @@ TEST(RomImageBuilder, RefusesSizesAndFieldsItCannotWrite) {
     };
     for (const auto& fields : bad) {
         RomImageBuilder builder;
-        EXPECT_THROW(builder.Finish(0x80000, fields), ConversionError) << fields[0].strTag;
+        EXPECT_THROW(builder.Finish(0x80000, fields), ConversionError) << fields[0].tag;
     }
     // Fields of the wrong kind are passed over, as the editor's hidden ones never are.
     const std::vector<uint8_t> image =
@@ -195,8 +195,8 @@ TEST(RomImageBuilder, TheLogDescribesTheImageOfEverySeed) {
     int compared = 0;
     for (const isxcorpus::Seed& seed : isxcorpus::Corpus()) {
         ConversionState state;
-        state.strIsxFile = seed.first + ".isx";
-        state.strRomFile = seed.first + ".VB";
+        state.isxPath = seed.first + ".isx";
+        state.romPath = seed.first + ".VB";
         YesView view;
         MemoryByteSource source(seed.second.data(), seed.second.size());
         MemorySink sink;
@@ -209,7 +209,7 @@ TEST(RomImageBuilder, TheLogDescribesTheImageOfEverySeed) {
         } catch (const ConversionError&) {
             continue;  // an impossible record: nothing is built
         }
-        EXPECT_TRUE(sink.image == ReplayLogIntoImage(size, view.fields, state.strLog)) << seed.first;
+        EXPECT_TRUE(sink.image == ReplayLogIntoImage(size, view.fields, state.logText)) << seed.first;
         ++compared;
     }
     EXPECT_GT(compared, 100);

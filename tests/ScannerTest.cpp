@@ -96,7 +96,7 @@ TEST(ScanIsxFile, WritesTheLinesOfEveryRecordKind) {
         const auto& shown = c.display.empty() ? c.log : c.display;
         display.insert(display.end(), shown.begin(), shown.end());
         EXPECT_EQ(r.ok, c.ok) << c.what;
-        EXPECT_EQ(r.state.strLog, Join(log)) << c.what;
+        EXPECT_EQ(r.state.logText, Join(log)) << c.what;
         EXPECT_EQ(r.view.display, Join(display)) << c.what;
         // The display is shown twice, each time followed by the pump.
         EXPECT_EQ(r.view.calls, (std::vector<std::string>{"SetDisplay", "Pump", "SetDisplay", "Pump"})) << c.what;
@@ -130,10 +130,10 @@ TEST(ScanIsxFile, KeepsTheFourBoundsAsUnsignedAddresses) {
     };
     for (const Case& c : cases) {
         ScanResult r = Scan(c.bytes);
-        EXPECT_EQ(uint32_t(r.state.lngDataLow), c.dataLow) << c.what;
-        EXPECT_EQ(uint32_t(r.state.lngDataHigh), c.dataHigh) << c.what;
-        EXPECT_EQ(uint32_t(r.state.lngHeaderLow), c.headerLow) << c.what;
-        EXPECT_EQ(uint32_t(r.state.lngHeaderHigh), c.headerHigh) << c.what;
+        EXPECT_EQ(uint32_t(r.state.dataLow), c.dataLow) << c.what;
+        EXPECT_EQ(uint32_t(r.state.dataHigh), c.dataHigh) << c.what;
+        EXPECT_EQ(uint32_t(r.state.headerLow), c.headerLow) << c.what;
+        EXPECT_EQ(uint32_t(r.state.headerHigh), c.headerHigh) << c.what;
     }
 }
 
@@ -142,10 +142,10 @@ TEST(ScanIsxFile, StartsEveryScanAfresh) {
     const uint8_t rangeOnly = 0x13;
     MemoryByteSource other(&rangeOnly, 1);
     EXPECT_TRUE(ScanIsxSource(r.state, "b.isx", other, r.view));
-    EXPECT_EQ(r.state.strLog,
+    EXPECT_EQ(r.state.logText,
               std::string("Scanning ISX File: b.isx\r\nRNG: Range section detected, ending ISX file scan\r\n") + kEof);
-    EXPECT_EQ(uint32_t(r.state.lngDataLow), 0xFFFFFFFFu);
-    EXPECT_EQ(uint32_t(r.state.lngHeaderHigh), 0u);
+    EXPECT_EQ(uint32_t(r.state.dataLow), 0xFFFFFFFFu);
+    EXPECT_EQ(uint32_t(r.state.headerHigh), 0u);
 }
 
 TEST(ScanIsxFile, ImpossibleRecordsStopTheRunWithAClearMessage) {
@@ -176,11 +176,11 @@ TEST(ScanIsxFile, ImpossibleRecordsStopTheRunWithAClearMessage) {
     std::vector<uint8_t> whole(0x01000000, 0x5A);
     ScanResult r = Scan(IsxBuilder().Data(0x07000000, whole).Text());
     EXPECT_TRUE(r.ok);
-    EXPECT_EQ(uint32_t(r.state.lngDataHigh), 0x08000000u);
+    EXPECT_EQ(uint32_t(r.state.dataHigh), 0x08000000u);
     // A record that ends at exactly 2^32 wraps nothing.
     ScanResult header = Scan(IsxBuilder().Data(0xFFFFFDE0, std::vector<uint8_t>(0x220, 0x41)).Text());
     EXPECT_TRUE(header.ok);
-    EXPECT_EQ(uint32_t(header.state.lngHeaderHigh), 0u);
+    EXPECT_EQ(uint32_t(header.state.headerHigh), 0u);
 }
 
 TEST(ScanIsxFile, ReadsFilesAndNamesTheOnesItCannotOpen) {
@@ -189,7 +189,7 @@ TEST(ScanIsxFile, ReadsFilesAndNamesTheOnesItCannotOpen) {
     ConversionState state;
     ScriptedView view;
     EXPECT_TRUE(ScanIsxFile(state, dir / "a.isx", view));
-    EXPECT_EQ(Lines(state.strLog).at(1), "BIN: ADDR:07000000 BYTS:00000001 DATA:C3");
+    EXPECT_EQ(Lines(state.logText).at(1), "BIN: ADDR:07000000 BYTS:00000001 DATA:C3");
 
     for (const std::string& bad : {dir / "missing.isx", dir.Path()}) {
         try {
@@ -207,7 +207,7 @@ TEST(ScanIsxFile, WritesEveryByteValueAsTwoUpperCaseDigits) {
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 7 + i / 256);
     ScanResult r = Scan(IsxBuilder().Data(0x07000000, bytes).Text());
     ASSERT_TRUE(r.ok);
-    EXPECT_EQ(Lines(r.state.strLog).at(1), "BIN: ADDR:07000000 BYTS:00030007 DATA:" + Hex(bytes));
+    EXPECT_EQ(Lines(r.state.logText).at(1), "BIN: ADDR:07000000 BYTS:00030007 DATA:" + Hex(bytes));
 }
 
 // A slow input is reported while it is read, never more often than a few times a
@@ -239,8 +239,8 @@ TEST(ScanIsxFile, BoundsReadAddressesUnsignedAndTheHeaderAreaFromFFFFF000) {
                                   .Data(0xFFFFFDE0, {6, 7})
                                   .Text());
     ASSERT_TRUE(r.ok);
-    EXPECT_EQ(uint32_t(r.state.lngDataLow), 0x07000000u);
-    EXPECT_EQ(uint32_t(r.state.lngDataHigh), 0xFFFFF000u);  // FFFFEFFF's end: still data
-    EXPECT_EQ(uint32_t(r.state.lngHeaderLow), 0xFFFFF000u);
-    EXPECT_EQ(uint32_t(r.state.lngHeaderHigh), 0xFFFFFDE2u);
+    EXPECT_EQ(uint32_t(r.state.dataLow), 0x07000000u);
+    EXPECT_EQ(uint32_t(r.state.dataHigh), 0xFFFFF000u);  // FFFFEFFF's end: still data
+    EXPECT_EQ(uint32_t(r.state.headerLow), 0xFFFFF000u);
+    EXPECT_EQ(uint32_t(r.state.headerHigh), 0xFFFFFDE2u);
 }

@@ -8,13 +8,13 @@
 namespace {
 
 ClosingStateSet ClosingSetFor(const ConversionState& state, ClosingStateSet set) {
-    return state.strRomFile.empty() ? ClosingStateSet::None : set;
+    return state.romPath.empty() ? ClosingStateSet::None : set;
 }
 
 }  // namespace
 
 std::string BuildRomFilter(const ConversionState& state) {
-    return state.strSystemName + " ROM Files (*." + state.strRomExtension + ")|*." + state.strRomExtension +
+    return state.systemName + " ROM Files (*." + state.romExtension + ")|*." + state.romExtension +
            "|All Files (*.*)|*.*";
 }
 
@@ -27,7 +27,7 @@ FileDialogRequest RomDialogRequest(const ConversionState& state, const std::stri
 }
 
 FileDialogRequest LogDialogRequest(const ConversionState& state) {
-    return {FileDialogKind::Save, kLogDialogTitle, state.strLogFile, kLogFilter};
+    return {FileDialogKind::Save, kLogDialogTitle, state.logPath, kLogFilter};
 }
 
 std::string PathFromBox(const std::string& text) {
@@ -48,10 +48,10 @@ FileCommandOutcome ApplyIsxChoice(ConversionState& state, const std::string& cho
             outcome.strBoxTitle = kNotFoundTitle;
             outcome.strBoxText = "File not found:\r\n" + chosen;
         } else {
-            state.strIsxFile = chosen;
+            state.isxPath = chosen;
             outcome.blnSetLoadText = true;
-            DerivePathsFromIsx(state.strIsxFile, state.strRomExtension, kWindowsSeparators, state.strRomFile,
-                               state.strLogFile);
+            DerivePathsFromIsx(state.isxPath, state.romExtension, kWindowsSeparators, state.romPath,
+                               state.logPath);
             // A ROM path chosen or typed before gives way to the derived one.
             outcome.blnSetSaveText = true;
         }
@@ -67,9 +67,9 @@ FileCommandOutcome ApplyRomChoice(ConversionState& state, const std::string& cho
     const bool take = !chosen.empty() &&
                       (!fileExists(chosen) || view.AskYesNo(OverwriteQuestion(chosen), kOverwriteTitle));
     if (take) {
-        state.strRomFile = chosen;
-        DerivePathsFromChosenRom(chosen, state.strRomExtension, kWindowsSeparators, state.strRomFile,
-                                 state.strLogFile);
+        state.romPath = chosen;
+        DerivePathsFromChosenRom(chosen, state.romExtension, kWindowsSeparators, state.romPath,
+                                 state.logPath);
         outcome.blnSetSaveText = true;
     }
     outcome.closingSet = ClosingSetFor(state, ClosingStateSet::EnableRomSelection);
@@ -88,11 +88,11 @@ FileCommandOutcome SaveLogToChosenPath(const ConversionState& state, const std::
     // would lose it, whatever the spelling.
     const std::string* named = nullptr;
     const char* kind = "";
-    if (!chosen.empty() && PathsNameOneFile(chosen, state.strRomFile)) {
-        named = &state.strRomFile;
+    if (!chosen.empty() && PathsNameOneFile(chosen, state.romPath)) {
+        named = &state.romPath;
         kind = "ROM";
-    } else if (!chosen.empty() && PathsNameOneFile(chosen, state.strIsxFile)) {
-        named = &state.strIsxFile;
+    } else if (!chosen.empty() && PathsNameOneFile(chosen, state.isxPath)) {
+        named = &state.isxPath;
         kind = "ISX";
     }
     if (named) {
@@ -109,7 +109,7 @@ FileCommandOutcome SaveLogToChosenPath(const ConversionState& state, const std::
             if (spool) {
                 spool->CopyTo([&file](const char* data, std::size_t size) { file.Write(data, size); });
             } else {
-                file.Write(state.strLog.data(), state.strLog.size());
+                file.Write(state.logText.data(), state.logText.size());
             }
             file.Commit();
             view.AppendDisplayText("\r\nLog file saved: " + chosen);

@@ -1,7 +1,7 @@
 // What cmdLoad_Click, cmdSave_Click and cmdLog_Click decide around their dialogs.
 // The shell: builds the dialog from the request, shows it, passes the chosen path
-// here, then shows the critical box if asked, sets txtLoad/txtSave to strIsxFile/
-// strRomFile if asked, and applies the closing control state set.
+// here, then shows the critical box if asked, sets txtLoad/txtSave to isxPath/
+// romPath if asked, and applies the closing control state set.
 #pragma once
 #include <string>
 
@@ -46,20 +46,20 @@ std::string PathFromBox(const std::string& text);
 // The question asked before an existing ROM or log file is replaced.
 std::string OverwriteQuestion(const std::string& path);
 
-// The set a file command ends with, whatever its dialog gave; None when strRomFile is empty.
+// The set a file command ends with, whatever its dialog gave; None when romPath is empty.
 enum class ClosingStateSet { None, EnableConversionInputs, EnableRomSelection };
 
 struct FileCommandOutcome {
     bool blnShowCritical = false;  // a box with the critical icon and one OK button
     std::string strBoxTitle;
     std::string strBoxText;
-    bool blnSetLoadText = false;   // txtLoad is to show strIsxFile
-    bool blnSetSaveText = false;   // txtSave is to show strRomFile
+    bool blnSetLoadText = false;   // txtLoad is to show isxPath
+    bool blnSetSaveText = false;   // txtSave is to show romPath
     ClosingStateSet closingSet = ClosingStateSet::None;
 };
 
 // cmdLoad_Click after its dialog: a missing file gives "File not found"; an existing
-// one becomes strIsxFile, and the ROM and log paths follow from it.
+// one becomes isxPath, and the ROM and log paths follow from it.
 FileCommandOutcome ApplyIsxChoice(ConversionState& state, const std::string& chosen, const PathTest& fileExists);
 
 // cmdSave_Click after its dialog: an existing file is asked about (view.AskYesNo),
@@ -69,7 +69,7 @@ FileCommandOutcome ApplyRomChoice(ConversionState& state, const std::string& cho
                                   ConversionView& view);
 
 // cmdLog_Click after its dialog: asks before replacing, writes exactly the log (the
-// spool's, or strLog when there is no spool) through
+// spool's, or logText when there is no spool) through
 // a temporary file (an earlier file survives a failure), then adds "Log file saved: "
 // to the display. A failure gives a critical box and no display line.
 FileCommandOutcome SaveLogToChosenPath(const ConversionState& state, const std::string& chosen,

@@ -21,9 +21,9 @@ constexpr int32_t kEditorMargin = 2;
 void ApplyPlacementRule(ConversionState& state, const EditorMember& member) {
     if (!member.blnVisible) return;
     const double bottom = member.lngTop + member.dblHeight;
-    if (bottom > state.lngEditorBottom) state.lngEditorBottom = RoundHalfEven(bottom);
+    if (bottom > state.editorBottom) state.editorBottom = RoundHalfEven(bottom);
     const double right = member.lngLeft + member.dblWidth;
-    if (right > state.lngEditorRight) state.lngEditorRight = RoundHalfEven(right);
+    if (right > state.editorRight) state.editorRight = RoundHalfEven(right);
     state.cursorX = RoundHalfEven(right + kMemberGap);
 }
 
@@ -33,7 +33,7 @@ EditorMember AddHeaderLabel(ConversionState& state, const std::string& caption, 
                             const HeaderEditorMetrics& metrics) {
     EditorMember member;
     member.kind = EditorMemberKind::Label;
-    member.intIndex = ++state.intLabelCount;
+    member.intIndex = ++state.labelCount;
     member.lngTop = state.cursorY + kLabelDrop;
     member.lngLeft = state.cursorX;
     member.strText = caption;
@@ -49,14 +49,14 @@ EditorMember AddHeaderTextField(ConversionState& state, const std::string& defau
                                 const std::string& tag, bool visible, const HeaderEditorMetrics& metrics) {
     EditorMember member;
     member.kind = EditorMemberKind::TextField;
-    member.intIndex = ++state.intTextCount;
+    member.intIndex = ++state.textCount;
     member.lngTop = state.cursorY;
     member.lngLeft = state.cursorX;
     member.intMaxLength = maxLength;
     member.dblWidth = (int32_t(maxLength) + 1) * kCharWidth;
     member.dblHeight = metrics.dblTextHeight;
     member.strText = defaultText;
-    member.strTag = tag;
+    member.tag = tag;
     member.blnVisible = visible;
     ApplyPlacementRule(state, member);
     return member;
@@ -66,7 +66,7 @@ EditorMember AddHeaderListField(ConversionState& state, const std::string& items
                                 const std::string& tag, bool visible, const HeaderEditorMetrics& metrics) {
     EditorMember member;
     member.kind = EditorMemberKind::ListField;
-    member.intIndex = ++state.intListCount;
+    member.intIndex = ++state.listCount;
     member.lngTop = state.cursorY;
     member.lngLeft = state.cursorX;
     std::size_t longest = 0;
@@ -78,18 +78,18 @@ EditorMember AddHeaderListField(ConversionState& state, const std::string& items
     // Room for the drop-down button beside the longest item.
     member.dblWidth = (double(longest) + 3) * kCharWidth;
     member.dblHeight = metrics.dblListHeight;
-    member.strTag = tag;
+    member.tag = tag;
     member.blnVisible = visible;
     ApplyPlacementRule(state, member);
     return member;
 }
 
 std::vector<EditorMember> BuildHeaderEditor(ConversionState& state, const HeaderEditorMetrics& metrics) {
-    state.intLabelCount = 0;
-    state.intTextCount = 0;
-    state.intListCount = 0;
-    state.lngEditorRight = 0;
-    state.lngEditorBottom = 0;
+    state.labelCount = 0;
+    state.textCount = 0;
+    state.listCount = 0;
+    state.editorRight = 0;
+    state.editorBottom = 0;
     state.cursorX = kEditorStart;
     state.cursorY = kEditorStart;
 
@@ -108,12 +108,12 @@ std::vector<EditorMember> BuildHeaderEditor(ConversionState& state, const Header
                 break;
             case EditorStepKind::NewRow:
                 state.cursorX = 0;
-                state.cursorY = state.lngEditorBottom + kRowGap;
+                state.cursorY = state.editorBottom + kRowGap;
                 break;
         }
     }
-    state.lngEditorRight += kEditorMargin;
-    state.lngEditorBottom += kEditorMargin;
+    state.editorRight += kEditorMargin;
+    state.editorBottom += kEditorMargin;
     return members;
 }
 
@@ -123,11 +123,11 @@ std::vector<HeaderField> GatherHeaderFields(const std::vector<EditorMember>& mem
     for (const EditorMember& member : members) {
         if (member.kind != EditorMemberKind::TextField) continue;
         EditorFieldValue value = currentValue(member);
-        fields.push_back({false, member.strTag, std::move(value.strValue), value.lngMaxLength});
+        fields.push_back({false, member.tag, std::move(value.value), value.maxLength});
     }
     for (const EditorMember& member : members) {
         if (member.kind == EditorMemberKind::ListField)
-            fields.push_back({true, member.strTag, currentValue(member).strValue, 0});
+            fields.push_back({true, member.tag, currentValue(member).value, 0});
     }
     return fields;
 }

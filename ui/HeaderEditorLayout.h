@@ -1,7 +1,7 @@
 // Where the header editor's members go and what they hold, worked out from the one
 // field table. The shell creates one control per member (a copy of the array's
 // template), places it, fills it, shows the visible ones and sizes picHeader to
-// lngEditorRight x lngEditorBottom pixels.
+// editorRight x editorBottom pixels.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -28,7 +28,7 @@ struct EditorMember {
     std::vector<std::string> items;   // list items, as the list shows them
     int16_t intSelected = -1;         // list's selected item; -1 when it names none
     int16_t intMaxLength = 0;         // text field's limit in characters
-    std::string strTag;               // text and list fields
+    std::string tag;               // text and list fields
 };
 
 // What the placement needs from the platform: the label font's caption widths and
@@ -56,8 +56,8 @@ std::vector<EditorMember> BuildHeaderEditor(ConversionState& state, const Header
 // What a member's real control holds now: a text field's text and its limit in
 // characters, or a list field's selected item text (its limit is not read).
 struct EditorFieldValue {
-    std::string strValue;
-    int32_t lngMaxLength = 0;
+    std::string value;
+    int32_t maxLength = 0;
 };
 
 // GetHeaderFields over the members: text fields in order, then list fields in order,

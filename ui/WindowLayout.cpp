@@ -33,14 +33,14 @@ int32_t NotNegative(int32_t value) { return std::max<int32_t>(0, value); }
 void RecordWindowSizes(ConversionState& state, const WindowMeasure& window) {
     const int32_t outerWidth = RoundHalfEven(window.dblOuterWidth);
     const int32_t outerHeight = RoundHalfEven(window.dblOuterHeight);
-    state.lngBorderWidth =
+    state.borderWidth =
         RoundHalfEven(PixelsFromTwips(outerWidth, window.dblTwipsPerPixelX) - window.dblClientWidth);
-    state.lngBorderHeight =
+    state.borderHeight =
         RoundHalfEven(PixelsFromTwips(outerHeight, window.dblTwipsPerPixelY) - window.dblClientHeight);
-    state.lngMinWidth = RoundHalfEven((window.dblClientWidth + state.lngBorderWidth + kExtraWidth) *
+    state.minWidth = RoundHalfEven((window.dblClientWidth + state.borderWidth + kExtraWidth) *
                                       window.dblTwipsPerPixelX);
-    if (window.dblOuterWidth > state.lngMinWidth) state.lngMinWidth = outerWidth;
-    state.lngMinHeight = outerHeight;
+    if (window.dblOuterWidth > state.minWidth) state.minWidth = outerWidth;
+    state.minHeight = outerHeight;
 }
 
 MinimumSizeSnap SnapToMinimumSize(const ConversionState& state, bool minimised, double outerWidth,
@@ -48,13 +48,13 @@ MinimumSizeSnap SnapToMinimumSize(const ConversionState& state, bool minimised, 
     MinimumSizeSnap snap;
     if (minimised) return snap;
     snap.blnLayOut = true;
-    if (outerWidth < state.lngMinWidth) {
+    if (outerWidth < state.minWidth) {
         snap.blnSetWidth = true;
-        snap.lngOuterWidth = state.lngMinWidth;
+        snap.lngOuterWidth = state.minWidth;
     }
-    if (outerHeight < state.lngMinHeight) {
+    if (outerHeight < state.minHeight) {
         snap.blnSetHeight = true;
-        snap.lngOuterHeight = state.lngMinHeight;
+        snap.lngOuterHeight = state.minHeight;
     }
     return snap;
 }
@@ -64,8 +64,8 @@ MainWindowLayout LayOutMainWindow(const ConversionState& state, double clientWid
     const int32_t w = RoundHalfEven(clientWidth);
     const int32_t h = RoundHalfEven(clientHeight);
     // picHeader's size as start-up handed it to the frame, in twips.
-    const double picWidth = state.lngEditorRight * twipsPerPixelX;
-    const double picHeight = state.lngEditorBottom * twipsPerPixelY;
+    const double picWidth = state.editorRight * twipsPerPixelX;
+    const double picHeight = state.editorBottom * twipsPerPixelY;
 
     MainWindowLayout layout;
     layout.txtLoad = RowOf(ControlId::txtLoad).design;
@@ -93,8 +93,8 @@ MainWindowLayout LayOutMainWindow(const ConversionState& state, double clientWid
     layout.dblPicHeaderLeft = twipsPerPixelX * frameMiddle - halfEditor;
     layout.picHeader = RowOf(ControlId::picHeader).design;
     layout.picHeader.lngLeft = TwipsToPixels(layout.dblPicHeaderLeft, twipsPerPixelX);
-    layout.picHeader.lngWidth = state.lngEditorRight;
-    layout.picHeader.lngHeight = state.lngEditorBottom;
+    layout.picHeader.lngWidth = state.editorRight;
+    layout.picHeader.lngHeight = state.editorBottom;
 
     layout.txtData = RowOf(ControlId::txtData).design;
     layout.txtData.lngTop = layout.fraHeader.lngHeight + layout.fraHeader.lngTop + kFrameToDisplayGap;

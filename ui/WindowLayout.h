@@ -18,7 +18,7 @@ struct WindowMeasure {
     double dblTwipsPerPixelY = 15;
 };
 
-// Start-up's last step, at design size: lngBorderWidth/Height and lngMinWidth/Height.
+// Start-up's last step, at design size: borderWidth/Height and minWidth/Height.
 // The minimum width is the design width plus 32 pixels, never below the outer width.
 void RecordWindowSizes(ConversionState& state, const WindowMeasure& window);
 
@@ -36,7 +36,7 @@ MinimumSizeSnap SnapToMinimumSize(const ConversionState& state, bool minimised, 
                                   double outerHeight);
 
 // The rest of Form_Resize for the client size read after the snap. picHeader has the
-// size start-up gave it (lngEditorRight x lngEditorBottom pixels, held in twips).
+// size start-up gave it (editorRight x editorBottom pixels, held in twips).
 struct MainWindowLayout {
     ControlRect txtLoad, cmdLoad, txtSave, cmdSave, cmdConvert, cmdLog, fraHeader, txtData;
     ControlRect picHeader;           // pixels, inside fraHeader

@@ -30,9 +30,9 @@ inline void ExpectFields(const std::vector<HeaderField>& fields, const std::vect
     ASSERT_EQ(fields.size(), expected.size());
     for (std::size_t i = 0; i < fields.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "field " << i);
-        EXPECT_EQ(fields[i].blnListField, expected[i].list);
-        EXPECT_EQ(fields[i].strTag, expected[i].tag);
-        EXPECT_EQ(fields[i].strValue, expected[i].value);
-        EXPECT_EQ(fields[i].lngMaxLength, expected[i].max);
+        EXPECT_EQ(fields[i].isList, expected[i].list);
+        EXPECT_EQ(fields[i].tag, expected[i].tag);
+        EXPECT_EQ(fields[i].value, expected[i].value);
+        EXPECT_EQ(fields[i].maxLength, expected[i].max);
     }
 }

@@ -103,12 +103,12 @@ bool StartsWith(const std::string& text, std::size_t at, const char* prefix) {
 }
 
 uint8_t ParseByteValue(const HeaderField& field) {
-    const std::string& v = field.strValue;
+    const std::string& v = field.value;
     bool digits = !v.empty() && v.size() <= 3 &&
                   std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
     int value = digits ? std::stoi(v) : -1;
     if (value < 0 || value > 255)
-        throw ConversionError("cannot build the ROM image: header field " + field.strTag +
+        throw ConversionError("cannot build the ROM image: header field " + field.tag +
                               " holds \"" + v + "\", not a byte from 0 to 255");
     return uint8_t(value);
 }
@@ -177,17 +177,17 @@ std::vector<uint8_t> BuildImage(int32_t romSize, const std::vector<HeaderField>&
     Image image(romSize);
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const HeaderField& field = fields[i];
-        if (field.blnListField || field.strTag.compare(0, 2, "A:") != 0) continue;
-        uint32_t address = ParseHex(field.strTag, 2, field.strTag.size() - 2, "a field address");
-        std::string value = field.strValue;
-        if (value.size() < std::size_t(std::max<int32_t>(field.lngMaxLength, 0)))
-            value.resize(std::size_t(field.lngMaxLength), ' ');
+        if (field.isList || field.tag.compare(0, 2, "A:") != 0) continue;
+        uint32_t address = ParseHex(field.tag, 2, field.tag.size() - 2, "a field address");
+        std::string value = field.value;
+        if (value.size() < std::size_t(std::max<int32_t>(field.maxLength, 0)))
+            value.resize(std::size_t(field.maxLength), ' ');
         image.Put(address, reinterpret_cast<const uint8_t*>(value.data()), value.size());
     }
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const HeaderField& field = fields[i];
-        if (!field.blnListField || field.strTag.compare(0, 2, "B:") != 0) continue;
-        uint32_t address = ParseHex(field.strTag, 2, field.strTag.size() - 2, "a field address");
+        if (!field.isList || field.tag.compare(0, 2, "B:") != 0) continue;
+        uint32_t address = ParseHex(field.tag, 2, field.tag.size() - 2, "a field address");
         const uint8_t value = ParseByteValue(field);
         image.Put(address, &value, 1);
     }

@@ -13,9 +13,9 @@ namespace {
 
 ConversionState StartupState() {
     ConversionState state;
-    state.strSystemName = kSystemName;
-    state.strRomExtension = kRomExtension;
-    state.strIsxFile = "C:\\Program Files\\Haldrim";
+    state.systemName = kSystemName;
+    state.romExtension = kRomExtension;
+    state.isxPath = "C:\\Program Files\\Haldrim";
     return state;
 }
 
@@ -40,7 +40,7 @@ std::string Question(const std::string& path) {
 
 TEST(FileCommands, DialogRequestsCarryTitlesPathsAndFilters) {
     ConversionState state = StartupState();
-    state.strLogFile = "C:\\dev\\game.LOG";
+    state.logPath = "C:\\dev\\game.LOG";
     struct Case { FileDialogRequest request; FileDialogKind kind; const char* title; const char* path; const char* filter; };
     const Case cases[] = {
         {IsxDialogRequest("C:\\dev\\game.isx"), FileDialogKind::Open, "Load ISX File...", "C:\\dev\\game.isx",
@@ -56,8 +56,8 @@ TEST(FileCommands, DialogRequestsCarryTitlesPathsAndFilters) {
         EXPECT_EQ(c.request.strInitialPath, c.path);
         EXPECT_EQ(c.request.strFilter, c.filter);
     }
-    state.strSystemName = "Game Boy";
-    state.strRomExtension = "GB";
+    state.systemName = "Game Boy";
+    state.romExtension = "GB";
     EXPECT_EQ(BuildRomFilter(state), "Game Boy ROM Files (*.GB)|*.GB|All Files (*.*)|*.*");
 }
 
@@ -81,13 +81,13 @@ TEST(FileCommands, APathInQuotesIsTakenWithoutThem) {
 TEST(FileCommands, IsxChoiceDerivesRomAndLogPaths) {
     for (const PathRuleCase& c : IsxPathCases()) {
         ConversionState state = StartupState();
-        state.strRomFile = "D:\\typed\\before.bin";  // a new ISX choice replaces it
+        state.romPath = "D:\\typed\\before.bin";  // a new ISX choice replaces it
         FakeExists fs({c.path});
         const FileCommandOutcome out = ApplyIsxChoice(state, c.path, fs.Test());
         EXPECT_EQ(fs.asked, std::vector<std::string>{c.path});
-        EXPECT_EQ(state.strIsxFile, c.path);
-        EXPECT_EQ(state.strRomFile, c.rom);
-        EXPECT_EQ(state.strLogFile, c.log);
+        EXPECT_EQ(state.isxPath, c.path);
+        EXPECT_EQ(state.romPath, c.rom);
+        EXPECT_EQ(state.logPath, c.log);
         EXPECT_FALSE(out.blnShowCritical);
         EXPECT_TRUE(out.blnSetLoadText);
         EXPECT_TRUE(out.blnSetSaveText);
@@ -106,13 +106,13 @@ TEST(FileCommands, IsxCancelOrMissingFileChangesNoPath) {
     };
     for (const Case& c : cases) {
         ConversionState state = StartupState();
-        state.strRomFile = c.romBefore;
-        state.strLogFile = "C:\\dev\\game.LOG";
+        state.romPath = c.romBefore;
+        state.logPath = "C:\\dev\\game.LOG";
         FakeExists fs;
         const FileCommandOutcome out = ApplyIsxChoice(state, c.chosen, fs.Test());
-        EXPECT_EQ(state.strIsxFile, "C:\\Program Files\\Haldrim") << c.chosen;
-        EXPECT_EQ(state.strRomFile, c.romBefore);
-        EXPECT_EQ(state.strLogFile, "C:\\dev\\game.LOG");
+        EXPECT_EQ(state.isxPath, "C:\\Program Files\\Haldrim") << c.chosen;
+        EXPECT_EQ(state.romPath, c.romBefore);
+        EXPECT_EQ(state.logPath, "C:\\dev\\game.LOG");
         EXPECT_FALSE(out.blnSetLoadText);
         EXPECT_FALSE(out.blnSetSaveText);
         EXPECT_EQ(out.closingSet, c.closing);
@@ -133,8 +133,8 @@ TEST(FileCommands, RomChoiceAddsTheExtensionOnlyWithoutOne) {
         const FileCommandOutcome out = ApplyRomChoice(state, c.path, fs.Test(), view);
         EXPECT_EQ(fs.asked, std::vector<std::string>{c.path});
         EXPECT_TRUE(view.calls.empty()) << c.path;
-        EXPECT_EQ(state.strRomFile, c.rom);
-        EXPECT_EQ(state.strLogFile, c.log);
+        EXPECT_EQ(state.romPath, c.rom);
+        EXPECT_EQ(state.logPath, c.log);
         EXPECT_TRUE(out.blnSetSaveText);
         EXPECT_FALSE(out.blnSetLoadText);
         EXPECT_EQ(out.closingSet, ClosingStateSet::EnableRomSelection);
@@ -149,15 +149,15 @@ TEST(FileCommands, ExistingRomIsTakenOnlyAfterYes) {
     };
     for (const Case& c : cases) {
         ConversionState state = StartupState();
-        state.strRomFile = "C:\\dev\\game.VB";
-        state.strLogFile = "C:\\dev\\game.LOG";
+        state.romPath = "C:\\dev\\game.VB";
+        state.logPath = "C:\\dev\\game.LOG";
         FakeExists fs({"D:\\out\\rom"});
         ScriptedView view;
         view.answers = {c.answer};
         const FileCommandOutcome out = ApplyRomChoice(state, "D:\\out\\rom", fs.Test(), view);
         EXPECT_EQ(view.calls, std::vector<std::string>{Question("D:\\out\\rom")});
-        EXPECT_EQ(state.strRomFile, c.rom);
-        EXPECT_EQ(state.strLogFile, c.log);
+        EXPECT_EQ(state.romPath, c.rom);
+        EXPECT_EQ(state.logPath, c.log);
         EXPECT_EQ(out.blnSetSaveText, c.answer);
         EXPECT_EQ(out.closingSet, ClosingStateSet::EnableRomSelection);
     }
@@ -166,12 +166,12 @@ TEST(FileCommands, ExistingRomIsTakenOnlyAfterYes) {
 TEST(FileCommands, RomCancelClosesOnlyWhenARomPathExists) {
     for (const char* before : {"", "C:\\dev\\game.VB"}) {
         ConversionState state = StartupState();
-        state.strRomFile = before;
+        state.romPath = before;
         FakeExists fs;
         ScriptedView view;
         const FileCommandOutcome out = ApplyRomChoice(state, "", fs.Test(), view);
         EXPECT_TRUE(fs.asked.empty());
-        EXPECT_EQ(state.strRomFile, before);
+        EXPECT_EQ(state.romPath, before);
         EXPECT_FALSE(out.blnSetSaveText);
         EXPECT_EQ(out.closingSet, *before ? ClosingStateSet::EnableRomSelection : ClosingStateSet::None);
     }
@@ -181,9 +181,9 @@ class LogSaving : public ::testing::Test {
 protected:
     LogSaving() {
         state = StartupState();
-        state.strRomFile = "C:\\dev\\game.VB";
-        state.strLogFile = "C:\\dev\\game.LOG";
-        state.strLog = "Scanning ISX File: C:\\dev\\game.isx\r\nBIN: ADDR:07000000 BYTS:00000002 DATA:AB CD\r\nEOF:";
+        state.romPath = "C:\\dev\\game.VB";
+        state.logPath = "C:\\dev\\game.LOG";
+        state.logText = "Scanning ISX File: C:\\dev\\game.isx\r\nBIN: ADDR:07000000 BYTS:00000002 DATA:AB CD\r\nEOF:";
         view.display = "shown";
     }
     PathTest Exists() {
@@ -197,7 +197,7 @@ protected:
 TEST_F(LogSaving, NewFileHoldsExactlyTheLogThenTheDisplayNotesIt) {
     const std::string path = dir / "game.LOG";
     const FileCommandOutcome out = SaveLogToChosenPath(state, path, Exists(), view);
-    EXPECT_EQ(ReadBytes(path), state.strLog);
+    EXPECT_EQ(ReadBytes(path), state.logText);
     EXPECT_EQ(view.display, "shown\r\nLog file saved: " + path);
     EXPECT_FALSE(out.blnShowCritical);
     EXPECT_EQ(out.closingSet, ClosingStateSet::EnableRomSelection);
@@ -205,7 +205,7 @@ TEST_F(LogSaving, NewFileHoldsExactlyTheLogThenTheDisplayNotesIt) {
     // Saving again writes the same bytes: the display line is not part of the log.
     view.answers = {true};
     SaveLogToChosenPath(state, path, Exists(), view);
-    EXPECT_EQ(ReadBytes(path), state.strLog);
+    EXPECT_EQ(ReadBytes(path), state.logText);
     EXPECT_EQ(view.display, "shown\r\nLog file saved: " + path + "\r\nLog file saved: " + path);
     // The next dialog still proposes the derived path.
     EXPECT_EQ(LogDialogRequest(state).strInitialPath, "C:\\dev\\game.LOG");
@@ -223,14 +223,14 @@ TEST_F(LogSaving, ExistingFileIsReplacedOnlyAfterYes) {
         const FileCommandOutcome out = SaveLogToChosenPath(state, path, Exists(), view);
         ASSERT_FALSE(view.calls.empty());
         EXPECT_EQ(view.calls.front(), Question(path));
-        EXPECT_EQ(ReadBytes(path), c.written ? state.strLog : longer);
+        EXPECT_EQ(ReadBytes(path), c.written ? state.logText : longer);
         EXPECT_EQ(view.display, c.written ? "shown\r\nLog file saved: " + path : "shown");
         EXPECT_EQ(out.closingSet, ClosingStateSet::EnableRomSelection);
     }
 }
 
 TEST_F(LogSaving, CancelWritesNothing) {
-    state.strRomFile.clear();
+    state.romPath.clear();
     const FileCommandOutcome out = SaveLogToChosenPath(state, "", Exists(), view);
     EXPECT_TRUE(view.calls.empty());
     EXPECT_EQ(view.display, "shown");
@@ -261,9 +261,9 @@ TEST_F(LogSaving, FailureShowsABoxKeepsTheEarlierFileAndAddsNoLine) {
 // whether or not the ROM exists yet; nothing is asked before the refusal.
 TEST_F(LogSaving, APathNamingTheRomOrTheIsxIsRefused) {
     ASSERT_EQ(mkdir((dir / "sub").c_str(), 0755), 0);
-    state.strIsxFile = dir / "game.isx";
-    state.strRomFile = dir / "game.VB";
-    WriteBytes(state.strIsxFile, "ISX bytes");
+    state.isxPath = dir / "game.isx";
+    state.romPath = dir / "game.VB";
+    WriteBytes(state.isxPath, "ISX bytes");
     struct Case {
         std::string chosen;
         const char* kind;
@@ -275,21 +275,21 @@ TEST_F(LogSaving, APathNamingTheRomOrTheIsxIsRefused) {
         {dir / "sub/../game.isx", "ISX", false},
     };
     for (const Case& c : cases) {
-        if (c.romExists) WriteBytes(state.strRomFile, "ROM bytes");
+        if (c.romExists) WriteBytes(state.romPath, "ROM bytes");
         view.calls.clear();
         view.display = "shown";
         const FileCommandOutcome out = SaveLogToChosenPath(state, c.chosen, Exists(), view);
         EXPECT_TRUE(view.calls.empty()) << c.chosen;
         EXPECT_TRUE(out.blnShowCritical) << c.chosen;
         EXPECT_EQ(out.strBoxTitle, "Log file not saved");
-        const std::string& named = std::string(c.kind) == "ROM" ? state.strRomFile : state.strIsxFile;
+        const std::string& named = std::string(c.kind) == "ROM" ? state.romPath : state.isxPath;
         EXPECT_EQ(out.strBoxText, "The log file was not saved:\r\ncannot create \"" + c.chosen +
                                       "\": it is the same file as the " + c.kind + " \"" + named + "\"");
         EXPECT_EQ(view.display, "shown");
         EXPECT_EQ(out.closingSet, ClosingStateSet::EnableRomSelection);
     }
-    EXPECT_EQ(ReadBytes(state.strIsxFile), "ISX bytes");
-    EXPECT_EQ(ReadBytes(state.strRomFile), "ROM bytes");
+    EXPECT_EQ(ReadBytes(state.isxPath), "ISX bytes");
+    EXPECT_EQ(ReadBytes(state.romPath), "ROM bytes");
 }
 
 // The window's log lives in a file of its own: Save Log As copies it whole.

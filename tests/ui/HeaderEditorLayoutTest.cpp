@@ -59,13 +59,13 @@ TEST(HeaderEditorLayout, FieldTableIsPlacedRowByRow) {
     // Row 2 starts 8 pixels below row 1's lowest visible member (the hidden lists reach 25).
     EXPECT_EQ(members[13].lngTop, members[0].lngTop + 13 + 8);
 
-    EXPECT_EQ(state.intLabelCount, 8);
-    EXPECT_EQ(state.intTextCount, 3);
-    EXPECT_EQ(state.intListCount, 6);
+    EXPECT_EQ(state.labelCount, 8);
+    EXPECT_EQ(state.textCount, 3);
+    EXPECT_EQ(state.listCount, 6);
     // Row 1 ends at the maker code field (271 + 24), row 2 at the version list (27 + 23);
     // both grow by the 2-pixel margin.
-    EXPECT_EQ(state.lngEditorRight, 297);
-    EXPECT_EQ(state.lngEditorBottom, 52);
+    EXPECT_EQ(state.editorRight, 297);
+    EXPECT_EQ(state.editorBottom, 52);
     EXPECT_EQ(state.cursorX, 267);
     EXPECT_EQ(state.cursorY, 27);
 }
@@ -81,9 +81,9 @@ TEST(HeaderEditorLayout, MembersHoldTheTableTexts) {
             texts.push_back(m.strText);
             maxLengths.push_back(m.intMaxLength);
         }
-        if (m.kind != EditorMemberKind::Label) tags.push_back(m.strTag);
+        if (m.kind != EditorMemberKind::Label) tags.push_back(m.tag);
         if (m.kind == EditorMemberKind::ListField) {
-            EXPECT_EQ(m.intSelected, 0) << m.strTag;
+            EXPECT_EQ(m.intSelected, 0) << m.tag;
         }
     }
     EXPECT_EQ(captions, (std::vector<std::string>{"Title:", "", "Manu ID:", "", "", "Game ID:", "",
@@ -110,11 +110,11 @@ TEST(HeaderEditorLayout, HiddenMembersLeaveCursorAndExtents) {
     AddHeaderListField(state, "1,22,333", 0, "B:00000000", false, metrics);
     AddHeaderLabel(state, "Title:", false, metrics);
     EXPECT_EQ(state.cursorX, 10);
-    EXPECT_EQ(state.lngEditorRight, 0);
-    EXPECT_EQ(state.lngEditorBottom, 0);
-    EXPECT_EQ(state.intTextCount, 1);
-    EXPECT_EQ(state.intListCount, 1);
-    EXPECT_EQ(state.intLabelCount, 1);
+    EXPECT_EQ(state.editorRight, 0);
+    EXPECT_EQ(state.editorBottom, 0);
+    EXPECT_EQ(state.textCount, 1);
+    EXPECT_EQ(state.listCount, 1);
+    EXPECT_EQ(state.labelCount, 1);
 }
 
 TEST(HeaderEditorLayout, FractionalSumsRoundHalfToEven) {
@@ -133,9 +133,9 @@ TEST(HeaderEditorLayout, FractionalSumsRoundHalfToEven) {
         metrics.dblLabelHeight = 12.5;  // top 6: bottom 18.5 -> 18
         const EditorMember label = AddHeaderLabel(state, "x", true, metrics);
         EXPECT_EQ(label.dblWidth, c.captionWidth);
-        EXPECT_EQ(state.lngEditorRight, c.right) << c.captionWidth;
+        EXPECT_EQ(state.editorRight, c.right) << c.captionWidth;
         EXPECT_EQ(state.cursorX, c.cursor) << c.captionWidth;
-        EXPECT_EQ(state.lngEditorBottom, 18) << c.captionWidth;
+        EXPECT_EQ(state.editorBottom, 18) << c.captionWidth;
     }
 }
 
@@ -160,12 +160,12 @@ TEST(HeaderEditorLayout, ListItemsWidthAndSelection) {
 
 TEST(HeaderEditorLayout, RebuildStartsFromAFreshCursor) {
     ConversionState state;
-    state.intLabelCount = 99;
-    state.lngEditorRight = 5000;
+    state.labelCount = 99;
+    state.editorRight = 5000;
     state.cursorX = 700;
     BuildHeaderEditor(state, FixedMetrics());
-    EXPECT_EQ(state.intLabelCount, 8);
-    EXPECT_EQ(state.lngEditorRight, 297);
+    EXPECT_EQ(state.labelCount, 8);
+    EXPECT_EQ(state.editorRight, 297);
 }
 
 TEST(HeaderEditorLayout, GatheredFieldsAreTextsThenListsWithCurrentValues) {

@@ -10,8 +10,8 @@ namespace {
 // The editor as the header table builds it with typical label widths.
 ConversionState StateWithEditor(int32_t right = 297, int32_t bottom = 52) {
     ConversionState state;
-    state.lngEditorRight = right;
-    state.lngEditorBottom = bottom;
+    state.editorRight = right;
+    state.editorBottom = bottom;
     return state;
 }
 
@@ -144,10 +144,10 @@ TEST(WindowLayout, StartupRecordsBordersAndMinimum) {
         window.borderHeight = c.borderH;
         ConversionState state = StateWithEditor();
         RecordWindowSizes(state, window.Measure());
-        EXPECT_EQ(state.lngBorderWidth, c.borderW) << c.tpp;
-        EXPECT_EQ(state.lngBorderHeight, c.borderH) << c.tpp;
-        EXPECT_EQ(state.lngMinWidth, RoundHalfEven((399 + c.borderW + 32) * c.tpp)) << c.tpp;
-        EXPECT_EQ(state.lngMinHeight, RoundHalfEven((304 + c.borderH) * c.tpp)) << c.tpp;
+        EXPECT_EQ(state.borderWidth, c.borderW) << c.tpp;
+        EXPECT_EQ(state.borderHeight, c.borderH) << c.tpp;
+        EXPECT_EQ(state.minWidth, RoundHalfEven((399 + c.borderW + 32) * c.tpp)) << c.tpp;
+        EXPECT_EQ(state.minHeight, RoundHalfEven((304 + c.borderH) * c.tpp)) << c.tpp;
 
         // The first resize, when the window is shown, widens it by 32 pixels at once.
         MainWindowLayout layout;
@@ -166,7 +166,7 @@ TEST(WindowLayout, MinimumWidthIsNeverBelowTheStartupOuterWidth) {
                 const double outer = (client + border) * tpp;
                 ConversionState state;
                 RecordWindowSizes(state, {outer, 4965, client, 304, tpp, tpp});
-                EXPECT_GE(state.lngMinWidth, outer - 0.5) << tpp << " " << border << " " << client;
+                EXPECT_GE(state.minWidth, outer - 0.5) << tpp << " " << border << " " << client;
             }
         }
     }

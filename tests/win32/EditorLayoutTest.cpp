@@ -87,9 +87,9 @@ protected:
         WindowFixture::SetUp();
         const ConversionState& state = window_->State();
         HWND pic = Ctl(ControlId::picHeader);
-        for (int i = 0; i <= state.intLabelCount; ++i) m_.lbl.push_back(GetDlgItem(pic, int(ControlId::lblBase) + i));
-        for (int i = 0; i <= state.intTextCount; ++i) m_.txt.push_back(GetDlgItem(pic, int(ControlId::txtBase) + i));
-        for (int i = 0; i <= state.intListCount; ++i) m_.lst.push_back(GetDlgItem(pic, int(ControlId::lstBase) + i));
+        for (int i = 0; i <= state.labelCount; ++i) m_.lbl.push_back(GetDlgItem(pic, int(ControlId::lblBase) + i));
+        for (int i = 0; i <= state.textCount; ++i) m_.txt.push_back(GetDlgItem(pic, int(ControlId::txtBase) + i));
+        for (int i = 0; i <= state.listCount; ++i) m_.lst.push_back(GetDlgItem(pic, int(ControlId::lstBase) + i));
     }
     // Every member 1 to count of the three arrays, hidden ones included.
     std::vector<HWND> AllMembers() const {
@@ -170,9 +170,9 @@ protected:
 
 TEST_F(EditorTest, StartUpBuildsTheArraysFromTheirTemplates) {
     const ConversionState& state = window_->State();
-    EXPECT_EQ(state.intLabelCount, 8);
-    EXPECT_EQ(state.intTextCount, 3);
-    EXPECT_EQ(state.intListCount, 6);
+    EXPECT_EQ(state.labelCount, 8);
+    EXPECT_EQ(state.textCount, 3);
+    EXPECT_EQ(state.listCount, 6);
     HWND pic = Ctl(ControlId::picHeader);
     for (HWND member : AllMembers()) {
         ASSERT_TRUE(member);
@@ -353,8 +353,8 @@ TEST_F(EditorTest, MembersSitWhereThePlacementRulePutsThem) {
     const RECT pic = RectInParent(Ctl(ControlId::picHeader));
     EXPECT_EQ(Width(pic), right + 2);
     EXPECT_EQ(Height(pic), bottom + 2);
-    EXPECT_EQ(window_->State().lngEditorRight, right + 2);
-    EXPECT_EQ(window_->State().lngEditorBottom, bottom + 2);
+    EXPECT_EQ(window_->State().editorRight, right + 2);
+    EXPECT_EQ(window_->State().editorBottom, bottom + 2);
 }
 
 TEST_F(EditorTest, HeaderFieldsAfterStartUp) {
@@ -369,10 +369,10 @@ TEST_F(EditorTest, HeaderFieldsAfterStartUp) {
     const std::vector<HeaderField> fields = window_->GetHeaderFields();
     ASSERT_EQ(fields.size(), std::size(expected));
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        EXPECT_EQ(fields[i].blnListField, expected[i].list) << i;
-        EXPECT_EQ(fields[i].strTag, expected[i].tag) << i;
-        EXPECT_EQ(fields[i].strValue, expected[i].value) << i;
-        EXPECT_EQ(fields[i].lngMaxLength, expected[i].max) << i;
+        EXPECT_EQ(fields[i].isList, expected[i].list) << i;
+        EXPECT_EQ(fields[i].tag, expected[i].tag) << i;
+        EXPECT_EQ(fields[i].value, expected[i].value) << i;
+        EXPECT_EQ(fields[i].maxLength, expected[i].max) << i;
     }
 }
 
@@ -444,10 +444,10 @@ TEST_F(EditorTest, TypedHeaderReachesTheRom) {
     // GetHeaderFields gives the title as typed; the writer pads it.
     const std::vector<HeaderField> fields = window_->GetHeaderFields();
     ASSERT_EQ(fields.size(), 9u);
-    EXPECT_EQ(fields[0].strValue, title);
-    EXPECT_EQ(fields[1].strValue, maker);
-    EXPECT_EQ(fields[2].strValue, game);
-    EXPECT_EQ(fields[8].strValue, std::to_string(version));
+    EXPECT_EQ(fields[0].value, title);
+    EXPECT_EQ(fields[1].value, maker);
+    EXPECT_EQ(fields[2].value, game);
+    EXPECT_EQ(fields[8].value, std::to_string(version));
 
     const ExpectedBox done = {"Scan complete", "ISX file scan complete.", {}, IDI_INFORMATION, {IDOK}, IDOK, IDOK};
     BoxAnswerer answerer(Main(), {done});
@@ -478,11 +478,11 @@ TEST_F(EditorTest, WindowOpensWiderThanDesignedAtItsMinimum) {
     const RECT outer = Outer(), client = Client();
     EXPECT_EQ(client.right, kDesignClientWidth + 32);
     EXPECT_EQ(client.bottom, kDesignClientHeight);
-    EXPECT_EQ(state.lngBorderWidth, Width(outer) - client.right);
-    EXPECT_EQ(state.lngBorderHeight, Height(outer) - client.bottom);
+    EXPECT_EQ(state.borderWidth, Width(outer) - client.right);
+    EXPECT_EQ(state.borderHeight, Height(outer) - client.bottom);
     // In twips: 15 to the pixel on this 96 dpi screen.
-    EXPECT_EQ(state.lngMinWidth, RoundHalfEven(Width(outer) * TwipsPerPixel(LOGPIXELSX)));
-    EXPECT_EQ(state.lngMinHeight, RoundHalfEven(Height(outer) * TwipsPerPixel(LOGPIXELSY)));
+    EXPECT_EQ(state.minWidth, RoundHalfEven(Width(outer) * TwipsPerPixel(LOGPIXELSX)));
+    EXPECT_EQ(state.minHeight, RoundHalfEven(Height(outer) * TwipsPerPixel(LOGPIXELSY)));
     ExpectLaidOutForClient();
     // Everything inside the client area, nothing overlapping the next row.
     for (ControlId id : {ControlId::txtLoad, ControlId::cmdLoad, ControlId::txtSave, ControlId::cmdSave,
@@ -545,8 +545,8 @@ TEST_F(EditorTest, WideWindowKeepsTheEditorCentredAndTheButtonsRight) {
     EXPECT_LE(std::abs((pic.left + pic.right) - 2 * (width / 2 - 6)), 1) << Describe(pic);
     EXPECT_EQ(pic.top, 16);
     // The editor itself does not stretch.
-    EXPECT_EQ(Width(pic), window_->State().lngEditorRight);
-    EXPECT_EQ(Height(pic), window_->State().lngEditorBottom);
+    EXPECT_EQ(Width(pic), window_->State().editorRight);
+    EXPECT_EQ(Height(pic), window_->State().editorBottom);
     Screenshot("editor-wide.png");
 }
 
@@ -607,7 +607,7 @@ TEST_F(EditorTest, MinimisingChangesNothingAndRestoringLaysOutAgain) {
 }
 
 TEST_F(EditorTest, DisplayHeightFollowsTheClientHeight) {
-    const int frameHeight = window_->State().lngEditorBottom + 24;
+    const int frameHeight = window_->State().editorBottom + 24;
     const int first = Height(RectInParent(Ctl(ControlId::txtData)));
     for (int height : {304, 305, 333, 404, 640}) {
         SetClientSize(500, height);

@@ -154,7 +154,7 @@ protected:
     void ChooseIsx(const std::string& path) {
         const auto problems = Click(ControlId::cmdLoad, {Dialog({kIsxTitle, {}, {}, path})});
         ASSERT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
-        ASSERT_EQ(State().strIsxFile, path);
+        ASSERT_EQ(State().isxPath, path);
     }
 
     void ConvertNow() {
@@ -182,9 +182,9 @@ TEST_F(FileChoiceTest, ChoosingAnIsxFileDerivesTheRomPathAndUnlocksTheRomRow) {
 
     EXPECT_EQ(Text(ControlId::txtLoad), isx);
     EXPECT_EQ(Text(ControlId::txtSave), dir / "game.VB");
-    EXPECT_EQ(State().strIsxFile, isx);
-    EXPECT_EQ(State().strRomFile, dir / "game.VB");
-    EXPECT_EQ(State().strLogFile, dir / "game.LOG");
+    EXPECT_EQ(State().isxPath, isx);
+    EXPECT_EQ(State().romPath, dir / "game.VB");
+    EXPECT_EQ(State().logPath, dir / "game.LOG");
     EXPECT_EQ(EnabledStates(Main()), StatesWhere(kConversionInputs));
     EXPECT_EQ(AskColours(Ctl(ControlId::txtSave)).back, GetSysColor(COLOR_WINDOW));
     EXPECT_EQ(AskColours(Ctl(ControlId::txtData)).back, GetSysColor(COLOR_BTNFACE));
@@ -193,8 +193,8 @@ TEST_F(FileChoiceTest, ChoosingAnIsxFileDerivesTheRomPathAndUnlocksTheRomRow) {
     // name box; cancelling it changes no path and keeps the inputs usable.
     problems = Click(ControlId::cmdLoad, {Dialog({kIsxTitle, FolderOf(isx), "game.isx", {}, IDCANCEL})});
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
-    EXPECT_EQ(State().strIsxFile, isx);
-    EXPECT_EQ(State().strRomFile, dir / "game.VB");
+    EXPECT_EQ(State().isxPath, isx);
+    EXPECT_EQ(State().romPath, dir / "game.VB");
     EXPECT_EQ(EnabledStates(Main()), StatesWhere(kConversionInputs));
 }
 
@@ -205,10 +205,10 @@ TEST_F(FileChoiceTest, CancelBeforeAnyChoiceLeavesTheStartUpState) {
     EXPECT_EQ(EnabledStates(Main()), StatesWhere(kStartUp));
     EXPECT_EQ(AskColours(Ctl(ControlId::txtSave)).back, GetSysColor(COLOR_BTNFACE));
     EXPECT_EQ(Text(ControlId::txtLoad), ProgramFolder());
-    EXPECT_EQ(State().strIsxFile, ProgramFolder());
+    EXPECT_EQ(State().isxPath, ProgramFolder());
     EXPECT_EQ(Text(ControlId::txtSave), "");
-    EXPECT_EQ(State().strRomFile, "");
-    EXPECT_EQ(State().strLogFile, "");
+    EXPECT_EQ(State().romPath, "");
+    EXPECT_EQ(State().logPath, "");
     EXPECT_EQ(window_->GetDisplayText(), display);
 }
 
@@ -233,7 +233,7 @@ TEST_F(FileChoiceTest, TheIsxDialogProposesTheTypedPathOnlyWhenItNamesAFileOrAFo
         Type(ControlId::txtLoad, c.typed);
         const auto problems = Click(ControlId::cmdLoad, {Dialog({kIsxTitle, c.folder, c.name, {}, IDCANCEL})});
         EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
-        EXPECT_EQ(State().strIsxFile, c.typed);
+        EXPECT_EQ(State().isxPath, c.typed);
         EXPECT_EQ(EnabledStates(Main()), StatesWhere(kStartUp));
     }
 }
@@ -270,10 +270,10 @@ TEST_F(FileChoiceTest, AnIsxFileGoneAfterTheDialogGivesFileNotFound) {
         const auto problems = Click(ControlId::cmdLoad, {Dialog({kIsxTitle, {}, {}, gone}), Box(notFound)});
         EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
         EXPECT_FALSE(FileExists(gone));
-        EXPECT_EQ(State().strIsxFile, before.strIsxFile);
-        EXPECT_EQ(State().strRomFile, before.strRomFile);
-        EXPECT_EQ(State().strLogFile, before.strLogFile);
-        EXPECT_EQ(Text(ControlId::txtLoad), before.strIsxFile);
+        EXPECT_EQ(State().isxPath, before.isxPath);
+        EXPECT_EQ(State().romPath, before.romPath);
+        EXPECT_EQ(State().logPath, before.logPath);
+        EXPECT_EQ(Text(ControlId::txtLoad), before.isxPath);
         EXPECT_EQ(EnabledStates(Main()), StatesWhere(chosenBefore ? kConversionInputs : kStartUp));
     }
 }
@@ -288,7 +288,7 @@ TEST_F(FileChoiceTest, AHiddenIsxFileIsFoundAndConverts) {
 
     ChooseIsx(isx);
     EXPECT_EQ(Text(ControlId::txtSave), dir / ".hidden.VB");
-    EXPECT_EQ(State().strLogFile, dir / ".hidden.LOG");
+    EXPECT_EQ(State().logPath, dir / ".hidden.LOG");
     EXPECT_EQ(EnabledStates(Main()), StatesWhere(kConversionInputs));
     ConvertNow();
     const std::string rom = ReadBytes(dir / ".hidden.VB");
@@ -312,8 +312,8 @@ TEST_F(FileChoiceTest, AnExistingRomFileIsTakenOnlyAfterYes) {
         SCOPED_TRACE(c.name);
         const std::string chosen = dir / c.name;
         WriteBytes(chosen, "an earlier ROM");
-        const std::string romBefore = State().strRomFile;
-        const std::string logBefore = State().strLogFile;
+        const std::string romBefore = State().romPath;
+        const std::string logBefore = State().logPath;
 
         const auto problems =
             Click(ControlId::cmdSave, {Dialog({kRomTitle, FolderOf(isx), NameOf(romBefore), chosen, IDOK,
@@ -321,10 +321,10 @@ TEST_F(FileChoiceTest, AnExistingRomFileIsTakenOnlyAfterYes) {
                                        Box(Overwrite(chosen, c.press))});
         EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
         const bool taken = c.press == IDYES;
-        EXPECT_EQ(State().strRomFile, taken ? chosen : romBefore);
-        EXPECT_EQ(Text(ControlId::txtSave), State().strRomFile);
-        EXPECT_EQ(State().strLogFile, taken ? dir / c.log : logBefore);
-        EXPECT_EQ(State().strIsxFile, isx);
+        EXPECT_EQ(State().romPath, taken ? chosen : romBefore);
+        EXPECT_EQ(Text(ControlId::txtSave), State().romPath);
+        EXPECT_EQ(State().logPath, taken ? dir / c.log : logBefore);
+        EXPECT_EQ(State().isxPath, isx);
         // Choosing writes nothing.
         EXPECT_EQ(ReadBytes(chosen), "an earlier ROM");
         EXPECT_EQ(EnabledStates(Main()), StatesWhere(kConversionInputs));
@@ -341,21 +341,21 @@ TEST_F(FileChoiceTest, ARomNameWithoutExtensionGetsTheRomExtension) {
 
     auto problems = Click(ControlId::cmdSave, {Dialog({kRomTitle, FolderOf(isx), "game.VB", dir / "rom"})});
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
-    EXPECT_EQ(State().strRomFile, dir / "rom.VB");
+    EXPECT_EQ(State().romPath, dir / "rom.VB");
     EXPECT_EQ(Text(ControlId::txtSave), dir / "rom.VB");
-    EXPECT_EQ(State().strLogFile, dir / "rom.VB.LOG");
+    EXPECT_EQ(State().logPath, dir / "rom.VB.LOG");
 
     // The next dialog proposes the ROM path with its extension; Cancel keeps it.
     problems = Click(ControlId::cmdSave, {Dialog({kRomTitle, FolderOf(isx), "rom.VB", {}, IDCANCEL})});
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
-    EXPECT_EQ(State().strRomFile, dir / "rom.VB");
-    EXPECT_EQ(State().strLogFile, dir / "rom.VB.LOG");
+    EXPECT_EQ(State().romPath, dir / "rom.VB");
+    EXPECT_EQ(State().logPath, dir / "rom.VB.LOG");
     EXPECT_EQ(EnabledStates(Main()), StatesWhere(kConversionInputs));
 
     // A new ISX choice replaces the chosen ROM path.
     ChooseIsx(isx);
     EXPECT_EQ(Text(ControlId::txtSave), dir / "game.VB");
-    EXPECT_EQ(State().strLogFile, dir / "game.LOG");
+    EXPECT_EQ(State().logPath, dir / "game.LOG");
 }
 
 TEST_F(FileChoiceTest, ATypedRomPathIsUsedAsTyped) {
@@ -367,13 +367,13 @@ TEST_F(FileChoiceTest, ATypedRomPathIsUsedAsTyped) {
     const std::string typed = dir / "typed";
     WriteBytes(typed, "an earlier ROM");
     Type(ControlId::txtSave, typed);
-    EXPECT_EQ(State().strRomFile, typed);
-    EXPECT_EQ(State().strLogFile, dir / "game.LOG");
+    EXPECT_EQ(State().romPath, typed);
+    EXPECT_EQ(State().logPath, dir / "game.LOG");
     ConvertNow();
     EXPECT_EQ(ReadBytes(typed).size(), 0x80000u);
     const auto problems = Click(ControlId::cmdLog, {Dialog({kLogTitle, FolderOf(isx), "game.LOG", {}, IDCANCEL})});
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
-    EXPECT_EQ(State().strRomFile, typed);
+    EXPECT_EQ(State().romPath, typed);
 }
 
 // An ELF of a V810 toolchain is chosen and converted as an ISX is: its loadable
@@ -389,7 +389,7 @@ TEST_F(FileChoiceTest, AnElfConvertsLikeAnIsx) {
     const std::vector<uint8_t> elfBytes = isxcorpus::ElfProgram(0x200, 0x40).Bytes();
     WriteBytes(path, std::string(elfBytes.begin(), elfBytes.end()));
     ChooseIsx(path);
-    EXPECT_EQ(State().strRomFile, dir / "game.VB");
+    EXPECT_EQ(State().romPath, dir / "game.VB");
 
     const ExpectedBox complete = {"Scan complete", "ELF file scan complete.", {}, IDI_INFORMATION, {IDOK}, IDOK, IDOK};
     const auto problems = Click(ControlId::cmdConvert, {Box(complete)});
@@ -447,7 +447,7 @@ TEST_F(FileChoiceTest, TheLogFileHoldsExactlyTheLog) {
         display += "\r\nLog file saved: " + c.path;
         EXPECT_EQ(window_->GetDisplayText(), display);
         EXPECT_EQ(window_->LastLog(), log);
-        EXPECT_EQ(State().strLogFile, derived);
+        EXPECT_EQ(State().logPath, derived);
         EXPECT_EQ(EnabledStates(Main()), StatesWhere(kEverything));
     }
 
@@ -603,8 +603,8 @@ TEST_F(FileChoiceTest, ATypedPathInQuotesIsUsedWithoutThem) {
     const std::string rom = dir / "quoted out.VB";
     Type(ControlId::txtLoad, "\"" + isx + "\"");
     Type(ControlId::txtSave, "\"" + rom + "\"");
-    EXPECT_EQ(State().strIsxFile, isx);
-    EXPECT_EQ(State().strRomFile, rom);
+    EXPECT_EQ(State().isxPath, isx);
+    EXPECT_EQ(State().romPath, rom);
     ConvertNow();
     EXPECT_EQ(Lines(window_->GetDisplayText()).front(), "Scanning ISX File: " + isx);
     EXPECT_EQ(ReadBytes(rom).size(), 0x80000u);
@@ -616,11 +616,11 @@ TEST_F(FileChoiceTest, ATypedPathInQuotesIsUsedWithoutThem) {
 
     // One pair only, and only around the whole path.
     Type(ControlId::txtSave, "\"\"" + rom + "\"\"");
-    EXPECT_EQ(State().strRomFile, "\"" + rom + "\"");
+    EXPECT_EQ(State().romPath, "\"" + rom + "\"");
     Type(ControlId::txtSave, "\"");
-    EXPECT_EQ(State().strRomFile, "\"");
+    EXPECT_EQ(State().romPath, "\"");
     Type(ControlId::txtSave, rom + "\"");
-    EXPECT_EQ(State().strRomFile, rom + "\"");
+    EXPECT_EQ(State().romPath, rom + "\"");
 }
 
 // A path that names a folder, or a folder or drive that is not there, is said so
@@ -981,7 +981,7 @@ TEST_F(FileChoiceTest, NamesBeyondTheCodePageConvertInTheWindowAndTheCommandLine
 
     ChooseIsx(isx);
     EXPECT_TRUE(WindowTextWide(Ctl(ControlId::txtLoad)) == Wide(isx));
-    EXPECT_EQ(State().strRomFile, rom);
+    EXPECT_EQ(State().romPath, rom);
     EXPECT_TRUE(WindowTextWide(Ctl(ControlId::txtSave)) == Wide(rom));
     ConvertNow();
     const std::string made = ReadWide(Wide(rom));
@@ -993,7 +993,7 @@ TEST_F(FileChoiceTest, NamesBeyondTheCodePageConvertInTheWindowAndTheCommandLine
     // A path typed into the box, to a ROM of another such name.
     const std::string typedRom = dir / (game + "2.VB");
     SendMessageW(Ctl(ControlId::txtSave), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(typedRom).c_str()));
-    EXPECT_EQ(State().strRomFile, typedRom);
+    EXPECT_EQ(State().romPath, typedRom);
     ConvertNow();
     EXPECT_TRUE(ReadWide(Wide(typedRom)) == made);
 

@@ -110,12 +110,12 @@ TEST_F(WindowTest, StartUpShowsCaptionBannerAndTexts) {
     EXPECT_EQ(TextOf(Ctl(ControlId::cmdLog)), "Save Log As...");
     // The ISX path starts as the program's folder; nothing else is chosen.
     EXPECT_EQ(TextOf(Ctl(ControlId::txtLoad)), ProgramFolder());
-    EXPECT_EQ(window_->State().strIsxFile, ProgramFolder());
+    EXPECT_EQ(window_->State().isxPath, ProgramFolder());
     EXPECT_EQ(TextOf(Ctl(ControlId::txtSave)), "");
-    EXPECT_EQ(window_->State().strRomFile, "");
-    EXPECT_EQ(window_->State().strLogFile, "");
-    EXPECT_EQ(window_->State().strSystemName, "Virtual Boy");
-    EXPECT_EQ(window_->State().strRomExtension, "VB");
+    EXPECT_EQ(window_->State().romPath, "");
+    EXPECT_EQ(window_->State().logPath, "");
+    EXPECT_EQ(window_->State().systemName, "Virtual Boy");
+    EXPECT_EQ(window_->State().romExtension, "VB");
 }
 
 TEST_F(WindowTest, ControlsSitWhereDesignedInTabOrder) {
@@ -125,7 +125,7 @@ TEST_F(WindowTest, ControlsSitWhereDesignedInTabOrder) {
     // frame is as tall as the editor needs (EditorLayoutTest.cpp checks the editor).
     EXPECT_EQ(client.right, 431);
     EXPECT_EQ(client.bottom, 304);
-    const int frame = window_->State().lngEditorBottom + 24;
+    const int frame = window_->State().editorBottom + 24;
 
     struct Place { ControlId id; int x, y, width, height; };
     const Place places[] = {
@@ -330,10 +330,10 @@ TEST_F(WindowTest, ConversionThatEndsWell) {
     TempFolder dir;
     WriteBytes(dir / "game.isx", GoodIsx());
     Type(ControlId::txtLoad, dir / "game.isx");
-    EXPECT_EQ(window_->State().strIsxFile, dir / "game.isx");
+    EXPECT_EQ(window_->State().isxPath, dir / "game.isx");
     window_->EnableConversionInputs();  // as the ISX choice does
     Type(ControlId::txtSave, dir / "game.VB");
-    EXPECT_EQ(window_->State().strRomFile, dir / "game.VB");
+    EXPECT_EQ(window_->State().romPath, dir / "game.VB");
 
     std::string statesAtBox;
     Colours displayAtBox = {};
@@ -396,8 +396,8 @@ TEST_F(WindowTest, ConversionThatEndsWell) {
 TEST_F(WindowTest, TypingAPathCopiesItAndEnablesNothing) {
     const std::string before = EnabledStates(*window_);
     Type(ControlId::txtLoad, "C:\\games\\typed.isx");
-    EXPECT_EQ(window_->State().strIsxFile, "C:\\games\\typed.isx");
-    EXPECT_EQ(window_->State().strRomFile, "");
+    EXPECT_EQ(window_->State().isxPath, "C:\\games\\typed.isx");
+    EXPECT_EQ(window_->State().romPath, "");
     EXPECT_EQ(EnabledStates(*window_), before);
 }
 

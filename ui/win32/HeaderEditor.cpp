@@ -289,7 +289,7 @@ void BuildHeaderEditorControls(ConversionState& state, HeaderEditorControls& edi
         if (member.kind == EditorMemberKind::TextField) {
             auto limit = std::make_unique<FieldByteLimit>();
             limit->lngBytes = std::size_t(member.intMaxLength);
-            limit->blnShiftJis = member.strTag == kTagTitle;
+            limit->blnShiftJis = member.tag == kTagTitle;
             limit->kept = WindowTextWide(control);
             SetWindowSubclass(control, ByteLimitProc, 0, reinterpret_cast<DWORD_PTR>(limit.get()));
             editor.limits.push_back(std::move(limit));
@@ -299,9 +299,9 @@ void BuildHeaderEditorControls(ConversionState& state, HeaderEditorControls& edi
 }
 
 bool HeaderEditorComplete(const ConversionState& state, const HeaderEditorControls& editor) {
-    return editor.lbl.size() == std::size_t(state.intLabelCount) + 1 &&
-           editor.txt.size() == std::size_t(state.intTextCount) + 1 &&
-           editor.lst.size() == std::size_t(state.intListCount) + 1;
+    return editor.lbl.size() == std::size_t(state.labelCount) + 1 &&
+           editor.txt.size() == std::size_t(state.textCount) + 1 &&
+           editor.lst.size() == std::size_t(state.listCount) + 1;
 }
 
 std::vector<HeaderField> ReadHeaderEditorFields(const HeaderEditorControls& editor) {
@@ -312,7 +312,7 @@ std::vector<HeaderField> ReadHeaderEditorFields(const HeaderEditorControls& edit
             std::string bytes;
             std::string problem;
             // CONVERT refuses such a field before the run: this is a last guard.
-            if (!FieldBytes(text, member.strTag, bytes, problem)) throw ConversionError(problem);
+            if (!FieldBytes(text, member.tag, bytes, problem)) throw ConversionError(problem);
             return EditorFieldValue{bytes, int32_t(SendMessageA(text, EM_GETLIMITTEXT, 0, 0))};
         }
         return EditorFieldValue{SelectedItemOf(editor.lst.at(index))};
@@ -324,7 +324,7 @@ std::string HeaderEditorProblem(const HeaderEditorControls& editor) {
         if (member.kind != EditorMemberKind::TextField) continue;
         std::string bytes;
         std::string problem;
-        if (!FieldBytes(editor.txt.at(std::size_t(member.intIndex)), member.strTag, bytes, problem)) return problem;
+        if (!FieldBytes(editor.txt.at(std::size_t(member.intIndex)), member.tag, bytes, problem)) return problem;
     }
     return std::string();
 }

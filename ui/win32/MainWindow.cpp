@@ -251,33 +251,33 @@ void MainWindow::AddToolTip(HWND control, const char* text) {
 
 void MainWindow::Form_Load() {
     // 1. The target system.
-    state_.strSystemName = kSystemName;
-    state_.strRomExtension = kRomExtension;
+    state_.systemName = kSystemName;
+    state_.romExtension = kRomExtension;
     // 2. The paths.
     const ApplicationInfo app = ReadApplicationInfo(instance_);
-    state_.strIsxFile = app.strFolder;
-    state_.strRomFile.clear();
-    state_.strLogFile.clear();
+    state_.isxPath = app.strFolder;
+    state_.romPath.clear();
+    state_.logPath.clear();
     // 3. and 4. The version text and the caption.
     const std::string version = VersionText(app.version.intMajor, app.version.intMinor, app.version.intRevision);
     caption_ = WindowCaption(app.strTitle, version);
     SetWindowTextA(hwnd_, caption_.c_str());
     // 5. The change handlers copy the texts back into the same fields.
-    SetWindowTextW(Control(ControlId::txtLoad), WidePath(state_.strIsxFile).c_str());
-    SetWindowTextW(Control(ControlId::txtSave), WidePath(state_.strRomFile).c_str());
+    SetWindowTextW(Control(ControlId::txtLoad), WidePath(state_.isxPath).c_str());
+    SetWindowTextW(Control(ControlId::txtSave), WidePath(state_.romPath).c_str());
     // 6. The editor has no members yet, so this reaches every other control.
     ApplyStartupState();
     // 7. The banner.
     SetDisplayText(StartupBanner(version));
     // 8. and 9. Captions from the system's name.
-    SetWindowTextA(Control(ControlId::cmdConvert), ConvertButtonCaption(state_.strSystemName).c_str());
-    SetWindowTextA(Control(ControlId::fraHeader), HeaderFrameCaption(state_.strSystemName).c_str());
+    SetWindowTextA(Control(ControlId::cmdConvert), ConvertButtonCaption(state_.systemName).c_str());
+    SetWindowTextA(Control(ControlId::fraHeader), HeaderFrameCaption(state_.systemName).c_str());
     // 10. The header field editor: counters and cursor, the field table, the margin.
     BuildHeaderEditorControls(state_, editor_);
     // 11. Its members greyed like the rest.
     ApplyToEditorMembers(ControlStateSet::ApplyStartupState);
     // 12. picHeader sized to the editor.
-    SetWindowPos(Control(ControlId::picHeader), nullptr, 0, 0, state_.lngEditorRight, state_.lngEditorBottom,
+    SetWindowPos(Control(ControlId::picHeader), nullptr, 0, 0, state_.editorRight, state_.editorBottom,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     // 13. The frame sizes and the minimum size, while the window has its design size.
     RecordWindowSizes(state_, MeasureWindow(hwnd_));
@@ -285,7 +285,7 @@ void MainWindow::Form_Load() {
 
 void MainWindow::Form_Resize() {
     // Form_Load records the minimum size last; before that there is nothing to lay out.
-    if (state_.lngMinWidth == 0) return;
+    if (state_.minWidth == 0) return;
     const WindowMeasure window = MeasureWindow(hwnd_);
     const MinimumSizeSnap snap =
         SnapToMinimumSize(state_, IsIconic(hwnd_) != FALSE, window.dblOuterWidth, window.dblOuterHeight);
@@ -322,9 +322,9 @@ void MainWindow::ApplyToFixedControls(ControlStateSet set) {
 void MainWindow::ApplyToEditorMembers(ControlStateSet set) {
     // Members 1 to count, hidden ones included; element 0 is the template.
     const std::pair<ControlId, int16_t> arrays[] = {
-        {ControlId::lblBase, state_.intLabelCount},
-        {ControlId::txtBase, state_.intTextCount},
-        {ControlId::lstBase, state_.intListCount},
+        {ControlId::lblBase, state_.labelCount},
+        {ControlId::txtBase, state_.textCount},
+        {ControlId::lstBase, state_.listCount},
     };
     for (const auto& array : arrays) {
         const std::vector<HWND>& members = editor_.Array(array.first);
@@ -525,7 +525,7 @@ void MainWindow::cmdConvert_Click() {
     displayFull_ = false;
     // The log is the last run's: one that stops before its scan begins has none yet.
     // The full log goes to a file of its own; Save Log As copies it.
-    state_.strLog.clear();
+    state_.logText.clear();
     spool_.reset();
     try {
         spool_ = std::make_unique<LogSpool>();
@@ -535,7 +535,7 @@ void MainWindow::cmdConvert_Click() {
     } catch (const ConversionError& e) {
         ReportRunError(e.what());
     } catch (const std::bad_alloc&) {
-        ReportRunError("not enough memory to convert \"" + state_.strIsxFile + "\"");
+        ReportRunError("not enough memory to convert \"" + state_.isxPath + "\"");
     }
     running_ = false;
     if (closePending_) DestroyWindow(hwnd_);
@@ -560,7 +560,7 @@ void MainWindow::ReportRunError(const std::string& cause) {
 }
 
 std::string MainWindow::LastLog() {
-    if (!spool_) return state_.strLog;
+    if (!spool_) return state_.logText;
     std::string text;
     spool_->CopyTo([&text](const char* data, std::size_t size) { text.append(data, size); });
     return text;
@@ -581,19 +581,19 @@ void MainWindow::AppendRunErrorToLog(const std::string& line) {
         }
     }
     try {
-        if (!state_.strLog.empty()) state_.strLog += kNewLine;
-        state_.strLog += line;
+        if (!state_.logText.empty()) state_.logText += kNewLine;
+        state_.logText += line;
     } catch (const std::bad_alloc&) {
         // Out of memory for a large log: keeping only the line still tells the truth.
-        std::string().swap(state_.strLog);
-        state_.strLog = line;
+        std::string().swap(state_.logText);
+        state_.logText = line;
     }
 }
 
 // The box keeps the text as typed; the state takes the path it names.
-void MainWindow::txtLoad_Change() { state_.strIsxFile = PathFromBox(PathText(WindowTextWide(Control(ControlId::txtLoad)))); }
+void MainWindow::txtLoad_Change() { state_.isxPath = PathFromBox(PathText(WindowTextWide(Control(ControlId::txtLoad)))); }
 
-void MainWindow::txtSave_Change() { state_.strRomFile = PathFromBox(PathText(WindowTextWide(Control(ControlId::txtSave)))); }
+void MainWindow::txtSave_Change() { state_.romPath = PathFromBox(PathText(WindowTextWide(Control(ControlId::txtSave)))); }
 
 void MainWindow::cmdLoad_Click() {
     const std::string chosen =
@@ -615,8 +615,8 @@ void MainWindow::cmdLog_Click() {
 
 void MainWindow::ApplyFileCommandOutcome(const FileCommandOutcome& outcome) {
     // Each box's change handler copies its text back into the state.
-    if (outcome.blnSetLoadText) SetWindowTextW(Control(ControlId::txtLoad), WidePath(state_.strIsxFile).c_str());
-    if (outcome.blnSetSaveText) SetWindowTextW(Control(ControlId::txtSave), WidePath(state_.strRomFile).c_str());
+    if (outcome.blnSetLoadText) SetWindowTextW(Control(ControlId::txtLoad), WidePath(state_.isxPath).c_str());
+    if (outcome.blnSetSaveText) SetWindowTextW(Control(ControlId::txtSave), WidePath(state_.romPath).c_str());
     if (outcome.blnShowCritical)
         MessageBoxW(hwnd_, ShownWide(outcome.strBoxText).c_str(), ShownWide(outcome.strBoxTitle).c_str(),
                     MB_OK | MB_ICONERROR);
@@ -744,7 +744,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_GETMINMAXINFO:
             // Dragging stops at the minimum that Form_Resize would snap back to.
-            if (state_.lngMinWidth > 0) LimitTrackSize(*reinterpret_cast<MINMAXINFO*>(lParam), state_);
+            if (state_.minWidth > 0) LimitTrackSize(*reinterpret_cast<MINMAXINFO*>(lParam), state_);
             return 0;
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORSTATIC:

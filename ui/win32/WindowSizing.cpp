@@ -39,8 +39,8 @@ void SetOuterSize(HWND hwnd, const MinimumSizeSnap& snap, const WindowMeasure& w
 }
 
 void LimitTrackSize(MINMAXINFO& limits, const ConversionState& state) {
-    limits.ptMinTrackSize.x = TwipsToPixels(state.lngMinWidth, TwipsPerPixel(true));
-    limits.ptMinTrackSize.y = TwipsToPixels(state.lngMinHeight, TwipsPerPixel(false));
+    limits.ptMinTrackSize.x = TwipsToPixels(state.minWidth, TwipsPerPixel(true));
+    limits.ptMinTrackSize.y = TwipsToPixels(state.minHeight, TwipsPerPixel(false));
 }
 
 void ApplyMainWindowLayout(const MainWindow& window, const MainWindowLayout& layout) {

@@ -89,7 +89,7 @@ void HandOver(const WebRunResult& r) {
         Number("problemOffset", double(r.problem.lngOffset));
     }
     for (const HeaderFieldCover& c : r.covers) {
-        Text("coverTag", c.strTag);
+        Text("coverTag", c.tag);
         Text("coverRecord", FormatAddress(c.lngRecordAddress));
         Number("coverWhole", c.blnWhole);
     }

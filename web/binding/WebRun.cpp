@@ -108,12 +108,12 @@ std::vector<HeaderField> FieldsFromRequest(const WebRunRequest& request) {
     std::vector<HeaderField> fields = DefaultHeaderFields();
     for (HeaderField& field : fields) {
         for (const auto& t : texts) {
-            if (field.strTag != t.field.tag) continue;
+            if (field.tag != t.field.tag) continue;
             const std::string problem = HeaderTextProblem(t.field, t.shown, t.stored);
             if (!problem.empty()) throw ConversionError(problem);
-            field.strValue = t.stored;
+            field.value = t.stored;
         }
-        if (field.strTag == version.tag) field.strValue = std::to_string(versionByte);
+        if (field.tag == version.tag) field.value = std::to_string(versionByte);
     }
     return fields;
 }
@@ -213,8 +213,8 @@ void DownloadNamesForInput(const std::string& inputName, std::string& romName, s
 WebRunResult RunWebConversion(const WebRunRequest& request, RomImageSink& romSink, LogSink& log) {
     WebRunResult result;
     ConversionState state;
-    state.strSystemName = kSystemName;
-    state.strRomExtension = kRomExtension;
+    state.systemName = kSystemName;
+    state.romExtension = kRomExtension;
     try {
         // The name heads the log's first line; a line break would make it two.
         if (request.inputName.find_first_of("\r\n") != std::string::npos)
@@ -224,8 +224,8 @@ WebRunResult RunWebConversion(const WebRunRequest& request, RomImageSink& romSin
         const std::string fillProblem = FillByteFromTyped(std::to_string(request.fillByte), fillByte);
         if (!fillProblem.empty()) throw ConversionError(fillProblem);
 
-        state.strIsxFile = request.inputName;
-        state.strRomFile = result.romName;
+        state.isxPath = request.inputName;
+        state.romPath = result.romName;
         WebView view(FieldsFromRequest(request), request, result);
         MemoryByteSource source(request.input, request.inputSize);
         CountingSink sink(romSink);
