@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-// Button codes of lblLoad_MouseUp.
+// Button codes of IsxLabelReleased.
 inline constexpr int kLeftButton = 1;
 inline constexpr int kRightButton = 2;
 inline constexpr int kMiddleButton = 4;

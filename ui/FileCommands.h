@@ -1,4 +1,4 @@
-// What cmdLoad_Click, cmdSave_Click and cmdLog_Click decide around their dialogs.
+// What ChooseIsx, ChooseRom and SaveLog decide around their dialogs.
 // The shell: builds the dialog from the request, shows it, passes the chosen path
 // here, then shows the critical box if asked, sets txtLoad/txtSave to isxPath/
 // romPath if asked, and applies the closing control state set.
@@ -58,17 +58,17 @@ struct FileCommandOutcome {
     ClosingStateSet closingSet = ClosingStateSet::None;
 };
 
-// cmdLoad_Click after its dialog: a missing file gives "File not found"; an existing
+// ChooseIsx after its dialog: a missing file gives "File not found"; an existing
 // one becomes isxPath, and the ROM and log paths follow from it.
 FileCommandOutcome ApplyIsxChoice(ConversionState& state, const std::string& chosen, const PathTest& fileExists);
 
-// cmdSave_Click after its dialog: an existing file is asked about (view.AskYesNo),
+// ChooseRom after its dialog: an existing file is asked about (view.AskYesNo),
 // exactly as chosen; then the ROM extension is added when the name has none, and the
 // log path follows.
 FileCommandOutcome ApplyRomChoice(ConversionState& state, const std::string& chosen, const PathTest& fileExists,
                                   ConversionView& view);
 
-// cmdLog_Click after its dialog: asks before replacing, writes exactly the log (the
+// SaveLog after its dialog: asks before replacing, writes exactly the log (the
 // spool's, or logText when there is no spool) through
 // a temporary file (an earlier file survives a failure), then adds "Log file saved: "
 // to the display. A failure gives a critical box and no display line.

@@ -14,9 +14,12 @@ enum class FileDialogKind { Open, Save };
 // Size of the file, file-title and folder buffers, terminating NUL included;
 // also nMaxFile and nMaxFileTitle.
 inline constexpr int32_t kDialogBufferSize = 1023;
-// OFN_FILEMUSTEXIST | OFN_HIDEREADONLY; the save dialog has no flags (the caller asks
-// about overwriting itself).
-inline constexpr uint32_t kOpenDialogFlags = 4100;
+// The dialog flags this portable code needs, with the values of commdlg.h's
+// OFN_FILEMUSTEXIST and OFN_HIDEREADONLY (the shell checks that they agree).
+inline constexpr uint32_t kDialogFileMustExist = 0x1000;
+inline constexpr uint32_t kDialogHideReadOnly = 0x4;
+// The save dialog has no flags: the caller asks about overwriting itself.
+inline constexpr uint32_t kOpenDialogFlags = kDialogFileMustExist | kDialogHideReadOnly;
 inline constexpr uint32_t kSaveDialogFlags = 0;
 inline constexpr uint32_t kDialogRecordSize = 76;
 // An initial folder or file name longer than this is not handed over: the dialogs

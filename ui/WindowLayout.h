@@ -22,7 +22,7 @@ struct WindowMeasure {
 // The minimum width is the design width plus 32 pixels, never below the outer width.
 void RecordWindowSizes(ConversionState& state, const WindowMeasure& window);
 
-// Form_Resize's first steps. blnLayOut false (minimised): do nothing at all.
+// LayOutControls's first steps. blnLayOut false (minimised): do nothing at all.
 // Otherwise set the outer width and/or height given (twips) before reading the
 // client size for LayOutMainWindow.
 struct MinimumSizeSnap {
@@ -35,7 +35,7 @@ struct MinimumSizeSnap {
 MinimumSizeSnap SnapToMinimumSize(const ConversionState& state, bool minimised, double outerWidth,
                                   double outerHeight);
 
-// The rest of Form_Resize for the client size read after the snap. picHeader has the
+// The rest of LayOutControls for the client size read after the snap. picHeader has the
 // size start-up gave it (editorRight x editorBottom pixels, held in twips).
 struct MainWindowLayout {
     ControlRect txtLoad, cmdLoad, txtSave, cmdSave, cmdConvert, cmdLog, fraHeader, txtData;

@@ -32,7 +32,7 @@ struct FakeWindow {
         return {(clientWidth + borderWidth) * twipsPerPixel, (clientHeight + borderHeight) * twipsPerPixel,
                 clientWidth, clientHeight, twipsPerPixel, twipsPerPixel};
     }
-    // Form_Resize as the shell runs it; returns false when it did nothing.
+    // LayOutControls as the shell runs it; returns false when it did nothing.
     bool Resize(const ConversionState& state, MainWindowLayout& layout) {
         const WindowMeasure m = Measure();
         const MinimumSizeSnap snap = SnapToMinimumSize(state, minimised, m.dblOuterWidth, m.dblOuterHeight);

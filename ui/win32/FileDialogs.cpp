@@ -11,6 +11,9 @@
 #include "ui/win32/AppInfoWin.h"
 #include "ui/win32/PathTests.h"
 
+static_assert(kDialogFileMustExist == OFN_FILEMUSTEXIST && kDialogHideReadOnly == OFN_HIDEREADONLY,
+              "the portable dialog flags are commdlg.h's");
+
 namespace {
 
 // The record in its first, 76-byte form: the members up to lpTemplateName.

@@ -75,7 +75,7 @@ LRESULT CALLBACK FrameSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
     return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
-// The ISX label passes its button releases to lblLoad_MouseUp (a static reports
+// The ISX label passes its button releases to IsxLabelReleased (a static reports
 // only left clicks on its own).
 LRESULT CALLBACK LabelSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                    DWORD_PTR window) {
@@ -86,10 +86,7 @@ LRESULT CALLBACK LabelSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
     // The tool tip sees the release first; the About box is modal.
     const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
     if (button) {
-        const int shift =
-            ((wParam & MK_SHIFT) ? 1 : 0) | ((wParam & MK_CONTROL) ? 2 : 0) | (GetKeyState(VK_MENU) < 0 ? 4 : 0);
-        reinterpret_cast<MainWindow*>(window)->lblLoad_MouseUp(button, shift, short(LOWORD(lParam)),
-                                                                short(HIWORD(lParam)));
+        reinterpret_cast<MainWindow*>(window)->IsxLabelReleased(button);
     }
     return result;
 }
@@ -161,13 +158,13 @@ bool MainWindow::Create(int showCommand) {
         DestroyWindow(hwnd_);
         return false;
     }
-    Form_Load();
+    SetUpWindow();
     if (!HeaderEditorComplete(state_, editor_)) {
         DestroyWindow(hwnd_);
         return false;
     }
     // The first resize widens the window to its minimum; it opens centred at that size.
-    Form_Resize();
+    LayOutControls();
     CentreOnWorkArea(hwnd_);
     ShowWindow(hwnd_, showCommand);
     UpdateWindow(hwnd_);
@@ -249,7 +246,7 @@ void MainWindow::AddToolTip(HWND control, const char* text) {
     SendMessageA(toolTip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
-void MainWindow::Form_Load() {
+void MainWindow::SetUpWindow() {
     // 1. The target system.
     state_.systemName = kSystemName;
     state_.romExtension = kRomExtension;
@@ -283,8 +280,8 @@ void MainWindow::Form_Load() {
     RecordWindowSizes(state_, MeasureWindow(hwnd_));
 }
 
-void MainWindow::Form_Resize() {
-    // Form_Load records the minimum size last; before that there is nothing to lay out.
+void MainWindow::LayOutControls() {
+    // SetUpWindow records the minimum size last; before that there is nothing to lay out.
     if (state_.minWidth == 0) return;
     const WindowMeasure window = MeasureWindow(hwnd_);
     const MinimumSizeSnap snap =
@@ -511,7 +508,7 @@ void MainWindow::ShowDisplayEnd() {
     SendMessageA(display, EM_SCROLLCARET, 0, 0);
 }
 
-void MainWindow::cmdConvert_Click() {
+void MainWindow::Convert() {
     // A header the ROM cannot hold as typed stops CONVERT before anything is read.
     const std::string problem = HeaderEditorProblem(editor_);
     if (!problem.empty()) {
@@ -595,20 +592,20 @@ void MainWindow::txtLoad_Change() { state_.isxPath = PathFromBox(PathText(Window
 
 void MainWindow::txtSave_Change() { state_.romPath = PathFromBox(PathText(WindowTextWide(Control(ControlId::txtSave)))); }
 
-void MainWindow::cmdLoad_Click() {
+void MainWindow::ChooseIsx() {
     const std::string chosen =
         ShowDialogFor(IsxDialogRequest(PathFromBox(PathText(WindowTextWide(Control(ControlId::txtLoad))))), hwnd_);
     ApplyFileCommandOutcome(ApplyIsxChoice(state_, chosen, PathNamesFile));
 }
 
-void MainWindow::cmdSave_Click() {
+void MainWindow::ChooseRom() {
     const std::string chosen =
         ShowDialogFor(RomDialogRequest(state_, PathFromBox(PathText(WindowTextWide(Control(ControlId::txtSave))))),
                       hwnd_);
     ApplyFileCommandOutcome(ApplyRomChoice(state_, chosen, PathNamesFile, *this));
 }
 
-void MainWindow::cmdLog_Click() {
+void MainWindow::SaveLog() {
     const std::string chosen = ShowDialogFor(LogDialogRequest(state_), hwnd_);
     ApplyFileCommandOutcome(SaveLogToChosenPath(state_, chosen, PathNamesFile, *this, spool_.get()));
 }
@@ -624,7 +621,7 @@ void MainWindow::ApplyFileCommandOutcome(const FileCommandOutcome& outcome) {
     if (outcome.closingSet == ClosingStateSet::EnableRomSelection) EnableRomSelection();
 }
 
-void MainWindow::lblLoad_MouseUp(int button, int, int, int) {
+void MainWindow::IsxLabelReleased(int button) {
     if (OpensAboutBox(button)) ShowAbout(WindowText(hwnd_), BuildAboutText(), hwnd_);
 }
 
@@ -632,16 +629,16 @@ void MainWindow::OnCommand(int id, int code) {
     if (code == BN_SETFOCUS || code == EN_SETFOCUS || code == CBN_SETFOCUS) ShowDefaultButton();
     switch (static_cast<ControlId>(id)) {
         case ControlId::cmdLoad:
-            if (code == BN_CLICKED) cmdLoad_Click();
+            if (code == BN_CLICKED) ChooseIsx();
             break;
         case ControlId::cmdSave:
-            if (code == BN_CLICKED) cmdSave_Click();
+            if (code == BN_CLICKED) ChooseRom();
             break;
         case ControlId::cmdLog:
-            if (code == BN_CLICKED) cmdLog_Click();
+            if (code == BN_CLICKED) SaveLog();
             break;
         case ControlId::cmdConvert:
-            if (code == BN_CLICKED) cmdConvert_Click();
+            if (code == BN_CLICKED) Convert();
             break;
         case ControlId::txtLoad:
             if (code == EN_CHANGE) txtLoad_Change();
@@ -737,13 +734,13 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             OnCommand(LOWORD(wParam), HIWORD(wParam));
             return 0;
         case WM_SIZE:
-            Form_Resize();
+            LayOutControls();
             return 0;
         case DM_GETDEFID:
             if (HWND button = DefaultButton()) return MAKELRESULT(GetDlgCtrlID(button), DC_HASDEFID);
             return 0;
         case WM_GETMINMAXINFO:
-            // Dragging stops at the minimum that Form_Resize would snap back to.
+            // Dragging stops at the minimum that LayOutControls would snap back to.
             if (state_.minWidth > 0) LimitTrackSize(*reinterpret_cast<MINMAXINFO*>(lParam), state_);
             return 0;
         case WM_CTLCOLOREDIT:

@@ -29,7 +29,7 @@ public:
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
 
-    // Makes the window and its controls, runs Form_Load and shows the window
+    // Makes the window and its controls, runs SetUpWindow and shows the window
     // centred with the focus on cmdLoad. False when Windows refused the window.
     bool Create(int showCommand);
     // Runs the window's messages until it is closed; returns the exit code.
@@ -62,16 +62,16 @@ public:
     void EnableRomSelection();
 
     // Event handlers.
-    void Form_Load();
-    void Form_Resize();
-    void cmdConvert_Click();
+    void SetUpWindow();
+    void LayOutControls();
+    void Convert();
     void txtLoad_Change();
     void txtSave_Change();
-    void cmdLoad_Click();
-    void cmdSave_Click();
-    void cmdLog_Click();
+    void ChooseIsx();
+    void ChooseRom();
+    void SaveLog();
     // Button codes as in ui/AboutBox.h; the shift state and place are not used.
-    void lblLoad_MouseUp(int button, int shift, int x, int y);
+    void IsxLabelReleased(int button);
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,4 +1,4 @@
-// The window layout's Win32 side: the sizes Form_Resize reads from the real window
+// The window layout's Win32 side: the sizes LayOutControls reads from the real window
 // and the moves it makes. The rules themselves are ui/WindowLayout.h.
 #pragma once
 #include <windows.h>
