@@ -45,23 +45,6 @@ uint8_t ParseByteValue(const HeaderField& field) {
     return uint8_t(value);
 }
 
-// A run's bytes as they fall into the image: a stretch of the image that they fill,
-// and which stretch of the space (which size-long block) they come from.
-struct Piece {
-    uint32_t offset;    // in the image
-    uint32_t length;
-    uint32_t position;  // in the space
-    uint32_t block;     // position / size
-    std::size_t run;    // order of the write
-};
-
-// A header field as it lands: its bytes in order.
-struct FieldBytes {
-    const HeaderField* field;
-    uint32_t address;
-    std::string bytes;
-};
-
 }  // namespace
 
 RomImageBuilder::RomImageBuilder(uint8_t fill) : fill_(fill), touched_(kSpace / kPiece, false) {}
@@ -426,6 +409,139 @@ void RomImageBuilder::PlaceRecord(uint32_t address, const uint8_t* data, std::si
     }
 }
 
+std::vector<RomImageBuilder::Piece> RomImageBuilder::CutRuns(uint32_t size, std::vector<uint64_t>& blockBytes) const {
+    std::vector<Piece> pieces;
+    blockBytes.assign(kSpace / size, 0);
+    for (std::size_t r = 0; r < runs_.size(); ++r) {
+        uint32_t position = runs_[r].position;
+        uint32_t left = runs_[r].length;
+        while (left > 0) {
+            const uint32_t offset = position % size;
+            const uint32_t length = std::min(left, size - offset);
+            pieces.push_back({offset, length, position, position / size, r});
+            blockBytes[position / size] += length;
+            position += length;
+            left -= length;
+        }
+    }
+    return pieces;
+}
+
+// Pieces from different blocks that land on the same bytes: then the order of the
+// writes decides, else each byte has one writer and the order is free.
+bool RomImageBuilder::PiecesCross(const std::vector<Piece>& pieces) {
+    std::vector<const Piece*> byOffset;
+    byOffset.reserve(pieces.size());
+    for (const Piece& p : pieces) byOffset.push_back(&p);
+    std::sort(byOffset.begin(), byOffset.end(), [](const Piece* a, const Piece* b) { return a->offset < b->offset; });
+    uint64_t reach = 0;
+    uint32_t reachBlock = 0;
+    for (const Piece* p : byOffset) {
+        if (p->offset < reach && p->block != reachBlock) return true;
+        if (p->offset + uint64_t(p->length) > reach) {
+            reach = p->offset + uint64_t(p->length);
+            reachBlock = p->block;
+        }
+    }
+    return false;
+}
+
+// The header fields' bytes, in the order they are written.
+std::vector<RomImageBuilder::FieldBytes> RomImageBuilder::FieldBytesOf(const std::vector<HeaderField>& fields) {
+    std::vector<FieldBytes> fieldBytes;
+    for (const HeaderField& f : fields) {
+        if (f.isList || f.tag.compare(0, 2, "A:") != 0) continue;
+        std::string value = f.value;
+        if (value.size() < std::size_t(std::max<int32_t>(f.maxLength, 0))) value.resize(std::size_t(f.maxLength), ' ');
+        fieldBytes.push_back({&f, ParseTagAddress(f), value});
+    }
+    for (const HeaderField& f : fields) {
+        if (!f.isList || f.tag.compare(0, 2, "B:") != 0) continue;
+        fieldBytes.push_back({&f, ParseTagAddress(f), std::string(1, char(ParseByteValue(f)))});
+    }
+    return fieldBytes;
+}
+
+// The last run that lands on an image offset, and the position it wrote there.
+bool RomImageBuilder::LastWriter(const std::vector<Piece>& pieces, uint32_t offset, std::size_t& run,
+                                 uint32_t& position) const {
+    bool found = false;
+    for (const Piece& p : pieces) {
+        if (offset < p.offset || offset - p.offset >= p.length) continue;
+        // A fresh run's gaps hold no byte of it.
+        if (!BitAt(written_.get(), p.position + (offset - p.offset))) continue;
+        if (!found || p.run > run) {
+            run = p.run;
+            position = p.position + (offset - p.offset);
+        }
+        found = true;
+    }
+    return found;
+}
+
+// Fill, fields, then every run in order from the space, where each position holds
+// the last byte written there.
+uint8_t* RomImageBuilder::PlaceFolded(uint32_t size, const std::vector<Piece>& pieces,
+                                      const std::vector<FieldBytes>& fields) {
+    folded_.assign(size, fill_);
+    uint8_t* image = folded_.data();
+    for (const FieldBytes& fb : fields)
+        for (std::size_t j = 0; j < fb.bytes.size(); ++j) image[uint32_t(fb.address + j) % size] = uint8_t(fb.bytes[j]);
+    for (const Piece& p : pieces) CopyWritten(image + p.offset, p.position, p.length);
+    NoteFoldedOverlaps(image, size);
+    return image;
+}
+
+// The block that holds most already is the image: the others' pieces move in, and
+// the fields go only where no record writes.
+uint8_t* RomImageBuilder::PlaceInHomeBlock(uint32_t size, const std::vector<Piece>& pieces,
+                                           const std::vector<uint64_t>& blockBytes,
+                                           const std::vector<FieldBytes>& fields) {
+    const uint32_t home = uint32_t(std::max_element(blockBytes.begin(), blockBytes.end()) - blockBytes.begin());
+    Touch(home * size, size);
+    uint8_t* image = space_.get() + std::size_t(home) * size;
+    for (const Piece& p : pieces)
+        if (p.block != home) CopyWritten(image + p.offset, p.position, p.length);
+    for (const FieldBytes& fb : fields) {
+        for (std::size_t j = 0; j < fb.bytes.size(); ++j) {
+            const uint32_t offset = uint32_t(fb.address + j) % size;
+            std::size_t run = 0;
+            uint32_t position = 0;
+            if (!LastWriter(pieces, offset, run, position)) image[offset] = uint8_t(fb.bytes[j]);
+        }
+    }
+    return image;
+}
+
+// The fields that records replaced: the last record that wrote one of their bytes,
+// and whether records wrote them all.
+std::vector<HeaderFieldCover> RomImageBuilder::CoversOf(uint32_t size, const std::vector<Piece>& pieces,
+                                                        const std::vector<FieldBytes>& fields) const {
+    std::vector<HeaderFieldCover> covers;
+    for (const FieldBytes& fb : fields) {
+        bool any = false;
+        bool whole = true;
+        std::size_t last = 0;
+        uint32_t lastPosition = 0;
+        for (std::size_t j = 0; j < fb.bytes.size(); ++j) {
+            std::size_t run = 0;
+            uint32_t position = 0;
+            if (LastWriter(pieces, uint32_t(fb.address + j) % size, run, position)) {
+                // In one run the records came in the order of their positions.
+                if (!any || run > last || (run == last && position > lastPosition)) {
+                    last = run;
+                    lastPosition = position;
+                }
+                any = true;
+            } else {
+                whole = false;
+            }
+        }
+        if (any) covers.push_back({fb.field->tag, WriterOf(lastPosition).record, whole});
+    }
+    return covers;
+}
+
 const uint8_t* RomImageBuilder::Finish(int32_t romSize, const std::vector<HeaderField>& fields,
                                        std::vector<HeaderFieldCover>* covers) {
     if (romSize <= 0 || uint32_t(romSize) > kSpace || (romSize & (romSize - 1)) != 0)
@@ -434,126 +550,12 @@ const uint8_t* RomImageBuilder::Finish(int32_t romSize, const std::vector<Header
     const uint32_t size = uint32_t(romSize);
     try {
         Touch(0, 0);
-
-        // Every run cut where it crosses a block of the image's size.
-        std::vector<Piece> pieces;
-        std::vector<uint64_t> blockBytes(kSpace / size, 0);
-        for (std::size_t r = 0; r < runs_.size(); ++r) {
-            uint32_t position = runs_[r].position;
-            uint32_t left = runs_[r].length;
-            while (left > 0) {
-                const uint32_t offset = position % size;
-                const uint32_t length = std::min(left, size - offset);
-                pieces.push_back({offset, length, position, position / size, r});
-                blockBytes[position / size] += length;
-                position += length;
-                left -= length;
-            }
-        }
-
-        // Pieces from different blocks that land on the same bytes: then the order of
-        // the writes decides, else each byte has one writer and the order is free.
-        std::vector<const Piece*> byOffset;
-        byOffset.reserve(pieces.size());
-        for (const Piece& p : pieces) byOffset.push_back(&p);
-        std::sort(byOffset.begin(), byOffset.end(),
-                  [](const Piece* a, const Piece* b) { return a->offset < b->offset; });
-        bool crossing = false;
-        uint64_t reach = 0;
-        uint32_t reachBlock = 0;
-        for (const Piece* p : byOffset) {
-            if (p->offset < reach && p->block != reachBlock) {
-                crossing = true;
-                break;
-            }
-            if (p->offset + uint64_t(p->length) > reach) {
-                reach = p->offset + uint64_t(p->length);
-                reachBlock = p->block;
-            }
-        }
-
-        // The header fields' bytes, in the order they are written.
-        std::vector<FieldBytes> fieldBytes;
-        for (const HeaderField& f : fields) {
-            if (f.isList || f.tag.compare(0, 2, "A:") != 0) continue;
-            std::string value = f.value;
-            if (value.size() < std::size_t(std::max<int32_t>(f.maxLength, 0)))
-                value.resize(std::size_t(f.maxLength), ' ');
-            fieldBytes.push_back({&f, ParseTagAddress(f), value});
-        }
-        for (const HeaderField& f : fields) {
-            if (!f.isList || f.tag.compare(0, 2, "B:") != 0) continue;
-            fieldBytes.push_back({&f, ParseTagAddress(f), std::string(1, char(ParseByteValue(f)))});
-        }
-        // The last run that lands on an image offset, and the position it wrote there.
-        const auto lastWriter = [&](uint32_t offset, std::size_t& run, uint32_t& position) {
-            bool found = false;
-            for (const Piece& p : pieces) {
-                if (offset < p.offset || offset - p.offset >= p.length) continue;
-                // A fresh run's gaps hold no byte of it.
-                if (!BitAt(written_.get(), p.position + (offset - p.offset))) continue;
-                if (!found || p.run > run) {
-                    run = p.run;
-                    position = p.position + (offset - p.offset);
-                }
-                found = true;
-            }
-            return found;
-        };
-
-        uint8_t* image = nullptr;
-        if (crossing) {
-            // Fill, fields, then every run in order from the space, where each
-            // position holds the last byte written there.
-            folded_.assign(size, fill_);
-            image = folded_.data();
-            for (const FieldBytes& fb : fieldBytes)
-                for (std::size_t j = 0; j < fb.bytes.size(); ++j)
-                    image[uint32_t(fb.address + j) % size] = uint8_t(fb.bytes[j]);
-            for (const Piece& p : pieces) CopyWritten(image + p.offset, p.position, p.length);
-            NoteFoldedOverlaps(image, size);
-        } else {
-            // The block that holds most already is the image: the others' pieces move in.
-            const uint32_t home = uint32_t(std::max_element(blockBytes.begin(), blockBytes.end()) - blockBytes.begin());
-            Touch(home * size, size);
-            image = space_.get() + std::size_t(home) * size;
-            for (const Piece& p : pieces)
-                if (p.block != home) CopyWritten(image + p.offset, p.position, p.length);
-            // Fields go only where no record writes.
-            for (const FieldBytes& fb : fieldBytes) {
-                for (std::size_t j = 0; j < fb.bytes.size(); ++j) {
-                    const uint32_t offset = uint32_t(fb.address + j) % size;
-                    std::size_t run = 0;
-                    uint32_t position = 0;
-                    if (!lastWriter(offset, run, position)) image[offset] = uint8_t(fb.bytes[j]);
-                }
-            }
-        }
-
-        if (covers) {
-            covers->clear();
-            for (const FieldBytes& fb : fieldBytes) {
-                bool any = false;
-                bool whole = true;
-                std::size_t last = 0;
-                uint32_t lastPosition = 0;
-                for (std::size_t j = 0; j < fb.bytes.size(); ++j) {
-                    std::size_t run = 0;
-                    uint32_t position = 0;
-                    if (lastWriter(uint32_t(fb.address + j) % size, run, position)) {
-                        // In one run the records came in the order of their positions.
-                        if (!any || run > last || (run == last && position > lastPosition)) {
-                            last = run;
-                            lastPosition = position;
-                        }
-                        any = true;
-                    } else {
-                        whole = false;
-                    }
-                }
-                if (any) covers->push_back({fb.field->tag, WriterOf(lastPosition).record, whole});
-            }
-        }
+        std::vector<uint64_t> blockBytes;
+        const std::vector<Piece> pieces = CutRuns(size, blockBytes);
+        const std::vector<FieldBytes> fieldBytes = FieldBytesOf(fields);
+        uint8_t* image = PiecesCross(pieces) ? PlaceFolded(size, pieces, fieldBytes)
+                                             : PlaceInHomeBlock(size, pieces, blockBytes, fieldBytes);
+        if (covers) *covers = CoversOf(size, pieces, fieldBytes);
         return image;
     } catch (const std::bad_alloc&) {
         throw ConversionError("cannot build the ROM image: not enough memory");

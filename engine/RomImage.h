@@ -93,6 +93,32 @@ private:
         uint32_t from = 0;
         uint32_t until = 0;
     };
+    // A run's bytes as they fall into the image: a stretch of the image that they
+    // fill, and which stretch of the space (which size-long block) they come from.
+    struct Piece {
+        uint32_t offset;    // in the image
+        uint32_t length;
+        uint32_t position;  // in the space
+        uint32_t block;     // position / size
+        std::size_t run;    // order of the write
+    };
+    // A header field as it lands: its bytes in order.
+    struct FieldBytes {
+        const HeaderField* field;
+        uint32_t address;
+        std::string bytes;
+    };
+    // The steps of Finish: cut the runs at the image's size, tell whether pieces of
+    // different blocks land on the same bytes, place, and report the covered fields.
+    std::vector<Piece> CutRuns(uint32_t size, std::vector<uint64_t>& blockBytes) const;
+    static bool PiecesCross(const std::vector<Piece>& pieces);
+    static std::vector<FieldBytes> FieldBytesOf(const std::vector<HeaderField>& fields);
+    bool LastWriter(const std::vector<Piece>& pieces, uint32_t offset, std::size_t& run, uint32_t& position) const;
+    uint8_t* PlaceFolded(uint32_t size, const std::vector<Piece>& pieces, const std::vector<FieldBytes>& fields);
+    uint8_t* PlaceInHomeBlock(uint32_t size, const std::vector<Piece>& pieces, const std::vector<uint64_t>& blockBytes,
+                              const std::vector<FieldBytes>& fields);
+    std::vector<HeaderFieldCover> CoversOf(uint32_t size, const std::vector<Piece>& pieces,
+                                           const std::vector<FieldBytes>& fields) const;
     Writer WriterOf(uint32_t position) const;
     void Touch(uint32_t from, std::size_t count);
     bool AnyWritten(uint32_t from, std::size_t count) const;
