@@ -349,7 +349,8 @@ TEST_F(HaldrimExeTest, TabAndShiftTabMoveOnFromTheDisplayInTabOrder) {
 }
 
 // Every caption during a run is the window's own or its own with a share; the
-// share never falls back, and it shows 100% only once the run has ended.
+// share never falls back, and it shows 100% only as the run ends (the window sets
+// it as it unlocks, then its own caption): no share follows 100%.
 void ExpectSharesRiseBelowTheEnd(const std::vector<std::string>& captions) {
     int last = -1;
     for (const std::string& caption : captions) {
@@ -360,7 +361,8 @@ void ExpectSharesRiseBelowTheEnd(const std::vector<std::string>& captions) {
         ASSERT_FALSE(share.empty());
         EXPECT_EQ(share.back(), '%') << caption;
         const int percent = std::atoi(share.c_str());
-        EXPECT_TRUE(percent >= 0 && percent <= 99) << caption;
+        EXPECT_TRUE(percent >= 0 && percent <= 100) << caption;
+        EXPECT_LT(last, 100) << "a share after 100%: " << ::testing::PrintToString(captions);
         EXPECT_GE(percent, last) << ::testing::PrintToString(captions);
         last = percent;
     }
