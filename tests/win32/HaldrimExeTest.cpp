@@ -368,6 +368,41 @@ void ExpectSharesRiseBelowTheEnd(const std::vector<std::string>& captions) {
     }
 }
 
+// What a watched run gave: the time to its "Scan complete" box (answered), the
+// longest answer to a message sent while it worked, and the captions seen in order.
+struct WatchedRun {
+    DWORD finished = 0;
+    DWORD longest = 0;
+    DWORD answered = 0;
+    DWORD answeredInScan = 0;  // answers while the caption showed a share
+    std::vector<std::string> captions;
+};
+
+// Clicks CONVERT and, until the run's last box, sends the window a message and
+// reads its caption, each as soon as the last was answered.
+void WatchRun(RunningHaldrim& haldrim, HWND window, DWORD limitMs, WatchedRun& run) {
+    PostMessageA(haldrim.Ctl(ControlId::cmdConvert), BM_CLICK, 0, 0);
+    const DWORD start = GetTickCount();
+    HWND box = nullptr;
+    while (!(box = FindThreadWindow(haldrim.Thread(), "#32770", "Scan complete"))) {
+        ASSERT_LT(GetTickCount() - start, limitMs) << "the run did not end";
+        ASSERT_FALSE(haldrim.Exited());
+        const DWORD sent = GetTickCount();
+        DWORD_PTR result = 0;
+        // A generous limit: this is about answering at all while the run works.
+        ASSERT_TRUE(SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, kWaitLimitMs, &result) != 0)
+            << "no answer within " << kWaitLimitMs << " ms";
+        run.longest = std::max(run.longest, GetTickCount() - sent);
+        ++run.answered;
+        char caption[256] = {};
+        GetWindowTextA(window, caption, sizeof caption);
+        if (run.captions.empty() || run.captions.back() != caption) run.captions.push_back(caption);
+        if (std::strchr(caption, '%')) ++run.answeredInScan;
+    }
+    run.finished = GetTickCount() - start;
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
 // 100,000 small records: a run of seconds. The window answers messages sent from
 // outside while the run works, shows how much of the ISX it has read in its
 // caption, and has its own caption back at the end.
@@ -386,33 +421,14 @@ TEST(HaldrimExeLongRun, TheWindowAnswersAndShowsProgressWhileItWorks) {
     haldrim.Load(dir / "long.isx");
 
     // From here the test's thread only watches: Haldrim's boxes are answered as they come.
-    PostMessageA(haldrim.Ctl(ControlId::cmdConvert), BM_CLICK, 0, 0);
-    const DWORD start = GetTickCount();
-    DWORD longest = 0, answered = 0, answeredInScan = 0, finished = 0;
-    std::vector<std::string> captions;
-    HWND box = nullptr;
-    while (!(box = FindThreadWindow(haldrim.Thread(), "#32770", "Scan complete"))) {
-        ASSERT_LT(GetTickCount() - start, 5 * kWaitLimitMs) << "the run did not end";
-        ASSERT_FALSE(haldrim.Exited());
-        const DWORD sent = GetTickCount();
-        DWORD_PTR result = 0;
-        // A generous limit: this is about answering at all while the run works.
-        const bool ok = SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, kWaitLimitMs, &result) != 0;
-        ASSERT_TRUE(ok) << "no answer within " << kWaitLimitMs << " ms";
-        longest = std::max(longest, GetTickCount() - sent);
-        ++answered;
-        char caption[256] = {};
-        GetWindowTextA(window, caption, sizeof caption);
-        if (captions.empty() || captions.back() != caption) captions.push_back(caption);
-        if (std::strchr(caption, '%')) ++answeredInScan;
-    }
-    finished = GetTickCount() - start;
-    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    WatchedRun run;
+    ASSERT_NO_FATAL_FAILURE(WatchRun(haldrim, window, 5 * kWaitLimitMs, run));
+    const std::vector<std::string>& captions = run.captions;
     std::printf("run %lu ms, %lu answers (%lu while the caption showed progress), longest wait %lu ms\n",
-                static_cast<unsigned long>(finished), static_cast<unsigned long>(answered),
-                static_cast<unsigned long>(answeredInScan), static_cast<unsigned long>(longest));
+                static_cast<unsigned long>(run.finished), static_cast<unsigned long>(run.answered),
+                static_cast<unsigned long>(run.answeredInScan), static_cast<unsigned long>(run.longest));
 
-    EXPECT_GT(answeredInScan, 0u) << ::testing::PrintToString(captions);
+    EXPECT_GT(run.answeredInScan, 0u) << ::testing::PrintToString(captions);
     ExpectSharesRiseBelowTheEnd(captions);
     EXPECT_TRUE(PumpUntil([&] { return TextOf(window) == kCaption; })) << TextOf(window);
     EXPECT_TRUE(PumpUntil([&] { return IsWindowEnabled(haldrim.Ctl(ControlId::cmdLog)) != FALSE; }));
@@ -443,32 +459,16 @@ TEST(HaldrimExeManyRecords, TwoMillionRecordsConvertWithTheWindowAnswering) {
     ASSERT_TRUE(window);
     haldrim.Load(dir / "many.isx");
 
-    PostMessageA(haldrim.Ctl(ControlId::cmdConvert), BM_CLICK, 0, 0);
-    const DWORD start = GetTickCount();
-    DWORD longest = 0;
-    std::vector<std::string> captions;
-    HWND box = nullptr;
-    while (!(box = FindThreadWindow(haldrim.Thread(), "#32770", "Scan complete"))) {
-        ASSERT_LT(GetTickCount() - start, 30 * kWaitLimitMs) << "the run did not end";
-        ASSERT_FALSE(haldrim.Exited());
-        const DWORD sent = GetTickCount();
-        DWORD_PTR result = 0;
-        ASSERT_TRUE(SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, kWaitLimitMs, &result) != 0)
-            << "no answer within " << kWaitLimitMs << " ms";
-        longest = std::max(longest, GetTickCount() - sent);
-        char caption[256] = {};
-        GetWindowTextA(window, caption, sizeof caption);
-        if (captions.empty() || captions.back() != caption) captions.push_back(caption);
-    }
-    const DWORD finished = GetTickCount() - start;
-    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    WatchedRun run;
+    ASSERT_NO_FATAL_FAILURE(WatchRun(haldrim, window, 30 * kWaitLimitMs, run));
+    const std::vector<std::string>& captions = run.captions;
     EXPECT_TRUE(PumpUntil([&] { return IsWindowEnabled(haldrim.Ctl(ControlId::cmdLog)) != FALSE; }));
     PROCESS_MEMORY_COUNTERS memory = {};
     memory.cb = sizeof memory;
     GetProcessMemoryInfo(haldrim.Process(), &memory, sizeof memory);
     std::printf("2,000,000 records: run %lu ms, longest answer %lu ms, %zu captions, peak memory %lu MiB "
                 "(working set %lu MiB)\n",
-                static_cast<unsigned long>(finished), static_cast<unsigned long>(longest), captions.size(),
+                static_cast<unsigned long>(run.finished), static_cast<unsigned long>(run.longest), captions.size(),
                 static_cast<unsigned long>(memory.PeakPagefileUsage >> 20),
                 static_cast<unsigned long>(memory.PeakWorkingSetSize >> 20));
 
