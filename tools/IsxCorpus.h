@@ -33,6 +33,18 @@ inline std::string FormatHex(uint32_t value) {
     return text;
 }
 
+// The bytes of the i-th of FourByteRecords.
+inline std::vector<uint8_t> FourBytes(uint32_t i) { return {uint8_t(i), uint8_t(i >> 8), 0x5A, 0xA5}; }
+
+// count records of four bytes, one after the other from 0x07000000: a display of
+// many short lines for the window.
+inline IsxBuilder FourByteRecords(uint32_t count) {
+    IsxBuilder isx;
+    isx.FileHeader("long run");
+    for (uint32_t i = 0; i < count; ++i) isx.Data(0x07000000 + 4 * i, FourBytes(i));
+    isx.Byte(0x14);
+    return isx;
+}
 
 inline IsxBuilder Large() {
     IsxBuilder isx;

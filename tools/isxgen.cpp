@@ -9,6 +9,8 @@
 //   isxgen tiny N FILE    N one-byte records from 0x07000000 on, going round the first 2,000,000
 //                         addresses (a byte that comes again has its old value), and a header
 //                         record: what a linker writing a record per object gives, many times over
+//   isxgen words N FILE   N four-byte records one after the other from 0x07000000: the window's
+//                         long run (bench/window.sh)
 //   isxgen elf FILE       an ELF32 V810 program as its linker leaves it: code at 0x07000000,
 //                         data stored after it but run at 0x05000000, bss, and the ROM header
 //                         and vectors as a segment at the top of a 512 KiB ROM
@@ -109,6 +111,14 @@ int main(int argc, char** argv) {
         }
         return WriteTiny(argv[3], static_cast<unsigned long>(count)) ? 0 : 2;
     }
+    if (argc == 4 && std::string(argv[1]) == "words") {
+        const long count = std::strtol(argv[2], nullptr, 10);
+        if (count < 1 || count > 4000000) {
+            (void)std::fprintf(stderr, "isxgen words: N is 1 to 4000000\n");
+            return 2;
+        }
+        return WriteFile(argv[3], isxcorpus::FourByteRecords(uint32_t(count)).Bytes()) ? 0 : 2;
+    }
     const std::string mode = argc == 3 ? argv[1] : "";
     if (mode == "corpus") {
         for (const isxcorpus::Seed& seed : isxcorpus::Corpus())
@@ -131,7 +141,7 @@ int main(int argc, char** argv) {
         (void)std::fprintf(stderr, "usage: isxgen example|example-header|large|elf FILE\n"
                                    "       isxgen corpus|elf-bad|elf-layouts DIR\n"
                                    "       isxgen stack N FILE\n"
-                                   "       isxgen tiny N FILE\n");
+                                   "       isxgen tiny|words N FILE\n");
         return 2;
     }
     IsxBuilder isx = mode == "large" ? isxcorpus::Large() : isxcorpus::Example(mode == "example-header");

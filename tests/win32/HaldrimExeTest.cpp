@@ -16,6 +16,7 @@
 #include "tests/win32/FileDialogDriver.h"
 #include "tests/win32/WinTestSupport.h"
 #include "tools/IsxBuilder.h"
+#include "tools/IsxCorpus.h"
 #include "ui/ControlTable.h"
 
 namespace {
@@ -403,17 +404,22 @@ void WatchRun(RunningHaldrim& haldrim, HWND window, DWORD limitMs, WatchedRun& r
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
 }
 
-// 100,000 small records: a run of seconds. The window answers messages sent from
-// outside while the run works, shows how much of the ISX it has read in its
-// caption, and has its own caption back at the end.
+// The long run's records: four bytes each, one after the other from 0x07000000, as
+// `isxgen words N` writes them. bench/window.sh sets the count, 100,000 otherwise.
+uint32_t LongRunRecords() {
+    const char* given = std::getenv("HALDRIM_LONG_RUN_RECORDS");
+    const unsigned long count = given ? std::strtoul(given, nullptr, 10) : 0;
+    return count > 0 && count <= 4000000 ? uint32_t(count) : 100000;
+}
+
+// Small records: a run of seconds. The window answers messages sent from outside
+// while the run works, shows how much of the ISX it has read in its caption, has its
+// own caption back at the end, and its display holds every line.
 TEST(HaldrimExeLongRun, TheWindowAnswersAndShowsProgressWhileItWorks) {
     ASSERT_FALSE(Options().strHaldrim.empty()) << "give --haldrim PATH";
+    const uint32_t records = LongRunRecords();
     TempFolder dir;
-    IsxBuilder isx;
-    isx.FileHeader("long run");
-    for (uint32_t i = 0; i < 100000; ++i) isx.Data(0x07000000 + 4 * i, {uint8_t(i), uint8_t(i >> 8), 0x5A, 0xA5});
-    isx.Byte(0x14);
-    WriteBytes(dir / "long.isx", isx.Text());
+    WriteBytes(dir / "long.isx", isxcorpus::FourByteRecords(records).Text());
 
     RunningHaldrim haldrim;
     const HWND window = haldrim.Window();
@@ -422,21 +428,29 @@ TEST(HaldrimExeLongRun, TheWindowAnswersAndShowsProgressWhileItWorks) {
 
     // From here the test's thread only watches: Haldrim's boxes are answered as they come.
     WatchedRun run;
-    ASSERT_NO_FATAL_FAILURE(WatchRun(haldrim, window, 5 * kWaitLimitMs, run));
+    ASSERT_NO_FATAL_FAILURE(WatchRun(haldrim, window, 5 * kWaitLimitMs + records / 10, run));
     const std::vector<std::string>& captions = run.captions;
-    std::printf("run %lu ms, %lu answers (%lu while the caption showed progress), longest wait %lu ms\n",
-                static_cast<unsigned long>(run.finished), static_cast<unsigned long>(run.answered),
-                static_cast<unsigned long>(run.answeredInScan), static_cast<unsigned long>(run.longest));
+    std::printf("%lu records: run %lu ms, %lu answers (%lu while the caption showed progress), longest wait %lu ms\n",
+                static_cast<unsigned long>(records), static_cast<unsigned long>(run.finished),
+                static_cast<unsigned long>(run.answered), static_cast<unsigned long>(run.answeredInScan),
+                static_cast<unsigned long>(run.longest));
 
     EXPECT_GT(run.answeredInScan, 0u) << ::testing::PrintToString(captions);
     ExpectSharesRiseBelowTheEnd(captions);
     EXPECT_TRUE(PumpUntil([&] { return TextOf(window) == kCaption; })) << TextOf(window);
     EXPECT_TRUE(PumpUntil([&] { return IsWindowEnabled(haldrim.Ctl(ControlId::cmdLog)) != FALSE; }));
     const std::vector<std::string> shown = Lines(TextOf(haldrim.Ctl(ControlId::txtData)));
-    ASSERT_EQ(shown.size(), 100000u + 11u);
-    EXPECT_EQ(shown[1 + 1 + 99999], "BIN: ADDR:07061A7C BYTS:00000004");
+    ASSERT_EQ(shown.size(), records + 11u);
+    char last[40];
+    std::snprintf(last, sizeof last, "BIN: ADDR:%08lX BYTS:00000004", 0x07000000ul + 4ul * (records - 1));
+    EXPECT_EQ(shown[1 + records], last);
     EXPECT_EQ(shown.back(), "Complete.");
-    EXPECT_EQ(ReadBytes(dir / "long.VB").size(), 0x80000u);
+    const std::string rom = ReadBytes(dir / "long.VB");
+    std::size_t size = 0x80000;
+    while (size < 4u * records) size *= 2;
+    ASSERT_EQ(rom.size(), size);
+    const std::vector<uint8_t> lastBytes = isxcorpus::FourBytes(records - 1);
+    EXPECT_EQ(rom.substr(4 * (records - 1), 4), std::string(lastBytes.begin(), lastBytes.end()));
 }
 
 // 2,000,000 one-byte records, as a linker that writes a record per object gives

@@ -28,17 +28,6 @@ const char kPictureClass[] = "HaldrimPicture";
 const char kNewLine[] = "\r\n";
 const char kHeaderErrorTitle[] = "Header not valid";
 
-// The display is appended to in pieces of these sizes (see AppendToDisplay). Each
-// piece costs the edit control (Wine's) a pass over all it holds: smaller pieces
-// would spend a long run on those passes.
-constexpr std::size_t kFirstDisplayPiece = 64 * 1024;
-constexpr std::size_t kSmallestDisplayPiece = 64 * 1024;
-constexpr std::size_t kLargestDisplayPiece = 4 * 1024 * 1024;
-constexpr std::size_t kDisplayStepMs = 80;
-// What the display takes before it leaves lines out: past this, each piece would
-// keep the window from answering for a tenth of a second and more.
-constexpr std::size_t kDisplayCapacity = std::size_t(24) << 20;
-
 int IndexOf(ControlId id) { return static_cast<int>(id) - kFirstFixedControl; }
 
 // Messages that controls send to their parent, which the containers pass on to
@@ -352,106 +341,6 @@ HBRUSH MainWindow::ControlColours(HDC dc, HWND control) {
     return GetSysColorBrush(look.intBackColour);
 }
 
-std::string MainWindow::GetDisplayText() { return ShownText(WindowTextWide(Control(ControlId::txtData))); }
-
-void MainWindow::SetDisplayText(const std::string& text) {
-    HWND display = Control(ControlId::txtData);
-    const std::string shown = DisplayableText(text);
-    if (running_) runDisplayBegun_ = true;
-    // Setting a long text whole keeps the edit control busy for seconds (a hundred
-    // thousand lines under Wine); a text that only grows is appended instead. A
-    // shorter text cannot only grow, and the display is not read for it.
-    const int length = GetWindowTextLengthA(display);
-    if (length > 0 && shown.size() >= std::size_t(length)) {
-        const std::string current = GetDisplayText();
-        if (shown.compare(0, current.size(), current) == 0) {
-            AppendToDisplay(shown.substr(current.size()));
-            return;
-        }
-    }
-    if (shown.size() <= kFirstDisplayPiece) {
-        SetWindowTextW(display, ShownWide(shown).c_str());
-        return;
-    }
-    SetWindowTextW(display, L"");
-    AppendToDisplay(shown);
-}
-
-// In pieces sized to take about kDisplayStepMs each, with the events of a run let
-// in between, and with the user's place (selection, line shown, scroll across) kept.
-void MainWindow::AppendToDisplay(const std::string& added) {
-    HWND display = Control(ControlId::txtData);
-    // A display past its capacity, or one the edit control refused, counts the
-    // lines left out; the run's end says how many (ShowLinesLeftOut).
-    if (displayFull_ || std::size_t(GetWindowTextLengthW(display)) + added.size() > kDisplayCapacity) {
-        displayFull_ = true;
-        linesLeftOut_ += std::size_t(std::count(added.begin(), added.end(), '\n'));
-        return;
-    }
-    int charWidth = 0;
-    if (HDC dc = GetDC(display)) {
-        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(display, WM_GETFONT, 0, 0)));
-        TEXTMETRICA metrics = {};
-        if (GetTextMetricsA(dc, &metrics)) charWidth = metrics.tmAveCharWidth;
-        SelectObject(dc, old);
-        ReleaseDC(display, dc);
-    }
-    // Where the user is: the first line shown, and how far the display is scrolled across.
-    auto place = [display]() {
-        return std::make_pair(SendMessageA(display, EM_GETFIRSTVISIBLELINE, 0, 0), GetScrollPos(display, SB_HORZ));
-    };
-    std::size_t piece = kFirstDisplayPiece;
-    for (std::size_t at = 0; at < added.size();) {
-        std::size_t take = std::min(piece, added.size() - at);
-        // Whole lines where the piece holds a line break: never half a CR LF.
-        if (at + take < added.size()) {
-            const std::size_t lineEnd = added.rfind('\n', at + take - 1);
-            if (lineEnd != std::string::npos && lineEnd >= at) take = lineEnd + 1 - at;
-        }
-        DWORD selStart = 0, selEnd = 0;
-        SendMessageA(display, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
-        const auto before = place();
-        const DWORD began = GetTickCount();
-        // Drawn once the piece is in and the display is back where it was.
-        SendMessageA(display, WM_SETREDRAW, FALSE, 0);
-        // Beyond the end: the edit control takes its own length.
-        SendMessageA(display, EM_SETSEL, WPARAM(INT_MAX), LPARAM(INT_MAX));
-        const int lengthBefore = GetWindowTextLengthW(display);
-        SendMessageW(display, EM_REPLACESEL, FALSE,
-                     reinterpret_cast<LPARAM>(ShownWide(added.substr(at, take)).c_str()));
-        const DWORD spent = GetTickCount() - began;
-        if (take > 0 && GetWindowTextLengthW(display) == lengthBefore) {
-            // Out of memory for more text: the rest is counted, not shown.
-            displayFull_ = true;
-            linesLeftOut_ += std::size_t(std::count(added.begin() + std::ptrdiff_t(at), added.end(), '\n'));
-            SendMessageA(display, WM_SETREDRAW, TRUE, 0);
-            return;
-        }
-        // The piece scrolled the display to its end: back to where the user was.
-        SendMessageA(display, EM_SETSEL, WPARAM(selStart), LPARAM(selEnd));
-        const auto after = place();
-        const int across = charWidth > 0 ? (before.second - after.second) / charWidth : 0;
-        SendMessageA(display, EM_LINESCROLL, WPARAM(across), LPARAM(before.first - after.first));
-        SendMessageA(display, WM_SETREDRAW, TRUE, 0);
-        RedrawWindow(display, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
-        at += take;
-        // A piece costs more the more the display holds: sized for about 80 ms each.
-        piece = std::min<std::size_t>(2 * piece, piece * kDisplayStepMs / std::max<DWORD>(spent, 1));
-        piece = std::max(kSmallestDisplayPiece, std::min(kLargestDisplayPiece, piece));
-        if (running_) RunWaitingEvents();
-    }
-}
-
-void MainWindow::ShowLinesLeftOut() {
-    displayFull_ = false;
-    if (linesLeftOut_ == 0) return;
-    const std::string note = std::string(kNewLine) + "NOTE: " + std::to_string(linesLeftOut_) +
-                             " lines did not fit into this display; the saved log holds every line.";
-    linesLeftOut_ = 0;
-    SendMessageA(Control(ControlId::txtData), EM_SETSEL, WPARAM(INT_MAX), LPARAM(INT_MAX));
-    SendMessageW(Control(ControlId::txtData), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(ShownWide(note).c_str()));
-}
-
 bool MainWindow::AskYesNo(const std::string& prompt, const std::string& title) {
     return MessageBoxW(hwnd_, ShownWide(prompt).c_str(), ShownWide(title).c_str(),
                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) == IDYES;
@@ -499,13 +388,6 @@ void MainWindow::RunWaitingEvents() {
 
 std::vector<HeaderField> MainWindow::GetHeaderFields() {
     return ReadHeaderEditorFields(editor_);
-}
-
-void MainWindow::ShowDisplayEnd() {
-    HWND display = Control(ControlId::txtData);
-    const LPARAM end = GetWindowTextLengthA(display);
-    SendMessageA(display, EM_SETSEL, WPARAM(end), end);
-    SendMessageA(display, EM_SCROLLCARET, 0, 0);
 }
 
 void MainWindow::Convert() {

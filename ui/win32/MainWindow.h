@@ -14,6 +14,7 @@
 #include "engine/LogSpool.h"
 #include "ui/Captions.h"
 #include "ui/ControlStates.h"
+#include "ui/DisplayPieces.h"
 #include "ui/FileCommands.h"
 #include "ui/win32/AppInfoWin.h"
 #include "ui/win32/HeaderEditor.h"
@@ -119,6 +120,7 @@ private:
     bool runDisplayBegun_ = false;  // the running conversion has replaced the display
     std::size_t linesLeftOut_ = 0;  // lines of this run the display could not take
     bool displayFull_ = false;
+    DisplayPieceSizer displayPieces_;
     std::string caption_;     // the window's own caption, set at start-up
     int shownPercent_ = -1;   // the share the caption shows; -1 while it shows none
     bool closePending_ = false;

@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ui/DisplayPieces.h"
+
+namespace {
+using Sizer = DisplayPieceSizer;
+struct Piece { std::size_t bytes; double ms; };
+std::size_t After(const std::vector<Piece>& pieces) {
+    Sizer sizer;
+    for (const Piece& piece : pieces) sizer.Took(piece.bytes, piece.ms);
+    return sizer.Next();
+}
+}  // namespace
+
+// At 1/1024 ms a byte and nothing else, a step of 70 ms holds 71,680 bytes; a part
+// that every append pays leaves less room, and past the step only the smallest.
+TEST(DisplayPieceSizer, PiecesFillTheStepLeftByWhatEveryAppendCosts) {
+    struct Case { const char* what; std::vector<Piece> pieces; std::size_t next; };
+    const Case cases[] = {
+        {"nothing appended yet", {}, Sizer::kFirst},
+        {"bytes alone", {{32768, 32}}, 71680},
+        {"a fixed part of 50 ms", {{32768, 32}, {10240, 60}}, 20480},
+        {"a fixed part past the step", {{32768, 32}, {8192, 88}}, Sizer::kSmallest},
+        {"a short last piece with no fixed part", {{32768, 32}, {100, 100.0 / 1024}}, 71680},
+        // No time measured: the clock's grain; the size doubles up to four times the first.
+        {"too fast to time", {{32768, 0}}, 2 * Sizer::kFirst},
+        {"a cheap control grows fourfold at a time", {{32768, 0.01}}, 4 * Sizer::kFirst},
+        {"and never past the largest", std::vector<Piece>(12, {32768, 0.01}), Sizer::kLargest},
+    };
+    for (const Case& c : cases) EXPECT_EQ(After(c.pieces), c.next) << c.what;
+}
+
+// The per-byte cost is the least seen: a slow piece is read as fixed cost, not as
+// slower bytes, so the pieces shrink only as far as the step needs.
+TEST(DisplayPieceSizer, ASlowPieceDoesNotRaiseTheCostOfAByte) {
+    Sizer sizer;
+    sizer.Took(32768, 32);
+    sizer.Took(20480, 65);  // 45 ms fixed: room for 25 ms of bytes
+    EXPECT_EQ(sizer.Next(), 25600u);
+    sizer.Took(25600, 25);  // the fixed part gone again
+    EXPECT_EQ(sizer.Next(), 71680u);
+}
