@@ -8,7 +8,7 @@
 
 class DisplayPieceSizer {
 public:
-    static constexpr double kStepMs = 70;
+    static constexpr double kStepMs = 55;
     static constexpr std::size_t kFirst = 32 * 1024;
     static constexpr std::size_t kSmallest = 8 * 1024;
     static constexpr std::size_t kLargest = 4 * 1024 * 1024;

@@ -14,16 +14,16 @@ std::size_t After(const std::vector<Piece>& pieces) {
 }
 }  // namespace
 
-// At 1/1024 ms a byte and nothing else, a step of 70 ms holds 71,680 bytes; a part
+// At 1/1024 ms a byte and nothing else, a step of 55 ms holds 56,320 bytes; a part
 // that every append pays leaves less room, and past the step only the smallest.
 TEST(DisplayPieceSizer, PiecesFillTheStepLeftByWhatEveryAppendCosts) {
     struct Case { const char* what; std::vector<Piece> pieces; std::size_t next; };
     const Case cases[] = {
         {"nothing appended yet", {}, Sizer::kFirst},
-        {"bytes alone", {{32768, 32}}, 71680},
-        {"a fixed part of 50 ms", {{32768, 32}, {10240, 60}}, 20480},
+        {"bytes alone", {{32768, 32}}, 56320},
+        {"a fixed part of 35 ms", {{32768, 32}, {10240, 45}}, 20480},
         {"a fixed part past the step", {{32768, 32}, {8192, 88}}, Sizer::kSmallest},
-        {"a short last piece with no fixed part", {{32768, 32}, {100, 100.0 / 1024}}, 71680},
+        {"a short last piece with no fixed part", {{32768, 32}, {100, 100.0 / 1024}}, 56320},
         // No time measured: the clock's grain; the size doubles up to four times the first.
         {"too fast to time", {{32768, 0}}, 2 * Sizer::kFirst},
         {"a cheap control grows fourfold at a time", {{32768, 0.01}}, 4 * Sizer::kFirst},
@@ -37,8 +37,10 @@ TEST(DisplayPieceSizer, PiecesFillTheStepLeftByWhatEveryAppendCosts) {
 TEST(DisplayPieceSizer, ASlowPieceDoesNotRaiseTheCostOfAByte) {
     Sizer sizer;
     sizer.Took(32768, 32);
-    sizer.Took(20480, 65);  // 45 ms fixed: room for 25 ms of bytes
-    EXPECT_EQ(sizer.Next(), 25600u);
-    sizer.Took(25600, 25);  // the fixed part gone again
-    EXPECT_EQ(sizer.Next(), 71680u);
+    sizer.Took(20480, 65);  // 45 ms fixed: room for 10 ms of bytes
+    EXPECT_EQ(sizer.Next(), 10240u);
+    sizer.Took(10240, 10);  // the fixed part gone again: back up, fourfold at most
+    EXPECT_EQ(sizer.Next(), 40960u);
+    sizer.Took(40960, 40);
+    EXPECT_EQ(sizer.Next(), 56320u);
 }
