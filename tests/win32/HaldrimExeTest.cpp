@@ -490,6 +490,7 @@ TEST(HaldrimExeManyRecords, TwoMillionRecordsConvertWithTheWindowAnswering) {
     EXPECT_GE(captions.size(), 4u) << "the caption's share did not move: " << ::testing::PrintToString(captions);
     const std::vector<std::string> shown = Lines(TextOf(haldrim.Ctl(ControlId::txtData)));
     ASSERT_GT(shown.size(), 2u);
+    std::printf("the display holds %zu lines, the last: %s\n", shown.size(), shown.back().c_str());
     if (shown.back().rfind("NOTE: ", 0) == 0) {
         // Left out: the note says how many; with them, every line is accounted for.
         const unsigned long leftOut = std::strtoul(shown.back().c_str() + 6, nullptr, 10);
