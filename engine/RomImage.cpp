@@ -173,9 +173,9 @@ void RomImageBuilder::NoteOverlaps(uint32_t from, const uint8_t* incoming, std::
         const uint32_t length = uint32_t(last - i + 1);
         const uint32_t earlierRecord = writer.record;
         RecordOverlap* previous = overlaps_.empty() ? nullptr : &overlaps_.back();
-        if (previous && previous->lngLaterRecord == record_ && previous->lngEarlierRecord == earlierRecord &&
-            address - (previous->lngAddress + previous->lngLength) <= kGap) {
-            previous->lngLength = address + length - previous->lngAddress;
+        if (previous && previous->laterRecord == record_ && previous->earlierRecord == earlierRecord &&
+            address - (previous->address + previous->length) <= kGap) {
+            previous->length = address + length - previous->address;
         } else {
             overlaps_.push_back({address, length, earlierRecord, record_});
         }
@@ -239,10 +239,10 @@ void RomImageBuilder::NoteFoldedOverlaps(const uint8_t* image, uint32_t size) {
                 // Each fold that loses bytes has its range open: three places folded onto
                 // one another give two ranges, not one per byte in turn.
                 RecordOverlap* previous = open[loser] < overlaps_.size() ? &overlaps_[open[loser]] : nullptr;
-                if (previous && previous->lngLaterRecord == winner.record &&
-                    previous->lngEarlierRecord == earlier.record &&
-                    winner.address - (previous->lngAddress + previous->lngLength) <= kGap) {
-                    previous->lngLength = winner.address + 1 - previous->lngAddress;
+                if (previous && previous->laterRecord == winner.record &&
+                    previous->earlierRecord == earlier.record &&
+                    winner.address - (previous->address + previous->length) <= kGap) {
+                    previous->length = winner.address + 1 - previous->address;
                 } else {
                     open[loser] = overlaps_.size();
                     overlaps_.push_back({winner.address, 1, earlier.record, winner.record});

@@ -22,17 +22,17 @@ inline constexpr uint32_t kLargestRomSize = 0x02000000;
 // address, and whether they replaced every byte of it.
 struct HeaderFieldCover {
     std::string tag;
-    uint32_t lngRecordAddress = 0;
-    bool blnWhole = false;
+    uint32_t recordAddress = 0;
+    bool whole = false;
 };
 
 // Bytes a record wrote over an earlier record's different bytes at the same
-// address: from lngAddress, lngLength of them; the later record wins.
+// address: length of them from address; the later record wins.
 struct RecordOverlap {
-    uint32_t lngAddress = 0;
-    uint32_t lngLength = 0;
-    uint32_t lngEarlierRecord = 0;
-    uint32_t lngLaterRecord = 0;
+    uint32_t address = 0;
+    uint32_t length = 0;
+    uint32_t earlierRecord = 0;
+    uint32_t laterRecord = 0;
 };
 
 class RomImageBuilder {

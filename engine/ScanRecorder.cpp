@@ -44,8 +44,8 @@ void ScanRecorder::HandOverDisplay() {
 void ScanRecorder::Stop(const std::string& line, int64_t offset) {
     Append(line);
     if (problem_) {
-        problem_->lngOffset = offset;
-        problem_->strLine = line;
+        problem_->offset = offset;
+        problem_->line = line;
     }
 }
 
@@ -78,7 +78,7 @@ void ScanRecorder::KeepBounds(uint32_t address, uint32_t length) {
         if (outside_->listed.size() < OutsideRecords::kMostListed)
             outside_->listed.push_back({address, length});
         else
-            ++outside_->lngMore;
+            ++outside_->unlisted;
     }
     if (isHeader) {
         if (address < uint32_t(state_.headerLow)) state_.headerLow = int32_t(address);

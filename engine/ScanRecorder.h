@@ -24,14 +24,14 @@ inline constexpr uint32_t kMaxRecordLength = 0x01000000;
 // Why a scan did not end well: its "ERR:" line and the file offset of the record
 // it concerns.
 struct ScanProblem {
-    int64_t lngOffset = 0;
-    std::string strLine;
+    int64_t offset = 0;
+    std::string line;
 };
 
 // A data record's place: its address and length.
 struct RecordSpan {
-    uint32_t lngAddress = 0;
-    uint32_t lngLength = 0;
+    uint32_t address = 0;
+    uint32_t length = 0;
 };
 
 // Records outside the ROM window and the header area: they fold into the image
@@ -39,7 +39,7 @@ struct RecordSpan {
 struct OutsideRecords {
     static constexpr std::size_t kMostListed = 100;
     std::vector<RecordSpan> listed;
-    std::size_t lngMore = 0;
+    std::size_t unlisted = 0;
 };
 
 // Where a scan's results go besides the state record and the display.

@@ -84,14 +84,14 @@ void HandOver(const WebRunResult& r) {
         Text("messageTitle", m.title);
         Text("messageText", m.text);
     }
-    if (!r.scanEndedWell && !r.problem.strLine.empty()) {
-        Text("problem", r.problem.strLine);
-        Number("problemOffset", double(r.problem.lngOffset));
+    if (!r.scanEndedWell && !r.problem.line.empty()) {
+        Text("problem", r.problem.line);
+        Number("problemOffset", double(r.problem.offset));
     }
     for (const HeaderFieldCover& c : r.covers) {
         Text("coverTag", c.tag);
-        Text("coverRecord", FormatAddress(c.lngRecordAddress));
-        Number("coverWhole", c.blnWhole);
+        Text("coverRecord", FormatAddress(c.recordAddress));
+        Number("coverWhole", c.whole);
     }
     if (r.reported) {
         const InputKindInfo& kind = DescribeInput(r.kind);
