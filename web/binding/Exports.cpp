@@ -84,6 +84,7 @@ void HandReport(const WebRunResult& r) {
         {"dataLow", r.dataLow}, {"dataHigh", r.dataHigh}, {"headerLow", r.headerLow}, {"headerHigh", r.headerHigh}};
     for (const auto& [key, address] : bounds) Text(key, FormatAddress(address));
     Number("romSize", r.romSize);
+    Text("romSizeText", SizeText(uint64_t(r.romSize)));
 }
 
 // The result to the page's job object, a key at a time.
@@ -111,7 +112,7 @@ void HandOver(const WebRunResult& r) {
     }
     if (!r.scanEndedWell && !r.problem.line.empty()) {
         Text("problem", r.problem.line);
-        Number("problemOffset", double(r.problem.offset));
+        Text("problemOffset", HexText(uint64_t(r.problem.offset), 1));
     }
     for (const HeaderFieldCover& c : r.covers) {
         Text("coverTag", c.tag);
