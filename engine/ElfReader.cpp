@@ -164,6 +164,6 @@ bool ScanElfSource(ConversionState& state, const std::string& elfPath, ByteSourc
             throw;
         }
     } catch (const std::bad_alloc&) {
-        throw ConversionError("cannot convert \"" + elfPath + "\": not enough memory");
+        throw OutOfMemory(elfPath);
     }
 }

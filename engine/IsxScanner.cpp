@@ -139,10 +139,6 @@ private:
     bool cutShort_ = false;
 };
 
-ConversionError OutOfMemory(const std::string& path) {
-    return ConversionError("cannot convert \"" + path + "\": not enough memory");
-}
-
 }  // namespace
 
 bool ScanIsxSource(ConversionState& state, const std::string& isxPath, ByteSource& source, ConversionView& view, const ScanOutputs& outputs) {

@@ -21,10 +21,12 @@ constexpr uint32_t kOverlapGap = 64;
 
 bool BitAt(const uint64_t* bits, uint32_t at) { return (bits[at >> 6] & (uint64_t(1) << (at & 63))) != 0; }
 
+ConversionError CannotBuild(const std::string& why) { return ConversionError("cannot build the ROM image: " + why); }
+
 uint32_t ParseTagAddress(const HeaderField& field) {
     const std::string& tag = field.tag;
     if (tag.size() <= 2 || tag.size() > 10)
-        throw ConversionError("cannot build the ROM image: header field tag \"" + tag + "\" holds no address");
+        throw CannotBuild("header field tag \"" + tag + "\" holds no address");
     uint32_t value = 0;
     for (std::size_t i = 2; i < tag.size(); ++i) {
         const char c = tag[i];
@@ -32,7 +34,7 @@ uint32_t ParseTagAddress(const HeaderField& field) {
         if (c >= '0' && c <= '9') digit = uint32_t(c - '0');
         else if (c >= 'A' && c <= 'F') digit = uint32_t(c - 'A' + 10);
         else if (c >= 'a' && c <= 'f') digit = uint32_t(c - 'a' + 10);
-        else throw ConversionError("cannot build the ROM image: a field address is not hexadecimal");
+        else throw CannotBuild("a field address is not hexadecimal");
         value = (value << 4) | digit;
     }
     return value;
@@ -44,8 +46,7 @@ uint8_t ParseByteValue(const HeaderField& field) {
                         std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
     const int value = digits ? std::stoi(v) : -1;
     if (value < 0 || value > 255)
-        throw ConversionError("cannot build the ROM image: header field " + field.tag + " holds \"" + v +
-                              "\", not a byte from 0 to 255");
+        throw CannotBuild("header field " + field.tag + " holds \"" + v + "\", not a byte from 0 to 255");
     return uint8_t(value);
 }
 
@@ -80,7 +81,7 @@ void RomImageBuilder::MarkWritten(uint32_t from, std::size_t count) {
     if (!written_) {
         // Zeroed by the system: pages never set are never touched.
         written_.reset(static_cast<uint64_t*>(std::calloc(kSpace / 64, sizeof(uint64_t))));
-        if (!written_) throw ConversionError("cannot build the ROM image: not enough memory");
+        if (!written_) throw CannotBuild("not enough memory");
     }
     for (std::size_t i = 0; i < count; ++i) {
         const uint32_t at = uint32_t(from + i);
@@ -96,7 +97,7 @@ void RomImageBuilder::MarkWritten(uint32_t from, std::size_t count) {
 void RomImageBuilder::MarkStart(uint32_t at) {
     if (!starts_) {
         starts_.reset(static_cast<uint64_t*>(std::calloc(kSpace / 64, sizeof(uint64_t))));
-        if (!starts_) throw ConversionError("cannot build the ROM image: not enough memory");
+        if (!starts_) throw CannotBuild("not enough memory");
     }
     starts_.get()[at >> 6] |= uint64_t(1) << (at & 63);
 }
@@ -354,7 +355,7 @@ void RomImageBuilder::Touch(uint32_t from, std::size_t count) {
             // Not filled here: only the pages that are written ever take memory.
             space_.reset(new uint8_t[kSpace]);
         } catch (const std::bad_alloc&) {
-            throw ConversionError("cannot build the ROM image: not enough memory");
+            throw CannotBuild("not enough memory");
         }
     }
     if (count == 0) return;
@@ -574,8 +575,7 @@ std::vector<HeaderFieldCover> RomImageBuilder::CoversOf(uint32_t size, const std
 const uint8_t* RomImageBuilder::Finish(int32_t romSize, const std::vector<HeaderField>& fields,
                                        std::vector<HeaderFieldCover>* covers) {
     if (romSize <= 0 || uint32_t(romSize) > kSpace || (romSize & (romSize - 1)) != 0)
-        throw ConversionError("cannot build the ROM image: " + std::to_string(romSize) +
-                              " bytes is no power of two up to 32 MiB");
+        throw CannotBuild(std::to_string(romSize) + " bytes is no power of two up to 32 MiB");
     const uint32_t size = uint32_t(romSize);
     try {
         Touch(0, 0);
@@ -587,6 +587,6 @@ const uint8_t* RomImageBuilder::Finish(int32_t romSize, const std::vector<Header
         if (covers) *covers = CoversOf(size, pieces, fieldBytes);
         return image;
     } catch (const std::bad_alloc&) {
-        throw ConversionError("cannot build the ROM image: not enough memory");
+        throw CannotBuild("not enough memory");
     }
 }
