@@ -104,14 +104,15 @@ namespace {
 // whether it exists, and its state when it does.
 bool CheckReplaceable(const std::string& shown, const std::string& target, struct stat& existing) {
     if (stat(target.c_str(), &existing) != 0) return false;
-    if (S_ISDIR(existing.st_mode)) throw ConversionError("cannot create \"" + shown + "\": it is a folder");
+    if (S_ISDIR(existing.st_mode))
+        throw ConversionError(DescribePathRefusal("cannot create", shown, PathRefusal::Folder));
     // Renaming over a device or a pipe would replace the node itself (/dev/null
     // for a root user), not write to it.
     if (!S_ISREG(existing.st_mode))
-        throw ConversionError("cannot create \"" + shown + "\": it is not a regular file");
+        throw ConversionError(DescribePathRefusal("cannot create", shown, PathRefusal::NotRegular));
     // As on Windows, a read-only file is kept, even for a user who could replace it.
     if (!(existing.st_mode & S_IWUSR))
-        throw ConversionError("cannot create \"" + shown + "\": the file is read-only");
+        throw ConversionError(DescribePathRefusal("cannot create", shown, PathRefusal::ReadOnly));
     return true;
 }
 
@@ -161,7 +162,7 @@ mode_t ModeFor(bool exists, const struct stat& existing) {
 }  // namespace
 
 TemporaryFile CreateTemporaryBeside(const std::string& shown, const std::string& target) {
-    if (target.empty()) throw ConversionError("cannot create \"\": no file name given");
+    if (target.empty()) throw ConversionError(DescribePathRefusal("cannot create", "", PathRefusal::NoName));
     struct stat existing {};
     const bool exists = CheckReplaceable(shown, target, existing);
     const std::string folder = FolderOf(target);
@@ -375,8 +376,8 @@ std::FILE* OpenInputFile(const std::string& path) {
     }
     if (!S_ISREG(st.st_mode)) {
         close(fd);
-        throw ConversionError("cannot open \"" + path + "\": " +
-                              (S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file"));
+        throw ConversionError(DescribePathRefusal(
+            "cannot open", path, S_ISDIR(st.st_mode) ? PathRefusal::Folder : PathRefusal::NotRegular));
     }
     const int flags = fcntl(fd, F_GETFL);
     if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
