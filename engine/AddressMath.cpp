@@ -43,7 +43,7 @@ int32_t CalculateRomSize(uint32_t windowFirst, uint32_t windowLast, uint32_t dat
     // The header area maps to the top of the image, so it claims everything from its
     // lowest address to the end, whatever its records' ends are.
     int64_t headerTerm = 0;
-    if (headerLow != 0xFFFFFFFFu) headerTerm = n - WindowOffset(headerLow, n);
+    if (headerLow != kNoLowBound) headerTerm = n - WindowOffset(headerLow, n);
 
     const int64_t span = dataTerm + headerTerm;
     const int64_t m = int64_t(minimum & 0x7FFFFFFFu);
@@ -68,7 +68,7 @@ int32_t CalculateElfRomSize(uint32_t windowFirst, uint32_t windowLast, int64_t e
         return CalculateRomSize(windowFirst, windowLast, dataLow, dataHigh, headerLow, headerHigh,
                                 kSmallestElfRomSize);
     const int64_t n = WindowSize(windowFirst, windowLast);
-    const int64_t headerTerm = headerLow != 0xFFFFFFFFu ? n - WindowOffset(headerLow, n) : 0;
+    const int64_t headerTerm = headerLow != kNoLowBound ? n - WindowOffset(headerLow, n) : 0;
     int64_t size = kSmallestElfRomSize;
     while (size < extent + headerTerm) size *= 2;
     // A linker script puts the header and the vectors at the very top of the ROM it

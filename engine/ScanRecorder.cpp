@@ -24,8 +24,8 @@ ScanRecorder::ScanRecorder(ConversionState& state, const std::string& path, cons
 void ScanRecorder::Begin(const char* firstLine, ConversionView& view) {
     view_ = &view;
     state_.logText.clear();
-    state_.dataLow = int32_t(0xFFFFFFFFu);
-    state_.headerLow = int32_t(0xFFFFFFFFu);
+    state_.dataLow = int32_t(kNoLowBound);
+    state_.headerLow = int32_t(kNoLowBound);
     state_.dataHigh = 0;
     state_.headerHigh = 0;
     Append(firstLine);
