@@ -1,6 +1,5 @@
 #include "engine/ElfReader.h"
 
-#include <new>
 #include <vector>
 
 #include "engine/AddressMath.h"
@@ -154,16 +153,5 @@ bool HasElfMagic(const uint8_t* bytes, std::size_t size) {
 }
 
 bool ScanElfSource(ConversionState& state, const std::string& elfPath, ByteSource& source, ConversionView& view, const ScanOutputs& outputs) {
-    try {
-        ElfScanner scanner(state, elfPath, outputs);
-        scanner.Begin(view);
-        try {
-            return scanner.Run(source, view);
-        } catch (...) {
-            scanner.ShowWhatWasRead();
-            throw;
-        }
-    } catch (const std::bad_alloc&) {
-        throw OutOfMemory(elfPath);
-    }
+    return ScanWith<ElfScanner>(state, elfPath, source, view, outputs);
 }

@@ -142,18 +142,7 @@ private:
 }  // namespace
 
 bool ScanIsxSource(ConversionState& state, const std::string& isxPath, ByteSource& source, ConversionView& view, const ScanOutputs& outputs) {
-    try {
-        Scanner scanner(state, isxPath, outputs);
-        scanner.Begin(view);
-        try {
-            return scanner.Run(source, view);
-        } catch (...) {
-            scanner.ShowWhatWasRead();
-            throw;
-        }
-    } catch (const std::bad_alloc&) {
-        throw OutOfMemory(isxPath);
-    }
+    return ScanWith<Scanner>(state, isxPath, source, view, outputs);
 }
 
 bool ScanIsxFile(ConversionState& state, const std::string& isxPath, ConversionView& view, const ScanOutputs& outputs) {

@@ -8,9 +8,12 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "engine/ByteSource.h"
+#include "engine/ConversionError.h"
 #include "engine/ConversionState.h"
 #include "engine/ConversionView.h"
 #include "engine/LogFormat.h"
@@ -171,3 +174,24 @@ private:
     int64_t callsToSkip_ = 1;
     int64_t callsPerCheck_ = 1;
 };
+
+// A reader's one pass over source, the same for every kind: its first lines, the
+// scan, what it read shown also when it fails, and running out of memory refused
+// under the input's name. Reader takes (state, path, outputs) and has Begin, Run
+// and ShowWhatWasRead.
+template <class Reader>
+bool ScanWith(ConversionState& state, const std::string& path, ByteSource& source, ConversionView& view,
+              const ScanOutputs& outputs) {
+    try {
+        Reader reader(state, path, outputs);
+        reader.Begin(view);
+        try {
+            return reader.Run(source, view);
+        } catch (...) {
+            reader.ShowWhatWasRead();
+            throw;
+        }
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemory(path);
+    }
+}
