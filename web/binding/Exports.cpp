@@ -9,6 +9,7 @@
 
 #include "HaldrimVersion.h"
 #include "engine/AddressMath.h"
+#include "engine/ByteSource.h"
 #include "engine/HeaderField.h"
 #include "web/binding/WebRun.h"
 
@@ -141,6 +142,9 @@ EMSCRIPTEN_KEEPALIVE void HaldrimDescribe() {
     Text("fields", table);
     Number("fillByte", RunOptions().fillByte);
 }
+
+// The largest input the engine reads: a larger file is refused before it is copied in.
+EMSCRIPTEN_KEEPALIVE double HaldrimLargestInput() { return double(kLargestInput); }
 
 // Strings arrive as UTF-8, the title as its Shift-JIS bytes; where one of its
 // characters has no Shift-JIS form, as typed, and titleWithoutForm names it. answerYes answers
