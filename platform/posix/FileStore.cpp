@@ -46,6 +46,17 @@ private:
     sigset_t saved_;
 };
 
+// Called with the signals held: a name too long for a slot is not listed.
+void List(const std::string& name) {
+    if (name.size() >= PATH_MAX) return;
+    for (int i = 0; i < kSlots; ++i) {
+        if (g_used[i]) continue;
+        std::memcpy(g_names[i], name.c_str(), name.size() + 1);
+        g_used[i] = 1;
+        return;
+    }
+}
+
 void Forget(const std::string& name) {
     for (int i = 0; i < kSlots; ++i)
         if (g_used[i] && name == g_names[i]) g_used[i] = 0;
@@ -141,13 +152,7 @@ TemporaryFile CreateListed(const std::string& shown, const std::string& folder) 
     if (fd < 0) Fail("cannot create", shown);
     temp.name = name.data();
     temp.handle = fd;
-    if (temp.name.size() >= PATH_MAX) return temp;
-    for (int i = 0; i < kSlots; ++i) {
-        if (g_used[i]) continue;
-        std::memcpy(g_names[i], temp.name.c_str(), temp.name.size() + 1);
-        g_used[i] = 1;
-        break;
-    }
+    List(temp.name);
     return temp;
 }
 
@@ -306,14 +311,7 @@ bool LockForWriting(const std::string& shown, const std::string& target, Tempora
         Fail("cannot create", shown);
     }
     lock.handle = fd;
-    if (name.size() < PATH_MAX) {
-        for (int i = 0; i < kSlots; ++i) {
-            if (g_used[i]) continue;
-            std::memcpy(g_names[i], name.c_str(), name.size() + 1);
-            g_used[i] = 1;
-            break;
-        }
-    }
+    List(name);
     return true;
 }
 
