@@ -361,9 +361,9 @@ int ReportVerdict(const CliOptions& options, const ConversionState& state, const
     if (!outcome.scanEndedWell) {
         if (kind.problemAtOffset)
             err << kProgram << ": \"" << state.isxPath << "\", " << kind.recordNoun << " at offset "
-                << Hex(outcome.problem.lngOffset) << ": " << outcome.problem.strLine << "\n";
+                << Hex(outcome.problem.offset) << ": " << outcome.problem.line << "\n";
         else
-            err << kProgram << ": \"" << state.isxPath << "\": " << outcome.problem.strLine << "\n";
+            err << kProgram << ": \"" << state.isxPath << "\": " << outcome.problem.line << "\n";
         if (options.force)
             err << kProgram << ": the scan of \"" << state.isxPath
                 << "\" did not end well; the ROM was written but may not be correct\n";

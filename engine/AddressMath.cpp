@@ -16,20 +16,34 @@ int64_t DataTerm(uint32_t dataLow, uint32_t dataHigh, int64_t n) {
     return high - WindowOffset(dataLow, n);
 }
 
+// The window's size, from its first to its last address.
+int64_t WindowSize(uint32_t windowFirst, uint32_t windowLast) {
+    const int64_t n = int64_t(windowLast) - int64_t(windowFirst) + 1;
+    if (n <= 0) throw ConversionError("the ROM address window is empty");
+    return n;
+}
+
+// A bigger image would not be a ROM: the hardware has no address for its upper half.
+int32_t CheckFits(int64_t size, int64_t n) {
+    if (size > n)
+        throw ConversionError("the data and the header do not fit in the " + SizeText(uint64_t(n)) +
+                              " ROM window: they would need a ROM of " + SizeText(uint64_t(size)));
+    return int32_t(size);
+}
+
 }  // namespace
 
 int32_t CalculateRomSize(uint32_t windowFirst, uint32_t windowLast, uint32_t dataLow,
                          uint32_t dataHigh, uint32_t headerLow, uint32_t headerHigh,
                          uint32_t minimum) {
     (void)headerHigh;  // the header area claims the top whatever its records end at
-    const int64_t n = int64_t(windowLast) - int64_t(windowFirst) + 1;
-    if (n <= 0) throw ConversionError("the ROM address window is empty");
+    const int64_t n = WindowSize(windowFirst, windowLast);
 
     const int64_t dataTerm = DataTerm(dataLow, dataHigh, n);
     // The header area maps to the top of the image, so it claims everything from its
     // lowest address to the end, whatever its records' ends are.
     int64_t headerTerm = 0;
-    if (headerLow != 0xFFFFFFFFu) headerTerm = n - WindowOffset(headerLow, n);
+    if (headerLow != kNoLowBound) headerTerm = n - WindowOffset(headerLow, n);
 
     const int64_t span = dataTerm + headerTerm;
     const int64_t m = int64_t(minimum & 0x7FFFFFFFu);
@@ -45,11 +59,7 @@ int32_t CalculateRomSize(uint32_t windowFirst, uint32_t windowLast, uint32_t dat
         const int64_t codeStart = WindowOffset(dataLow, n);
         while (codeStart % size + dataTerm > size - headerTerm && size <= n) size *= 2;
     }
-    // A bigger image would not be a ROM: the hardware has no address for its upper half.
-    if (size > n)
-        throw ConversionError("the data and the header do not fit in the " + SizeText(uint64_t(n)) +
-                              " ROM window: they would need a ROM of " + SizeText(uint64_t(size)));
-    return int32_t(size);
+    return CheckFits(size, n);
 }
 
 int32_t CalculateElfRomSize(uint32_t windowFirst, uint32_t windowLast, int64_t extent, uint32_t dataLow,
@@ -57,19 +67,15 @@ int32_t CalculateElfRomSize(uint32_t windowFirst, uint32_t windowLast, int64_t e
     if (extent <= 0)
         return CalculateRomSize(windowFirst, windowLast, dataLow, dataHigh, headerLow, headerHigh,
                                 kSmallestElfRomSize);
-    const int64_t n = int64_t(windowLast) - int64_t(windowFirst) + 1;
-    if (n <= 0) throw ConversionError("the ROM address window is empty");
-    const int64_t headerTerm = headerLow != 0xFFFFFFFFu ? n - WindowOffset(headerLow, n) : 0;
+    const int64_t n = WindowSize(windowFirst, windowLast);
+    const int64_t headerTerm = headerLow != kNoLowBound ? n - WindowOffset(headerLow, n) : 0;
     int64_t size = kSmallestElfRomSize;
     while (size < extent + headerTerm) size *= 2;
     // A linker script puts the header and the vectors at the very top of the ROM it
     // targets, so segments that end there bring their own. Otherwise the header
     // fields take the top, and must not land on code.
     if (headerTerm == 0 && extent != size && extent > size - int64_t(kHeaderAreaSize)) size *= 2;
-    if (size > n)
-        throw ConversionError("the data and the header do not fit in the " + SizeText(uint64_t(n)) +
-                              " ROM window: they would need a ROM of " + SizeText(uint64_t(size)));
-    return int32_t(size);
+    return CheckFits(size, n);
 }
 
 std::string HexText(uint64_t value, int minDigits) {

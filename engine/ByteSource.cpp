@@ -10,6 +10,10 @@
 #include "engine/ConversionError.h"
 #include "engine/FileStore.h"
 
+std::string TooLargeText(const std::string& path) {
+    return "cannot read \"" + path + "\": the file is 2 GiB or larger";
+}
+
 std::size_t MemoryByteSource::Read(uint8_t* buffer, std::size_t size) {
     const std::size_t take = std::min(size, size_ - position_);
     if (take) std::memcpy(buffer, data_ + position_, take);
@@ -49,7 +53,7 @@ public:
     int64_t Length() override {
         if (std::fseek(file_, 0, SEEK_END) != 0) throw ReadError();
         const long end = std::ftell(file_);
-        if (end < 0) throw ConversionError("cannot read \"" + path_ + "\": the file is 2 GiB or larger");
+        if (end < 0) throw ConversionError(TooLargeText(path_));
         if (std::fseek(file_, static_cast<long>(fetched_), SEEK_SET) != 0) throw ReadError();
         return end;
     }
@@ -91,8 +95,7 @@ public:
             position_ = std::size_t(offset - bufferStart_);
             return;
         }
-        if (offset > LONG_MAX)
-            throw ConversionError("cannot read \"" + path_ + "\": the file is 2 GiB or larger");
+        if (offset > LONG_MAX) throw ConversionError(TooLargeText(path_));
         if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) throw ReadError();
         fetched_ = bufferStart_ = offset;
         filled_ = position_ = 0;
@@ -210,7 +213,7 @@ public:
             const std::size_t got = ReadStandardInputSome(reinterpret_cast<char*>(block_.data()), block_.size());
             if (got == 0) break;
             // What would be refused anyway is not kept.
-            if (length_ + int64_t(got) > kLargest)
+            if (length_ + int64_t(got) > kLargestInput)
                 throw ConversionError("cannot read standard input: it is 2 GiB or larger");
             Keep([&] { WriteTemporary("", scratch_, reinterpret_cast<const char*>(block_.data()), got); });
             length_ += int64_t(got);
@@ -222,7 +225,6 @@ public:
 
 private:
     static constexpr std::size_t kBlock = std::size_t(256) * 1024;
-    static constexpr int64_t kLargest = 0x7FFFFFFF;
 
     // The next bytes: after the ones in the block while it has room, so the start
     // stays there however little each read brings; else in its place.

@@ -5,6 +5,16 @@
 #include <memory>
 #include <string>
 
+// The input, and all that a reader takes of it, stays below 2 GiB.
+inline constexpr int64_t kLargestInput = 0x7FFFFFFF;
+
+// The refusal of a file at path past kLargestInput.
+std::string TooLargeText(const std::string& path);
+
+inline uint32_t LittleEndian32(const uint8_t* bytes) {
+    return uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) | (uint32_t(bytes[3]) << 24);
+}
+
 class ByteSource {
 public:
     virtual ~ByteSource() = default;

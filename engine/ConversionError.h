@@ -18,6 +18,11 @@ private:
     std::string reason_;
 };
 
+// A conversion of the input at path that ran out of memory.
+inline ConversionError OutOfMemory(const std::string& path) {
+    return ConversionError("cannot convert \"" + path + "\": not enough memory");
+}
+
 // The one refusal of an output that would replace the input being converted.
 inline ConversionError WouldReplaceInput(const std::string& outputPath) {
     return ConversionError("cannot create \"" + outputPath + "\": it is the ISX file being converted");

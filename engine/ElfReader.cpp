@@ -1,6 +1,5 @@
 #include "engine/ElfReader.h"
 
-#include <new>
 #include <vector>
 
 #include "engine/AddressMath.h"
@@ -9,8 +8,6 @@
 
 namespace {
 
-// As for an ISX: the input, and all that is read of it, stays below 2 GiB.
-constexpr uint64_t kMaxByteCount = 0x7FFFFFFF;
 constexpr std::size_t kHeaderSize = 52;
 constexpr std::size_t kProgramHeaderSize = 32;
 constexpr uint32_t kLoadType = 1;
@@ -18,9 +15,6 @@ constexpr uint32_t kLoadType = 1;
 constexpr uint16_t kCountElsewhere = 0xFFFF;
 
 uint16_t Le16(const uint8_t* b) { return uint16_t(b[0] | (b[1] << 8)); }
-uint32_t Le32(const uint8_t* b) {
-    return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
-}
 
 std::string Offset(uint64_t value) { return "0x" + FormatAddress(uint32_t(value)); }
 
@@ -43,8 +37,7 @@ public:
         source_ = &source;
         view.PumpEvents();
         const int64_t length = source.Length();
-        if (uint64_t(length) > kMaxByteCount)
-            throw ConversionError("cannot read \"" + path_ + "\": the file is 2 GiB or larger");
+        if (uint64_t(length) > uint64_t(kLargestInput)) throw ConversionError(TooLargeText(path_));
         length_ = uint64_t(length);
         ReadHeader();
         ReadProgramHeaders();
@@ -99,7 +92,7 @@ private:
             Refuse("it is an ELF file for machine " + std::to_string(machine) + " (0x" + hex +
                    "), not for the V810 (0x9081 or 36)");
         }
-        phoff_ = Le32(h + 28);
+        phoff_ = LittleEndian32(h + 28);
         phentsize_ = Le16(h + 42);
         phnum_ = Le16(h + 44);
     }
@@ -125,11 +118,11 @@ private:
             uint8_t ph[kProgramHeaderSize];
             if (source_->ReadAt(int64_t(phoff_ + uint64_t(i) * phentsize_), ph, sizeof ph) < sizeof ph)
                 throw ConversionError("cannot read \"" + path_ + "\": the file ended inside its program header table");
-            const uint32_t type = Le32(ph);
-            const uint32_t length = Le32(ph + 16);
+            const uint32_t type = LittleEndian32(ph);
+            const uint32_t length = LittleEndian32(ph + 16);
             // Segments of other types, and bss with no file bytes, add nothing.
             if (type != kLoadType || length == 0) continue;
-            const Segment segment{Le32(ph + 12), length, Le32(ph + 4)};
+            const Segment segment{LittleEndian32(ph + 12), length, LittleEndian32(ph + 4)};
             CheckRecordLimits(path_, segment.address, segment.length, "segment");
             if (uint64_t(segment.offset) + segment.length > length_)
                 Refuse("the segment at address " + FormatAddress(segment.address) + " (file offset " +
@@ -137,7 +130,7 @@ private:
                        ") runs past the end of the file (" + std::to_string(length_) + " bytes)");
             // Segments may share file bytes; what is read stays within an ISX's limit.
             total_ += segment.length;
-            if (total_ > kMaxByteCount) Refuse("the segments run past 2 GiB");
+            if (total_ > uint64_t(kLargestInput)) Refuse("the segments run past 2 GiB");
             segments_.push_back(segment);
         }
     }
@@ -160,16 +153,5 @@ bool HasElfMagic(const uint8_t* bytes, std::size_t size) {
 }
 
 bool ScanElfSource(ConversionState& state, const std::string& elfPath, ByteSource& source, ConversionView& view, const ScanOutputs& outputs) {
-    try {
-        ElfScanner scanner(state, elfPath, outputs);
-        scanner.Begin(view);
-        try {
-            return scanner.Run(source, view);
-        } catch (...) {
-            scanner.ShowWhatWasRead();
-            throw;
-        }
-    } catch (const std::bad_alloc&) {
-        throw ConversionError("cannot convert \"" + elfPath + "\": not enough memory");
-    }
+    return ScanWith<ElfScanner>(state, elfPath, source, view, outputs);
 }

@@ -14,6 +14,17 @@ std::string DescribeFileError(const std::string& verb, const std::string& path) 
     return verb + " \"" + path + "\": " + FileErrorReason();
 }
 
+std::string DescribePathRefusal(const std::string& verb, const std::string& path, PathRefusal why) {
+    const char* reason = "no file name given";
+    switch (why) {
+        case PathRefusal::Folder: reason = "it is a folder"; break;
+        case PathRefusal::NotRegular: reason = "it is not a regular file"; break;
+        case PathRefusal::ReadOnly: reason = "the file is read-only"; break;
+        case PathRefusal::NoName: break;
+    }
+    return verb + " \"" + path + "\": " + reason;
+}
+
 StagedFile::StagedFile(const std::string& path)
     : path_(path), target_(ResolveWriteTarget(path, path)), temp_(CreateTemporaryBeside(path, target_)) {}
 
@@ -35,17 +46,20 @@ void StagedFile::Write(const char* data, std::size_t size) {
     }
 }
 
+void StagedFile::RefuseIfFailed() const {
+    if (failed_) throw ConversionError("cannot write \"" + path_ + "\": an earlier write failed");
+}
+
 void StagedFile::Commit() {
     if (committed_) return;
-    // A file whose writing failed must never pass for written.
-    if (failed_) throw ConversionError("cannot write \"" + path_ + "\": an earlier write failed");
+    RefuseIfFailed();
     committed_ = true;
     ReplaceWithTemporary(path_, temp_, target_);
 }
 
 void CommitBoth(StagedFile& first, StagedFile& second) {
-    if (first.failed_) throw ConversionError("cannot write \"" + first.path_ + "\": an earlier write failed");
-    if (second.failed_) throw ConversionError("cannot write \"" + second.path_ + "\": an earlier write failed");
+    first.RefuseIfFailed();
+    second.RefuseIfFailed();
     const std::string kept = KeepAside(first.path_, first.target_);
     try {
         first.Commit();

@@ -13,6 +13,12 @@ std::string DescribeFileError(const std::string& verb, const std::string& path);
 // The reason alone, from errno.
 std::string FileErrorReason();
 
+// Why the file layer refuses a path before the system is asked, worded once for
+// both platforms.
+enum class PathRefusal { Folder, NotRegular, ReadOnly, NoName };
+// "cannot create \"path\": it is a folder" and the like.
+std::string DescribePathRefusal(const std::string& verb, const std::string& path, PathRefusal why);
+
 // The platform's handle of a temporary file being written, and its name.
 struct TemporaryFile {
     std::string name;
@@ -36,6 +42,8 @@ public:
 
 private:
     friend void CommitBoth(StagedFile& first, StagedFile& second);
+    // A file whose writing failed must never pass for written.
+    void RefuseIfFailed() const;
 
     std::string path_;    // as given, for messages
     std::string target_;  // the file that is replaced (a link's target)

@@ -29,7 +29,7 @@ bool ScanInputFile(ConversionState& state, const std::string& path, ConversionVi
     } catch (const std::bad_alloc&) {
         if (kind) *kind = InputKind::Isx;
         ScanRecorder(state, path, outputs).Begin(DescribeInput(InputKind::Isx).scanningLine, view);
-        throw ConversionError("cannot convert \"" + path + "\": not enough memory");
+        throw OutOfMemory(path);
     }
     return ScanInputSource(state, path, *source, view, outputs, kind);
 }

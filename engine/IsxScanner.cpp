@@ -8,12 +8,6 @@
 
 namespace {
 
-constexpr int64_t kMaxByteCount = 0x7FFFFFFF;
-
-uint32_t LittleEndian32(const uint8_t* b) {
-    return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
-}
-
 class Scanner {
 public:
     Scanner(ConversionState& state, const std::string& path, const ScanOutputs& outputs)
@@ -92,14 +86,13 @@ private:
 
     int64_t CheckedLength() {
         const int64_t length = source_->Length();
-        if (length > kMaxByteCount)
-            throw ConversionError("cannot read \"" + path_ + "\": the file is 2 GiB or larger");
+        if (length > kLargestInput) throw ConversionError(TooLargeText(path_));
         return length;
     }
 
     // Reads exactly size bytes; what the file no longer holds reads as 0x00.
     void ReadRecordBytes(uint8_t* out, std::size_t size) {
-        if (count_ + int64_t(size) > kMaxByteCount)
+        if (count_ + int64_t(size) > kLargestInput)
             throw ConversionError("cannot convert \"" + path_ + "\": the records run past 2 GiB");
         const std::size_t got = source_->Read(out, size);
         if (got < size) {
@@ -146,25 +139,10 @@ private:
     bool cutShort_ = false;
 };
 
-ConversionError OutOfMemory(const std::string& path) {
-    return ConversionError("cannot convert \"" + path + "\": not enough memory");
-}
-
 }  // namespace
 
 bool ScanIsxSource(ConversionState& state, const std::string& isxPath, ByteSource& source, ConversionView& view, const ScanOutputs& outputs) {
-    try {
-        Scanner scanner(state, isxPath, outputs);
-        scanner.Begin(view);
-        try {
-            return scanner.Run(source, view);
-        } catch (...) {
-            scanner.ShowWhatWasRead();
-            throw;
-        }
-    } catch (const std::bad_alloc&) {
-        throw OutOfMemory(isxPath);
-    }
+    return ScanWith<Scanner>(state, isxPath, source, view, outputs);
 }
 
 bool ScanIsxFile(ConversionState& state, const std::string& isxPath, ConversionView& view, const ScanOutputs& outputs) {

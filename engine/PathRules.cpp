@@ -26,11 +26,11 @@ bool DerivePathsFromIsx(const std::string& isxPath, const std::string& romExtens
     switch (ScanBack(isxPath, separators, p)) {
         case Met::Separator:
             romPath = isxPath + "." + romExtension;
-            logPath = isxPath + ".LOG";
+            logPath = isxPath + "." + kLogExtension;
             return true;
         case Met::Dot:
             romPath = isxPath.substr(0, p) + romExtension;
-            logPath = isxPath.substr(0, p) + "LOG";
+            logPath = isxPath.substr(0, p) + kLogExtension;
             return true;
         case Met::Neither:
             break;
@@ -44,11 +44,11 @@ bool DerivePathsFromChosenRom(const std::string& chosenPath, const std::string& 
     switch (ScanBack(chosenPath, separators, p)) {
         case Met::Separator:
             romPath = chosenPath + "." + romExtension;
-            logPath = romPath + ".LOG";
+            logPath = romPath + "." + kLogExtension;
             return true;
         case Met::Dot:
             romPath = chosenPath;
-            logPath = chosenPath.substr(0, p) + "LOG";
+            logPath = chosenPath.substr(0, p) + kLogExtension;
             return true;
         case Met::Neither:
             break;
@@ -56,11 +56,17 @@ bool DerivePathsFromChosenRom(const std::string& chosenPath, const std::string& 
     return false;
 }
 
+void DerivePathsForInput(const std::string& isxPath, const std::string& romExtension, const char* separators,
+                         std::string& romPath, std::string& logPath) {
+    if (DerivePathsFromIsx(isxPath, romExtension, separators, romPath, logPath)) return;
+    romPath = isxPath + "." + romExtension;
+    logPath = isxPath + "." + kLogExtension;
+}
+
 std::string RomPathForCommandLine(const std::string& isxPath, const std::string& romExtension,
                                   const char* separators) {
     std::string romPath;
     std::string logPath;
-    if (!DerivePathsFromIsx(isxPath, romExtension, separators, romPath, logPath))
-        romPath = isxPath + "." + romExtension;
+    DerivePathsForInput(isxPath, romExtension, separators, romPath, logPath);
     return romPath;
 }

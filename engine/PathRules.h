@@ -10,6 +10,9 @@ inline constexpr const char* kHostSeparators = "\\/";
 inline constexpr const char* kHostSeparators = "/";
 #endif
 
+// The log's extension, whatever the ROM's.
+inline constexpr const char* kLogExtension = "LOG";
+
 // From an ISX path the ROM extension replaces the last extension (game.isx ->
 // game.VB, game.LOG) or is added when the name has none (game -> game.VB,
 // game.LOG). Returns false, changing nothing, when the path holds neither a
@@ -23,7 +26,11 @@ bool DerivePathsFromIsx(const std::string& isxPath, const std::string& romExtens
 bool DerivePathsFromChosenRom(const std::string& chosenPath, const std::string& romExtension,
                               const char* separators, std::string& romPath, std::string& logPath);
 
-// The command line's ROM path for an ISX path: the ISX rule, and a bare name with
-// neither separator nor dot is a name without an extension (game -> game.VB).
+// The ISX rule, and a bare name with neither separator nor dot is a name without
+// an extension (game -> game.VB, game.LOG): the command line's and the page's.
+void DerivePathsForInput(const std::string& isxPath, const std::string& romExtension, const char* separators,
+                         std::string& romPath, std::string& logPath);
+
+// The command line's ROM path for an ISX path, by DerivePathsForInput.
 std::string RomPathForCommandLine(const std::string& isxPath, const std::string& romExtension,
                                   const char* separators);

@@ -16,11 +16,17 @@ constexpr uint32_t kPiece = 0x10000;
 // A record this far past the end of the run before it, on bytes nobody wrote, goes
 // on in that run: linkers leave gaps between sections that are aligned.
 constexpr uint32_t kMostSkipped = 0x1000;
+// A few equal bytes inside an overlap do not end it.
+constexpr uint32_t kOverlapGap = 64;
+
+bool BitAt(const uint64_t* bits, uint32_t at) { return (bits[at >> 6] & (uint64_t(1) << (at & 63))) != 0; }
+
+ConversionError CannotBuild(const std::string& why) { return ConversionError("cannot build the ROM image: " + why); }
 
 uint32_t ParseTagAddress(const HeaderField& field) {
     const std::string& tag = field.tag;
     if (tag.size() <= 2 || tag.size() > 10)
-        throw ConversionError("cannot build the ROM image: header field tag \"" + tag + "\" holds no address");
+        throw CannotBuild("header field tag \"" + tag + "\" holds no address");
     uint32_t value = 0;
     for (std::size_t i = 2; i < tag.size(); ++i) {
         const char c = tag[i];
@@ -28,7 +34,7 @@ uint32_t ParseTagAddress(const HeaderField& field) {
         if (c >= '0' && c <= '9') digit = uint32_t(c - '0');
         else if (c >= 'A' && c <= 'F') digit = uint32_t(c - 'A' + 10);
         else if (c >= 'a' && c <= 'f') digit = uint32_t(c - 'a' + 10);
-        else throw ConversionError("cannot build the ROM image: a field address is not hexadecimal");
+        else throw CannotBuild("a field address is not hexadecimal");
         value = (value << 4) | digit;
     }
     return value;
@@ -40,8 +46,7 @@ uint8_t ParseByteValue(const HeaderField& field) {
                         std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
     const int value = digits ? std::stoi(v) : -1;
     if (value < 0 || value > 255)
-        throw ConversionError("cannot build the ROM image: header field " + field.tag + " holds \"" + v +
-                              "\", not a byte from 0 to 255");
+        throw CannotBuild("header field " + field.tag + " holds \"" + v + "\", not a byte from 0 to 255");
     return uint8_t(value);
 }
 
@@ -76,7 +81,7 @@ void RomImageBuilder::MarkWritten(uint32_t from, std::size_t count) {
     if (!written_) {
         // Zeroed by the system: pages never set are never touched.
         written_.reset(static_cast<uint64_t*>(std::calloc(kSpace / 64, sizeof(uint64_t))));
-        if (!written_) throw ConversionError("cannot build the ROM image: not enough memory");
+        if (!written_) throw CannotBuild("not enough memory");
     }
     for (std::size_t i = 0; i < count; ++i) {
         const uint32_t at = uint32_t(from + i);
@@ -92,7 +97,7 @@ void RomImageBuilder::MarkWritten(uint32_t from, std::size_t count) {
 void RomImageBuilder::MarkStart(uint32_t at) {
     if (!starts_) {
         starts_.reset(static_cast<uint64_t*>(std::calloc(kSpace / 64, sizeof(uint64_t))));
-        if (!starts_) throw ConversionError("cannot build the ROM image: not enough memory");
+        if (!starts_) throw CannotBuild("not enough memory");
     }
     starts_.get()[at >> 6] |= uint64_t(1) << (at & 63);
 }
@@ -116,145 +121,170 @@ void RomImageBuilder::CopyWritten(uint8_t* to, uint32_t from, uint32_t count) co
     }
 }
 
-void RomImageBuilder::NoteOverlaps(uint32_t from, const uint8_t* incoming, std::size_t count) {
-    const uint8_t* earlier = space_.get() + from;
-    if (std::memcmp(earlier, incoming, count) == 0) return;
-    const uint64_t* bits = written_.get();
-    const auto differs = [&](std::size_t i) {
-        const uint32_t at = uint32_t(from + i);
-        return earlier[i] != incoming[i] && (bits[at >> 6] & (uint64_t(1) << (at & 63))) != 0;
-    };
-    // A few equal bytes inside an overlap do not end it.
-    constexpr std::size_t kGap = 64;
-    // The last position in [first, to) that differs, or to when none does: a chain of
-    // differing bytes is mostly found at a window's far end at once.
-    const auto lastDiffering = [&](std::size_t first, std::size_t to) {
-        for (std::size_t k = to; k > first; --k)
-            if (differs(k - 1)) return k - 1;
-        return to;
-    };
+// The bytes a piece brings over the space's: which of them differ from bytes a
+// record wrote, and where a chain of such bytes ends.
+class RomImageBuilder::Differences {
+public:
+    Differences(const uint64_t* written, uint32_t from, const uint8_t* earlier, const uint8_t* incoming)
+        : written_(written), from_(from), earlier_(earlier), incoming_(incoming) {}
+
+    bool At(std::size_t i) const { return earlier_[i] != incoming_[i] && BitAt(written_, uint32_t(from_ + i)); }
+
     // Where the overlap that starts at i ends: its last differing byte before end
-    // with no more than kGap equal ones between any two.
-    const auto chainEnd = [&](std::size_t i, std::size_t end) {
+    // with no more than kOverlapGap equal ones between any two.
+    std::size_t ChainEnd(std::size_t i, std::size_t end) const {
         std::size_t last = i;
         for (;;) {
-            const std::size_t to = std::min(end, last + kGap + 1);
-            const std::size_t found = lastDiffering(last + 1, to);
+            const std::size_t to = std::min(end, last + kOverlapGap + 1);
+            const std::size_t found = LastDiffering(last + 1, to);
             if (found == to) return last;
             last = found;
         }
-    };
+    }
+
+private:
+    // The last position in [first, to) that differs, or to when none does: a chain of
+    // differing bytes is mostly found at a window's far end at once.
+    std::size_t LastDiffering(std::size_t first, std::size_t to) const {
+        for (std::size_t k = to; k > first; --k)
+            if (At(k - 1)) return k - 1;
+        return to;
+    }
+
+    const uint64_t* written_;
+    uint32_t from_;
+    const uint8_t* earlier_;
+    const uint8_t* incoming_;
+};
+
+// What the search of the folds keeps per fold of the space (which size-long block):
+// the writer last looked up, the last offset where the fold lost a byte (for the
+// count past the listed ones), and the overlap it has open.
+struct RomImageBuilder::Folds {
+    explicit Folds(uint32_t count) : cached(count), lastLost(count, -int64_t(kOverlapGap) - 2), open(count, SIZE_MAX) {}
+    std::vector<Writer> cached;
+    std::vector<int64_t> lastLost;
+    std::vector<std::size_t> open;
+    std::vector<uint32_t> here;  // the folds that wrote the offset looked at
+};
+
+// Each search hands its overlaps here: one that names the same records as the one
+// at open, at most kOverlapGap bytes after it, widens that one; any other is added
+// and open names it.
+void RomImageBuilder::AddOverlap(std::size_t& open, const RecordOverlap& overlap) {
+    if (open < overlaps_.size()) {
+        RecordOverlap& previous = overlaps_[open];
+        if (previous.laterRecord == overlap.laterRecord && previous.earlierRecord == overlap.earlierRecord &&
+            overlap.address - (previous.address + previous.length) <= kOverlapGap) {
+            previous.length = overlap.address + overlap.length - previous.address;
+            return;
+        }
+    }
+    open = overlaps_.size();
+    overlaps_.push_back(overlap);
+}
+
+void RomImageBuilder::NoteOverlaps(uint32_t from, const uint8_t* incoming, std::size_t count) {
+    const uint8_t* earlier = space_.get() + from;
+    if (std::memcmp(earlier, incoming, count) == 0) return;
+    const Differences differs(written_.get(), from, earlier, incoming);
     for (std::size_t i = 0; i < count;) {
         // Equal stretches are passed a block at a time.
-        if (count - i >= kGap && std::memcmp(earlier + i, incoming + i, kGap) == 0) {
-            i += kGap;
+        if (count - i >= kOverlapGap && std::memcmp(earlier + i, incoming + i, kOverlapGap) == 0) {
+            i += kOverlapGap;
             continue;
         }
-        if (!differs(i)) {
-            ++i;
-            continue;
-        }
-        const uint32_t at = uint32_t(from + i);
-        // Past the listed ones only the count is kept: no search for the writer, so a
-        // hostile file of many records cannot make each overlap cost them all.
-        if (overlaps_.size() >= kMostOverlaps) {
-            const std::size_t last = chainEnd(i, count);
-            ++overlapsLeftOut_;
-            i = last + 1;
-            continue;
-        }
-        // The earlier record: the last that wrote this position; the range ends where
-        // it stops being the writer. Ranges rarely merge, so this search runs about as
-        // often as ranges are listed.
-        const Writer writer = WriterOf(at);
-        const std::size_t runEnd = writer.found ? std::min<std::size_t>(count, writer.until - from) : i + 1;
-        const std::size_t last = chainEnd(i, runEnd);
-        const uint32_t address = record_ + uint32_t(recordDone_ + i);
-        const uint32_t length = uint32_t(last - i + 1);
-        const uint32_t earlierRecord = writer.record;
-        RecordOverlap* previous = overlaps_.empty() ? nullptr : &overlaps_.back();
-        if (previous && previous->lngLaterRecord == record_ && previous->lngEarlierRecord == earlierRecord &&
-            address - (previous->lngAddress + previous->lngLength) <= kGap) {
-            previous->lngLength = address + length - previous->lngAddress;
-        } else {
-            overlaps_.push_back({address, length, earlierRecord, record_});
-        }
-        i = last + 1;
+        i = differs.At(i) ? NoteOverlapAt(differs, from, i, count) + 1 : i + 1;
     }
+}
+
+// The overlap that starts at byte i of the piece at from; returns its last byte.
+std::size_t RomImageBuilder::NoteOverlapAt(const Differences& differs, uint32_t from, std::size_t i,
+                                           std::size_t count) {
+    // Past the listed ones only the count is kept: no search for the writer, so a
+    // hostile file of many records cannot make each overlap cost them all.
+    if (overlaps_.size() >= kMostOverlaps) {
+        ++overlapsLeftOut_;
+        return differs.ChainEnd(i, count);
+    }
+    // The earlier record: the last that wrote this position; the range ends where
+    // it stops being the writer. Ranges rarely merge, so this search runs about as
+    // often as ranges are listed.
+    const Writer writer = WriterOf(uint32_t(from + i));
+    const std::size_t runEnd = writer.found ? std::min<std::size_t>(count, writer.until - from) : i + 1;
+    const std::size_t last = differs.ChainEnd(i, runEnd);
+    std::size_t open = overlaps_.empty() ? SIZE_MAX : overlaps_.size() - 1;
+    AddOverlap(open, {record_ + uint32_t(recordDone_ + i), uint32_t(last - i + 1), writer.record, record_});
+    return last;
 }
 
 void RomImageBuilder::NoteFoldedOverlaps(const uint8_t* image, uint32_t size) {
-    const uint32_t folds = kSpace / size;
-    if (folds < 2 || !written_) return;
-    const uint64_t* bits = written_.get();
-    const uint8_t* space = space_.get();
-    const auto isWritten = [&](uint32_t at) { return (bits[at >> 6] & (uint64_t(1) << (at & 63))) != 0; };
-    constexpr uint32_t kGap = 64;
-    // Per fold of the space (which size-long block): the writer last looked up, and
-    // the last offset where that fold lost a byte, for the count past the listed ones.
-    std::vector<Writer> cached(folds);
-    std::vector<int64_t> lastLost(folds, -int64_t(kGap) - 2);
-    std::vector<std::size_t> open(folds, SIZE_MAX);
-    const auto writerAt = [&](uint32_t fold, uint32_t position) {
-        Writer& w = cached[fold];
-        if (!w.found || position < w.from || position >= w.until) w = WriterOf(position);
-        Writer at = w;
-        at.address = w.address + (position - w.from);
-        at.from = position;
-        return at;
-    };
-    std::vector<uint32_t> here;
-    for (uint32_t chunk = 0; chunk < size; chunk += std::min(size, kPiece)) {
-        const uint32_t chunkLength = std::min(size, kPiece);
+    const uint32_t count = kSpace / size;
+    if (count < 2 || !written_) return;
+    Folds folds(count);
+    const uint32_t chunkLength = std::min(size, kPiece);
+    for (uint32_t chunk = 0; chunk < size; chunk += chunkLength) {
         // Only pieces of the space that more than one fold wrote can collide.
         uint32_t touched = 0;
-        for (uint32_t f = 0; f < folds; ++f) touched += touched_[(f * size + chunk) / kPiece] ? 1 : 0;
+        for (uint32_t f = 0; f < count; ++f) touched += touched_[(f * size + chunk) / kPiece] ? 1 : 0;
         if (touched < 2) continue;
         for (uint32_t offset = chunk; offset < chunk + chunkLength; ++offset) {
-            here.clear();
-            for (uint32_t f = 0; f < folds; ++f)
-                if (isWritten(f * size + offset)) here.push_back(f);
-            if (here.size() < 2) continue;
-            const uint8_t kept = image[offset];
-            for (uint32_t loser : here) {
-                const uint32_t lostAt = loser * size + offset;
-                if (space[lostAt] == kept) continue;
-                const bool chained = int64_t(offset) - lastLost[loser] <= int64_t(kGap) + 1;
-                lastLost[loser] = offset;
-                if (overlaps_.size() >= kMostOverlaps) {
-                    if (!chained) ++overlapsLeftOut_;
-                    continue;
-                }
-                // The byte the image kept: of the folds that hold it, the one written last.
-                Writer winner;
-                for (uint32_t f : here) {
-                    if (space[f * size + offset] != kept) continue;
-                    const Writer w = writerAt(f, f * size + offset);
-                    if (!winner.found || w.run > winner.run || (w.run == winner.run && w.from > winner.from))
-                        winner = w;
-                }
-                const Writer earlier = writerAt(loser, lostAt);
-                // A record longer than the image folds onto itself: no second record to name.
-                if (earlier.run == winner.run && earlier.record == winner.record) continue;
-                // Each fold that loses bytes has its range open: three places folded onto
-                // one another give two ranges, not one per byte in turn.
-                RecordOverlap* previous = open[loser] < overlaps_.size() ? &overlaps_[open[loser]] : nullptr;
-                if (previous && previous->lngLaterRecord == winner.record &&
-                    previous->lngEarlierRecord == earlier.record &&
-                    winner.address - (previous->lngAddress + previous->lngLength) <= kGap) {
-                    previous->lngLength = winner.address + 1 - previous->lngAddress;
-                } else {
-                    open[loser] = overlaps_.size();
-                    overlaps_.push_back({winner.address, 1, earlier.record, winner.record});
-                }
-            }
+            folds.here.clear();
+            for (uint32_t f = 0; f < count; ++f)
+                if (BitAt(written_.get(), f * size + offset)) folds.here.push_back(f);
+            if (folds.here.size() >= 2) NoteFoldedByte(folds, image, size, offset);
         }
     }
 }
 
-namespace {
+// An image offset that two or more folds wrote: each fold whose byte the image did
+// not keep lost it to the fold whose byte it kept.
+void RomImageBuilder::NoteFoldedByte(Folds& folds, const uint8_t* image, uint32_t size, uint32_t offset) {
+    const uint8_t kept = image[offset];
+    for (uint32_t loser : folds.here) {
+        const uint32_t lostAt = loser * size + offset;
+        if (space_[lostAt] == kept) continue;
+        const bool chained = int64_t(offset) - folds.lastLost[loser] <= int64_t(kOverlapGap) + 1;
+        folds.lastLost[loser] = offset;
+        if (overlaps_.size() >= kMostOverlaps) {
+            if (!chained) ++overlapsLeftOut_;
+            continue;
+        }
+        const Writer winner = KeptWriter(folds, size, offset, kept);
+        const Writer earlier = FoldWriter(folds, loser, lostAt);
+        // A record longer than the image folds onto itself: no second record to name.
+        if (earlier.run == winner.run && earlier.record == winner.record) continue;
+        // Each fold that loses bytes has its range open: three places folded onto
+        // one another give two ranges, not one per byte in turn.
+        AddOverlap(folds.open[loser], {winner.address, 1, earlier.record, winner.record});
+    }
+}
 
-bool BitAt(const uint64_t* bits, uint32_t at) { return (bits[at >> 6] & (uint64_t(1) << (at & 63))) != 0; }
+// The writer of the byte the image kept at offset: of the folds that hold it, the
+// one written last.
+RomImageBuilder::Writer RomImageBuilder::KeptWriter(Folds& folds, uint32_t size, uint32_t offset,
+                                                    uint8_t kept) const {
+    Writer winner;
+    for (uint32_t f : folds.here) {
+        if (space_[f * size + offset] != kept) continue;
+        const Writer w = FoldWriter(folds, f, f * size + offset);
+        if (!winner.found || w.run > winner.run || (w.run == winner.run && w.from > winner.from)) winner = w;
+    }
+    return winner;
+}
+
+// The writer of a position of one fold, looked up again only when the position
+// leaves the stretch the last one wrote.
+RomImageBuilder::Writer RomImageBuilder::FoldWriter(Folds& folds, uint32_t fold, uint32_t position) const {
+    Writer& cached = folds.cached[fold];
+    if (!cached.found || position < cached.from || position >= cached.until) cached = WriterOf(position);
+    Writer at = cached;
+    at.address = cached.address + (position - cached.from);
+    at.from = position;
+    return at;
+}
+
+namespace {
 
 // The highest set bit in [low, at], or none.
 bool HighestBit(const uint64_t* bits, uint32_t low, uint32_t at, uint32_t& found) {
@@ -325,7 +355,7 @@ void RomImageBuilder::Touch(uint32_t from, std::size_t count) {
             // Not filled here: only the pages that are written ever take memory.
             space_.reset(new uint8_t[kSpace]);
         } catch (const std::bad_alloc&) {
-            throw ConversionError("cannot build the ROM image: not enough memory");
+            throw CannotBuild("not enough memory");
         }
     }
     if (count == 0) return;
@@ -545,8 +575,7 @@ std::vector<HeaderFieldCover> RomImageBuilder::CoversOf(uint32_t size, const std
 const uint8_t* RomImageBuilder::Finish(int32_t romSize, const std::vector<HeaderField>& fields,
                                        std::vector<HeaderFieldCover>* covers) {
     if (romSize <= 0 || uint32_t(romSize) > kSpace || (romSize & (romSize - 1)) != 0)
-        throw ConversionError("cannot build the ROM image: " + std::to_string(romSize) +
-                              " bytes is no power of two up to 32 MiB");
+        throw CannotBuild(std::to_string(romSize) + " bytes is no power of two up to 32 MiB");
     const uint32_t size = uint32_t(romSize);
     try {
         Touch(0, 0);
@@ -558,6 +587,6 @@ const uint8_t* RomImageBuilder::Finish(int32_t romSize, const std::vector<Header
         if (covers) *covers = CoversOf(size, pieces, fieldBytes);
         return image;
     } catch (const std::bad_alloc&) {
-        throw ConversionError("cannot build the ROM image: not enough memory");
+        throw CannotBuild("not enough memory");
     }
 }

@@ -22,17 +22,17 @@ inline constexpr uint32_t kLargestRomSize = 0x02000000;
 // address, and whether they replaced every byte of it.
 struct HeaderFieldCover {
     std::string tag;
-    uint32_t lngRecordAddress = 0;
-    bool blnWhole = false;
+    uint32_t recordAddress = 0;
+    bool whole = false;
 };
 
 // Bytes a record wrote over an earlier record's different bytes at the same
-// address: from lngAddress, lngLength of them; the later record wins.
+// address: length of them from address; the later record wins.
 struct RecordOverlap {
-    uint32_t lngAddress = 0;
-    uint32_t lngLength = 0;
-    uint32_t lngEarlierRecord = 0;
-    uint32_t lngLaterRecord = 0;
+    uint32_t address = 0;
+    uint32_t length = 0;
+    uint32_t earlierRecord = 0;
+    uint32_t laterRecord = 0;
 };
 
 class RomImageBuilder {
@@ -126,8 +126,17 @@ private:
     void MarkStart(uint32_t at);
     // The written bytes of a stretch of the space: the others keep what is under them.
     void CopyWritten(uint8_t* to, uint32_t from, uint32_t count) const;
+    // The overlaps as records come (a piece over written bytes) and as the image's
+    // size folds the space's blocks onto one another.
+    class Differences;
+    struct Folds;
+    void AddOverlap(std::size_t& open, const RecordOverlap& overlap);
     void NoteOverlaps(uint32_t from, const uint8_t* incoming, std::size_t count);
+    std::size_t NoteOverlapAt(const Differences& differs, uint32_t from, std::size_t i, std::size_t count);
     void NoteFoldedOverlaps(const uint8_t* image, uint32_t size);
+    void NoteFoldedByte(Folds& folds, const uint8_t* image, uint32_t size, uint32_t offset);
+    Writer KeptWriter(Folds& folds, uint32_t size, uint32_t offset, uint8_t kept) const;
+    Writer FoldWriter(Folds& folds, uint32_t fold, uint32_t position) const;
 
     uint8_t fill_;
     std::unique_ptr<uint8_t[]> space_;

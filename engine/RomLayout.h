@@ -18,6 +18,9 @@ inline constexpr uint32_t kResetVectorAddress = 0xFFFFFFF0;
 inline constexpr uint32_t kHeaderAreaFirst = 0xFFFFF000;
 inline constexpr uint32_t kResetVectorSize = 0x10;
 
+// The low bounds before a record lowers them, as the report shows them when none did.
+inline constexpr uint32_t kNoLowBound = 0xFFFFFFFF;
+
 // What the image holds where no record wrote.
 inline constexpr uint8_t kDefaultFillByte = 0xFF;
 

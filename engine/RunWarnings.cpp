@@ -26,9 +26,9 @@ void AddReplacedOptions(const GivenHeaderOptions& given, const std::vector<Heade
         if (h.option == nullptr) continue;
         for (const HeaderFieldCover& cover : covers) {
             if (cover.tag != h.tag) continue;
-            const std::string writer = "the " + record + " at " + FormatAddress(cover.lngRecordAddress);
+            const std::string writer = "the " + record + " at " + FormatAddress(cover.recordAddress);
             out.push_back({WarningLevel::Warning,
-                           cover.blnWhole ? std::string(h.option) + " has no effect: " + writer + " sets " + h.field
+                           cover.whole ? std::string(h.option) + " has no effect: " + writer + " sets " + h.field
                                           : std::string(h.option) + " is partly replaced: " + writer +
                                                 " sets part of " + h.field});
         }
@@ -45,13 +45,13 @@ void AddImage(const RomReport& report, const RunOutcome& outcome, const std::str
     for (const RecordOverlap& o : outcome.overlaps) {
         if (++shown > kMostShown) break;
         std::string text = record + "s overlap with different bytes at ";
-        text += FormatAddress(o.lngAddress);
+        text += FormatAddress(o.address);
         text += "-";
-        text += FormatAddress(o.lngAddress + o.lngLength - 1);
+        text += FormatAddress(o.address + o.length - 1);
         text += ": the " + record + " at ";
-        text += FormatAddress(o.lngLaterRecord);
+        text += FormatAddress(o.laterRecord);
         text += " replaces what the one at ";
-        text += FormatAddress(o.lngEarlierRecord);
+        text += FormatAddress(o.earlierRecord);
         text += " put there";
         out.push_back({WarningLevel::Warning, std::move(text)});
     }
@@ -62,14 +62,14 @@ void AddImage(const RomReport& report, const RunOutcome& outcome, const std::str
     for (const RecordSpan& span : outcome.outside.listed) {
         if (++shown > kMostShown) break;
         std::string text = "the " + record + " at ";
-        text += FormatAddress(span.lngAddress);
+        text += FormatAddress(span.address);
         text += " (length ";
-        text += FormatAddress(span.lngLength);
+        text += FormatAddress(span.length);
         text += ") lies outside the ROM window " + FormatAddress(kRomWindowFirst) + "-" + FormatAddress(kRomWindowLast) +
                 " and the header area; it is folded into the image";
         out.push_back({WarningLevel::Warning, std::move(text)});
     }
-    const std::size_t outside = outcome.outside.listed.size() + outcome.outside.lngMore;
+    const std::size_t outside = outcome.outside.listed.size() + outcome.outside.unlisted;
     if (outside > kMostShown)
         out.push_back({WarningLevel::Warning,
                        "and " + std::to_string(outside - kMostShown) + " more " + record + "s outside"});

@@ -24,8 +24,8 @@ ScanRecorder::ScanRecorder(ConversionState& state, const std::string& path, cons
 void ScanRecorder::Begin(const char* firstLine, ConversionView& view) {
     view_ = &view;
     state_.logText.clear();
-    state_.dataLow = int32_t(0xFFFFFFFFu);
-    state_.headerLow = int32_t(0xFFFFFFFFu);
+    state_.dataLow = int32_t(kNoLowBound);
+    state_.headerLow = int32_t(kNoLowBound);
     state_.dataHigh = 0;
     state_.headerHigh = 0;
     Append(firstLine);
@@ -44,8 +44,8 @@ void ScanRecorder::HandOverDisplay() {
 void ScanRecorder::Stop(const std::string& line, int64_t offset) {
     Append(line);
     if (problem_) {
-        problem_->lngOffset = offset;
-        problem_->strLine = line;
+        problem_->offset = offset;
+        problem_->line = line;
     }
 }
 
@@ -78,7 +78,7 @@ void ScanRecorder::KeepBounds(uint32_t address, uint32_t length) {
         if (outside_->listed.size() < OutsideRecords::kMostListed)
             outside_->listed.push_back({address, length});
         else
-            ++outside_->lngMore;
+            ++outside_->unlisted;
     }
     if (isHeader) {
         if (address < uint32_t(state_.headerLow)) state_.headerLow = int32_t(address);

@@ -8,9 +8,12 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "engine/ByteSource.h"
+#include "engine/ConversionError.h"
 #include "engine/ConversionState.h"
 #include "engine/ConversionView.h"
 #include "engine/LogFormat.h"
@@ -24,14 +27,14 @@ inline constexpr uint32_t kMaxRecordLength = 0x01000000;
 // Why a scan did not end well: its "ERR:" line and the file offset of the record
 // it concerns.
 struct ScanProblem {
-    int64_t lngOffset = 0;
-    std::string strLine;
+    int64_t offset = 0;
+    std::string line;
 };
 
 // A data record's place: its address and length.
 struct RecordSpan {
-    uint32_t lngAddress = 0;
-    uint32_t lngLength = 0;
+    uint32_t address = 0;
+    uint32_t length = 0;
 };
 
 // Records outside the ROM window and the header area: they fold into the image
@@ -39,7 +42,7 @@ struct RecordSpan {
 struct OutsideRecords {
     static constexpr std::size_t kMostListed = 100;
     std::vector<RecordSpan> listed;
-    std::size_t lngMore = 0;
+    std::size_t unlisted = 0;
 };
 
 // Where a scan's results go besides the state record and the display.
@@ -171,3 +174,24 @@ private:
     int64_t callsToSkip_ = 1;
     int64_t callsPerCheck_ = 1;
 };
+
+// A reader's one pass over source, the same for every kind: its first lines, the
+// scan, what it read shown also when it fails, and running out of memory refused
+// under the input's name. Reader takes (state, path, outputs) and has Begin, Run
+// and ShowWhatWasRead.
+template <class Reader>
+bool ScanWith(ConversionState& state, const std::string& path, ByteSource& source, ConversionView& view,
+              const ScanOutputs& outputs) {
+    try {
+        Reader reader(state, path, outputs);
+        reader.Begin(view);
+        try {
+            return reader.Run(source, view);
+        } catch (...) {
+            reader.ShowWhatWasRead();
+            throw;
+        }
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemory(path);
+    }
+}

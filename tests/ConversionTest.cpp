@@ -130,8 +130,8 @@ TEST(RunConversion, EmptyIsxFailsTheScanAndReportsStartBounds) {
     const RunOutcome outcome = RunConversion(f.state, f.view);
     EXPECT_FALSE(outcome.scanEndedWell);
     EXPECT_FALSE(outcome.romWritten);
-    EXPECT_EQ(outcome.problem.lngOffset, 0);
-    EXPECT_EQ(outcome.problem.strLine, "ERR: The file is empty. ISX file scan terminated.");
+    EXPECT_EQ(outcome.problem.offset, 0);
+    EXPECT_EQ(outcome.problem.line, "ERR: The file is empty. ISX file scan terminated.");
     std::vector<std::string> log = Lines(f.state.logText);
     EXPECT_EQ(std::vector<std::string>(log.begin() + 1, log.begin() + 8),
               (std::vector<std::string>{"ERR: The file is empty. ISX file scan terminated.",

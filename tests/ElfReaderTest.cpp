@@ -273,8 +273,8 @@ TEST(ElfReader, AFailedScanIsToldAsAnElfsInTheQuestionAndTheNote) {
     view.answers = {true};
     const RunOutcome outcome = RunConversion(state, view);
     EXPECT_FALSE(outcome.scanEndedWell);
-    EXPECT_EQ(outcome.problem.strLine, kNothing);
-    EXPECT_EQ(outcome.problem.lngOffset, 52);
+    EXPECT_EQ(outcome.problem.line, kNothing);
+    EXPECT_EQ(outcome.problem.offset, 52);
     EXPECT_NE(std::find(view.calls.begin(), view.calls.end(),
                         "Ask:Save ROM?:An error occurred during ELF file scan.\r\n\r\n"
                         "Do you wish to continue saving the ROM?"),
@@ -342,7 +342,7 @@ TEST(ElfReader, ASegmentOutsideTheWindowDoesNotSizeTheRom) {
     const RunOutcome outcome = RunConversion(state, view);
     EXPECT_EQ(outcome.romSize, 0x40000);
     ASSERT_EQ(outcome.outside.listed.size(), 1u);
-    EXPECT_EQ(outcome.outside.listed[0].lngAddress, 0x0003B800u);
+    EXPECT_EQ(outcome.outside.listed[0].address, 0x0003B800u);
     const std::string rom = ReadBytes(dir / "g.VB");
     ASSERT_EQ(rom.size(), 0x40000u);
     EXPECT_EQ(rom.substr(0x40000 - 0x220), std::string(top.begin(), top.end()));

@@ -488,6 +488,62 @@ TEST(FailureInjection, StandardOutputThatCannotBeWrittenLeavesNothingWritten) {
     }
 }
 
+namespace {
+
+// haldrim-cli with these arguments and its display going to a pipe that nobody
+// reads yet, so the run holds there with both outputs staged, as it writes its
+// display before it puts anything in place. errors, when named, receives its
+// standard error. The run gets the default signal handling whatever the test has.
+struct HeldRun {
+    pid_t child = -1;
+    int display = -1;  // the pipe's reading end
+};
+
+HeldRun StartHeldRun(const std::vector<std::string>& arguments, const std::string& errors = "") {
+    HeldRun run;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return run;
+    std::vector<char*> argv = {const_cast<char*>(HALDRIM_CLI_PATH)};
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    run.child = fork();
+    if (run.child == 0) {
+        dup2(pipeEnds[1], 1);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        if (!errors.empty()) {
+            const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, 2);
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        for (int s : {SIGINT, SIGTERM, SIGHUP}) (void)::signal(s, SIG_DFL);
+        execv(HALDRIM_CLI_PATH, argv.data());
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    if (run.child < 0) {
+        close(pipeEnds[0]);
+        return run;
+    }
+    run.display = pipeEnds[0];
+    return run;
+}
+
+// Both temporary files of a run in the folder: the run is staged. A generous bound, polled.
+bool WaitUntilStaged(const std::string& folder) {
+    const auto staged = [&] {
+        int count = 0;
+        for (const std::string& name : FolderListing(folder)) count += name.rfind(".haldrim-", 0) == 0;
+        return count == 2;
+    };
+    for (int tries = 0; tries < 6000 && !staged(); ++tries) usleep(10000);
+    return staged();
+}
+
+}  // namespace
+
 // A run ended by a signal takes its temporary files with it; earlier files stay.
 // The run is held with both outputs staged: it writes its display to a pipe that
 // nobody reads, which it does before it puts anything in place.
@@ -498,37 +554,14 @@ TEST(FailureInjection, AnInterruptedRunLeavesNoTemporaryFiles) {
         WriteBytes(dir / "g.VB", "earlier ROM");
         const auto before = Snapshot(dir.Path());
 
-        int pipeEnds[2];
-        ASSERT_EQ(pipe(pipeEnds), 0);
-        const std::string log = dir / "g.LOG";
-        const std::string input = dir / "g.isx";
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            dup2(pipeEnds[1], 1);
-            close(pipeEnds[0]);
-            close(pipeEnds[1]);
-            sigset_t none;
-            sigemptyset(&none);
-            sigprocmask(SIG_SETMASK, &none, nullptr);
-            for (int s : {SIGINT, SIGTERM, SIGHUP}) ::signal(s, SIG_DFL);
-            execl(HALDRIM_CLI_PATH, HALDRIM_CLI_PATH, "-l", log.c_str(), input.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(pipeEnds[1]);
-        // Both temporary files there: the run is staged. A generous bound, polled.
-        auto staged = [&] {
-            int count = 0;
-            for (const std::string& name : FolderListing(dir.Path())) count += name.rfind(".haldrim-", 0) == 0;
-            return count == 2;
-        };
-        for (int tries = 0; tries < 6000 && !staged(); ++tries) usleep(10000);
-        ASSERT_TRUE(staged()) << "the run never staged its outputs";
+        const HeldRun run = StartHeldRun({"-l", dir / "g.LOG", dir / "g.isx"});
+        ASSERT_GE(run.child, 0);
+        ASSERT_TRUE(WaitUntilStaged(dir.Path())) << "the run never staged its outputs";
 
-        ASSERT_EQ(kill(child, signal), 0);
+        ASSERT_EQ(kill(run.child, signal), 0);
         int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        close(pipeEnds[0]);
+        ASSERT_EQ(waitpid(run.child, &status, 0), run.child);
+        close(run.display);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "signal " << signal << ", status " << status;
         EXPECT_EQ(Snapshot(dir.Path()), before) << "signal " << signal;
     }
@@ -573,39 +606,20 @@ TEST(FailureInjection, ALogThatCannotBePutInPlaceTakesTheRomBack) {
         WriteBytes(dir / "g.isx", ManyRecords());
         if (romExisted) WriteBytes(dir / "g.VB", "earlier ROM");
         const std::string log = dir / "g.LOG";
-        const std::string input = dir / "g.isx";
         const std::string errors = dir / "errors";
 
-        int pipeEnds[2];
-        ASSERT_EQ(pipe(pipeEnds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            dup2(pipeEnds[1], 1);
-            close(pipeEnds[0]);
-            close(pipeEnds[1]);
-            const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(fd, 2);
-            execl(HALDRIM_CLI_PATH, HALDRIM_CLI_PATH, "-l", log.c_str(), input.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(pipeEnds[1]);
+        const HeldRun run = StartHeldRun({"-l", log, dir / "g.isx"}, errors);
+        ASSERT_GE(run.child, 0);
         // The run is held on its display with both outputs staged; the log's path
         // then becomes a folder, which no file can replace.
-        auto staged = [&] {
-            int count = 0;
-            for (const std::string& name : FolderListing(dir.Path())) count += name.rfind(".haldrim-", 0) == 0;
-            return count == 2;
-        };
-        for (int tries = 0; tries < 6000 && !staged(); ++tries) usleep(10000);
-        ASSERT_TRUE(staged()) << "the run never staged its outputs";
+        ASSERT_TRUE(WaitUntilStaged(dir.Path())) << "the run never staged its outputs";
         ASSERT_EQ(::mkdir(log.c_str(), 0755), 0);
         char block[4096];
-        while (read(pipeEnds[0], block, sizeof block) > 0) {
+        while (read(run.display, block, sizeof block) > 0) {
         }
-        close(pipeEnds[0]);
+        close(run.display);
         int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_EQ(waitpid(run.child, &status, 0), run.child);
 
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "status " << status;
         EXPECT_EQ(ReadBytes(errors), Line("cannot create \"" + log + "\": Is a directory"));

@@ -144,15 +144,15 @@ TEST(RomImageBuilder, ReportsTheHeaderFieldsThatRecordsReplace) {
     Build(0x80000, DefaultHeaderFields(), {{0xFFFFFDE0, {'A', 'B'}}, {0x0707FFFF, {1, 2, 3}}}, &covers);
     ASSERT_EQ(covers.size(), 1u);
     EXPECT_EQ(covers[0].tag, "A:FFFFFDE0");
-    EXPECT_EQ(covers[0].lngRecordAddress, 0xFFFFFDE0u);
-    EXPECT_FALSE(covers[0].blnWhole);
+    EXPECT_EQ(covers[0].recordAddress, 0xFFFFFDE0u);
+    EXPECT_FALSE(covers[0].whole);
 
     // A whole header from the ISX, then a later record over the maker code alone.
     Build(0x80000, DefaultHeaderFields(), {{0xFFFFFDE0, Bytes(0x20, 1)}, {0x0707FDF9, {'X', 'Y'}}}, &covers);
     ASSERT_EQ(covers.size(), 9u);
     for (const HeaderFieldCover& cover : covers) {
-        EXPECT_TRUE(cover.blnWhole) << cover.tag;
-        EXPECT_EQ(cover.lngRecordAddress, cover.tag == "A:FFFFFDF9" ? 0x0707FDF9u : 0xFFFFFDE0u) << cover.tag;
+        EXPECT_TRUE(cover.whole) << cover.tag;
+        EXPECT_EQ(cover.recordAddress, cover.tag == "A:FFFFFDF9" ? 0x0707FDF9u : 0xFFFFFDE0u) << cover.tag;
     }
 
     Build(0x80000, DefaultHeaderFields(), {{0x07000000, Bytes(0x100, 2)}}, &covers);
@@ -237,10 +237,10 @@ TEST(RomImageBuilder, FindsRecordsThatWriteOverOthersDifferentBytes) {
     ASSERT_EQ(builder.Overlaps().size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(builder.Overlaps()[i].lngAddress, want[i].lngAddress);
-        EXPECT_EQ(builder.Overlaps()[i].lngLength, want[i].lngLength);
-        EXPECT_EQ(builder.Overlaps()[i].lngEarlierRecord, want[i].lngEarlierRecord);
-        EXPECT_EQ(builder.Overlaps()[i].lngLaterRecord, want[i].lngLaterRecord);
+        EXPECT_EQ(builder.Overlaps()[i].address, want[i].address);
+        EXPECT_EQ(builder.Overlaps()[i].length, want[i].length);
+        EXPECT_EQ(builder.Overlaps()[i].earlierRecord, want[i].earlierRecord);
+        EXPECT_EQ(builder.Overlaps()[i].laterRecord, want[i].laterRecord);
     }
     EXPECT_EQ(builder.OverlapsLeftOut(), 0u);
 }
@@ -257,7 +257,7 @@ TEST(RomImageBuilder, ListsTheFirstOverlapsAndCountsTheRest) {
     const std::size_t total = RomImageBuilder::kMostOverlaps + 500;
     for (uint32_t i = 0; i < total; ++i) builder.PlaceRecord(0x07000000 + 0x20 * i, &two, 1);
     EXPECT_EQ(builder.Overlaps().size(), RomImageBuilder::kMostOverlaps);
-    EXPECT_EQ(builder.Overlaps().back().lngEarlierRecord, 0x07000000u);
+    EXPECT_EQ(builder.Overlaps().back().earlierRecord, 0x07000000u);
     EXPECT_EQ(builder.OverlapsLeftOut(), total - RomImageBuilder::kMostOverlaps);
 }
 
@@ -275,10 +275,10 @@ TEST(RomImageBuilder, NamesEachRecordOfARunThatIsWrittenOver) {
     ASSERT_EQ(builder.Overlaps().size(), 3u);
     for (uint32_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(builder.Overlaps()[i].lngAddress, 0x07000010u + i);
-        EXPECT_EQ(builder.Overlaps()[i].lngLength, 1u);
-        EXPECT_EQ(builder.Overlaps()[i].lngEarlierRecord, 0x07000010u + i);
-        EXPECT_EQ(builder.Overlaps()[i].lngLaterRecord, 0x07000010u);
+        EXPECT_EQ(builder.Overlaps()[i].address, 0x07000010u + i);
+        EXPECT_EQ(builder.Overlaps()[i].length, 1u);
+        EXPECT_EQ(builder.Overlaps()[i].earlierRecord, 0x07000010u + i);
+        EXPECT_EQ(builder.Overlaps()[i].laterRecord, 0x07000010u);
     }
 
     // Records of several lengths with a gap between two: one run, each record named.
@@ -295,10 +295,10 @@ TEST(RomImageBuilder, NamesEachRecordOfARunThatIsWrittenOver) {
     ASSERT_EQ(gaps.Overlaps().size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(gaps.Overlaps()[i].lngAddress, want[i].lngAddress);
-        EXPECT_EQ(gaps.Overlaps()[i].lngLength, want[i].lngLength);
-        EXPECT_EQ(gaps.Overlaps()[i].lngEarlierRecord, want[i].lngEarlierRecord);
-        EXPECT_EQ(gaps.Overlaps()[i].lngLaterRecord, want[i].lngLaterRecord);
+        EXPECT_EQ(gaps.Overlaps()[i].address, want[i].address);
+        EXPECT_EQ(gaps.Overlaps()[i].length, want[i].length);
+        EXPECT_EQ(gaps.Overlaps()[i].earlierRecord, want[i].earlierRecord);
+        EXPECT_EQ(gaps.Overlaps()[i].laterRecord, want[i].laterRecord);
     }
 
     // Records of one length in order over written bytes are one run too.
@@ -310,10 +310,10 @@ TEST(RomImageBuilder, NamesEachRecordOfARunThatIsWrittenOver) {
     for (uint32_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         const RecordOverlap& o = again.Overlaps()[10 + i];
-        EXPECT_EQ(o.lngAddress, 0x07000300u + 2 * i);
-        EXPECT_EQ(o.lngLength, 2u);
-        EXPECT_EQ(o.lngEarlierRecord, 0x07000300u + 2 * i);
-        EXPECT_EQ(o.lngLaterRecord, 0x07000300u);
+        EXPECT_EQ(o.address, 0x07000300u + 2 * i);
+        EXPECT_EQ(o.length, 2u);
+        EXPECT_EQ(o.earlierRecord, 0x07000300u + 2 * i);
+        EXPECT_EQ(o.laterRecord, 0x07000300u);
     }
 }
 
@@ -356,10 +356,10 @@ TEST(RomImageBuilder, FindsOverlapsThatOnlyTheSizeFoldsTogether) {
         ASSERT_EQ(builder.Overlaps().size(), c.want.size());
         for (std::size_t i = 0; i < c.want.size(); ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(FormatAddress(builder.Overlaps()[i].lngAddress), FormatAddress(c.want[i].lngAddress));
-            EXPECT_EQ(builder.Overlaps()[i].lngLength, c.want[i].lngLength);
-            EXPECT_EQ(FormatAddress(builder.Overlaps()[i].lngEarlierRecord), FormatAddress(c.want[i].lngEarlierRecord));
-            EXPECT_EQ(FormatAddress(builder.Overlaps()[i].lngLaterRecord), FormatAddress(c.want[i].lngLaterRecord));
+            EXPECT_EQ(FormatAddress(builder.Overlaps()[i].address), FormatAddress(c.want[i].address));
+            EXPECT_EQ(builder.Overlaps()[i].length, c.want[i].length);
+            EXPECT_EQ(FormatAddress(builder.Overlaps()[i].earlierRecord), FormatAddress(c.want[i].earlierRecord));
+            EXPECT_EQ(FormatAddress(builder.Overlaps()[i].laterRecord), FormatAddress(c.want[i].laterRecord));
         }
         EXPECT_EQ(builder.OverlapsLeftOut(), 0u);
     }
@@ -376,7 +376,7 @@ TEST(RomImageBuilder, CountsFoldedOverlapsPastTheListedOnes) {
     for (uint32_t i = 0; i < total; ++i) builder.PlaceRecord(0x05800000 + 0x80 * i, &two, 1);
     builder.Finish(0x80000, DefaultHeaderFields());
     EXPECT_EQ(builder.Overlaps().size(), RomImageBuilder::kMostOverlaps);
-    EXPECT_EQ(builder.Overlaps().back().lngEarlierRecord, 0x07000000u);
+    EXPECT_EQ(builder.Overlaps().back().earlierRecord, 0x07000000u);
     EXPECT_EQ(builder.OverlapsLeftOut(), total - RomImageBuilder::kMostOverlaps);
 }
 
@@ -400,8 +400,8 @@ TEST(RomImageBuilder, OverlapsNameTheRecordsABytewiseModelFinds) {
         for (const auto& e : events) {
             bool covered = false;
             for (const RecordOverlap& o : found)
-                covered = covered || (e.first - o.lngAddress < o.lngLength && o.lngEarlierRecord == e.second.earlier &&
-                                      o.lngLaterRecord == e.second.later);
+                covered = covered || (e.first - o.address < o.length && o.earlierRecord == e.second.earlier &&
+                                      o.laterRecord == e.second.later);
             EXPECT_TRUE(covered) << what << " at " << FormatAddress(e.first) << ": "
                                  << FormatAddress(e.second.later) << " over " << FormatAddress(e.second.earlier);
         }
@@ -409,11 +409,11 @@ TEST(RomImageBuilder, OverlapsNameTheRecordsABytewiseModelFinds) {
             const auto named = [&](uint32_t address) {
                 const auto range = events.equal_range(address);
                 for (auto it = range.first; it != range.second; ++it)
-                    if (it->second.earlier == o.lngEarlierRecord && it->second.later == o.lngLaterRecord) return true;
+                    if (it->second.earlier == o.earlierRecord && it->second.later == o.laterRecord) return true;
                 return false;
             };
-            EXPECT_TRUE(named(o.lngAddress) && named(o.lngAddress + o.lngLength - 1))
-                << what << " range " << FormatAddress(o.lngAddress) << "+" << o.lngLength;
+            EXPECT_TRUE(named(o.address) && named(o.address + o.length - 1))
+                << what << " range " << FormatAddress(o.address) << "+" << o.length;
         }
     };
     for (int trial = 0; trial < 60; ++trial) {

@@ -85,8 +85,8 @@ TEST(WebRun, AFailedScanReportsTheEnginesQuestionAndEachAnswersResult) {
     EXPECT_NE(r.display.find("ROM save cancelled."), std::string::npos);
     EXPECT_EQ(no.sink.calls, 0);
     EXPECT_FALSE(r.romWritten);
-    EXPECT_EQ(r.problem.strLine, "ERR: Unknown Partition Information (0A). ISX file scan terminated.");
-    EXPECT_EQ(r.problem.lngOffset, 0x0B);
+    EXPECT_EQ(r.problem.line, "ERR: Unknown Partition Information (0A). ISX file scan terminated.");
+    EXPECT_EQ(r.problem.offset, 0x0B);
     // Without an image the report still gives the size the rule makes.
     EXPECT_EQ(r.romSize, 0x80000);
     ASSERT_EQ(r.messages.size(), 2u);

@@ -46,6 +46,17 @@ private:
     sigset_t saved_;
 };
 
+// Called with the signals held: a name too long for a slot is not listed.
+void List(const std::string& name) {
+    if (name.size() >= PATH_MAX) return;
+    for (int i = 0; i < kSlots; ++i) {
+        if (g_used[i]) continue;
+        std::memcpy(g_names[i], name.c_str(), name.size() + 1);
+        g_used[i] = 1;
+        return;
+    }
+}
+
 void Forget(const std::string& name) {
     for (int i = 0; i < kSlots; ++i)
         if (g_used[i] && name == g_names[i]) g_used[i] = 0;
@@ -98,23 +109,27 @@ std::string ResolveWriteTarget(const std::string& shown, const std::string& path
     }
 }
 
-TemporaryFile CreateTemporaryBeside(const std::string& shown, const std::string& target) {
-    if (target.empty()) throw ConversionError("cannot create \"\": no file name given");
-    struct stat existing {};
-    const bool exists = stat(target.c_str(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode))
-        throw ConversionError("cannot create \"" + shown + "\": it is a folder");
+namespace {
+
+// Refuses a target that a file put in its place would not honestly replace; says
+// whether it exists, and its state when it does.
+bool CheckReplaceable(const std::string& shown, const std::string& target, struct stat& existing) {
+    if (stat(target.c_str(), &existing) != 0) return false;
+    if (S_ISDIR(existing.st_mode))
+        throw ConversionError(DescribePathRefusal("cannot create", shown, PathRefusal::Folder));
     // Renaming over a device or a pipe would replace the node itself (/dev/null
     // for a root user), not write to it.
-    if (exists && !S_ISREG(existing.st_mode))
-        throw ConversionError("cannot create \"" + shown + "\": it is not a regular file");
+    if (!S_ISREG(existing.st_mode))
+        throw ConversionError(DescribePathRefusal("cannot create", shown, PathRefusal::NotRegular));
     // As on Windows, a read-only file is kept, even for a user who could replace it.
-    if (exists && !(existing.st_mode & S_IWUSR))
-        throw ConversionError("cannot create \"" + shown + "\": the file is read-only");
+    if (!(existing.st_mode & S_IWUSR))
+        throw ConversionError(DescribePathRefusal("cannot create", shown, PathRefusal::ReadOnly));
+    return true;
+}
 
-    // A name the folder cannot hold would fail only when the file is put in place,
-    // after another output may have been: refuse it now.
-    const std::string folder = FolderOf(target);
+// A name the folder cannot hold would fail only when the file is put in place,
+// after another output may have been: refuse it now.
+void CheckNameFits(const std::string& shown, const std::string& target, const std::string& folder) {
     const std::size_t slash = target.find_last_of('/');
     const std::size_t nameLength = slash == std::string::npos ? target.size() : target.size() - slash - 1;
     const long nameMax = pathconf(folder.c_str(), _PC_NAME_MAX);
@@ -122,37 +137,43 @@ TemporaryFile CreateTemporaryBeside(const std::string& shown, const std::string&
         errno = ENAMETOOLONG;
         Fail("cannot create", shown);
     }
+}
 
+// A new file in the folder, listed for the signal handler before a signal can
+// come between its creation and the listing.
+TemporaryFile CreateListed(const std::string& shown, const std::string& folder) {
     // A short name of its own: the target's name may already be as long as a name can be.
     std::string pattern = folder + "/.haldrim-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     TemporaryFile temp;
-    {
-        SignalsHeld held;
-        const int fd = mkstemp(name.data());
-        if (fd < 0) Fail("cannot create", shown);
-        temp.name = name.data();
-        temp.handle = fd;
-        if (temp.name.size() < PATH_MAX) {
-            for (int i = 0; i < kSlots; ++i) {
-                if (g_used[i]) continue;
-                std::memcpy(g_names[i], temp.name.c_str(), temp.name.size() + 1);
-                g_used[i] = 1;
-                break;
-            }
-        }
-    }
-    // The new file gets the mode the old one had, or what a new file would get.
-    mode_t mode = 0;
-    if (exists) {
-        mode = existing.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    if (fchmod(int(temp.handle), mode) != 0) {
+    SignalsHeld held;
+    const int fd = mkstemp(name.data());
+    if (fd < 0) Fail("cannot create", shown);
+    temp.name = name.data();
+    temp.handle = fd;
+    List(temp.name);
+    return temp;
+}
+
+// The mode the old file had, or what a new file would get.
+mode_t ModeFor(bool exists, const struct stat& existing) {
+    if (exists) return existing.st_mode & 07777;
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+TemporaryFile CreateTemporaryBeside(const std::string& shown, const std::string& target) {
+    if (target.empty()) throw ConversionError(DescribePathRefusal("cannot create", "", PathRefusal::NoName));
+    struct stat existing {};
+    const bool exists = CheckReplaceable(shown, target, existing);
+    const std::string folder = FolderOf(target);
+    CheckNameFits(shown, target, folder);
+    TemporaryFile temp = CreateListed(shown, folder);
+    if (fchmod(int(temp.handle), ModeFor(exists, existing)) != 0) {
         const int error = errno;
         RemoveTemporary(temp);
         errno = error;
@@ -290,14 +311,7 @@ bool LockForWriting(const std::string& shown, const std::string& target, Tempora
         Fail("cannot create", shown);
     }
     lock.handle = fd;
-    if (name.size() < PATH_MAX) {
-        for (int i = 0; i < kSlots; ++i) {
-            if (g_used[i]) continue;
-            std::memcpy(g_names[i], name.c_str(), name.size() + 1);
-            g_used[i] = 1;
-            break;
-        }
-    }
+    List(name);
     return true;
 }
 
@@ -360,8 +374,8 @@ std::FILE* OpenInputFile(const std::string& path) {
     }
     if (!S_ISREG(st.st_mode)) {
         close(fd);
-        throw ConversionError("cannot open \"" + path + "\": " +
-                              (S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file"));
+        throw ConversionError(DescribePathRefusal(
+            "cannot open", path, S_ISDIR(st.st_mode) ? PathRefusal::Folder : PathRefusal::NotRegular));
     }
     const int flags = fcntl(fd, F_GETFL);
     if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {

@@ -78,8 +78,8 @@ bool IsPlainFile(HANDLE file) { return GetFileType(file) == FILE_TYPE_DISK; }
 std::string ResolveWriteTarget(const std::string&, const std::string& path) { return path; }
 
 TemporaryFile CreateTemporaryBeside(const std::string& shown, const std::string& target) {
-    if (target.empty()) throw ConversionError("cannot create \"\": no file name given");
-    if (NamesNoFile(target)) throw ConversionError("cannot create \"" + shown + "\": no file name given");
+    if (target.empty()) throw ConversionError(DescribePathRefusal("cannot create", "", PathRefusal::NoName));
+    if (NamesNoFile(target)) throw ConversionError(DescribePathRefusal("cannot create", shown, PathRefusal::NoName));
     // A name too long would fail only when the file is put in place, after another
     // output may have been: refuse it now.
     const std::wstring wideTarget = WidePath(target);
@@ -87,15 +87,15 @@ TemporaryFile CreateTemporaryBeside(const std::string& shown, const std::string&
     const DWORD attributes = GetFileAttributesW(wideTarget.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-            throw ConversionError("cannot create \"" + shown + "\": it is a folder");
+            throw ConversionError(DescribePathRefusal("cannot create", shown, PathRefusal::Folder));
         if (attributes & FILE_ATTRIBUTE_READONLY)
-            throw ConversionError("cannot create \"" + shown + "\": the file is read-only");
+            throw ConversionError(DescribePathRefusal("cannot create", shown, PathRefusal::ReadOnly));
         HANDLE existing = CreateFileW(wideTarget.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, 0, nullptr);
         if (existing != INVALID_HANDLE_VALUE) {
             const bool plain = IsPlainFile(existing);
             CloseHandle(existing);
-            if (!plain) throw ConversionError("cannot create \"" + shown + "\": it is not a regular file");
+            if (!plain) throw ConversionError(DescribePathRefusal("cannot create", shown, PathRefusal::NotRegular));
         }
     }
     // A short name of its own: the target's name may already be as long as a name can be.
@@ -220,12 +220,12 @@ std::FILE* OpenInputFile(const std::string& path) {
     const std::wstring wide = WidePath(path);
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        throw ConversionError("cannot open \"" + path + "\": it is a folder");
+        throw ConversionError(DescribePathRefusal("cannot open", path, PathRefusal::Folder));
     std::FILE* file = _wfopen(wide.c_str(), L"rb");
     if (!file) throw ConversionError(DescribeFileError("cannot open", path));
     if (!IsPlainFile(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))))) {
         (void)std::fclose(file);
-        throw ConversionError("cannot open \"" + path + "\": it is not a regular file");
+        throw ConversionError(DescribePathRefusal("cannot open", path, PathRefusal::NotRegular));
     }
     return file;
 }

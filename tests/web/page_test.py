@@ -273,7 +273,9 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.el("data-high").text, report["Highest data address"])
         self.assertEqual(self.el("header-low").text, report["Lowest header address"])
         self.assertEqual(self.el("header-high").text, report["Highest header address"])
-        self.assertIn("(%d bytes)" % len(read(rom)), self.el("rom-size").text)
+        size = len(read(rom))
+        shown_size = "%d MiB" % (size >> 20) if size >= 1 << 20 else "%d KiB" % (size >> 10)
+        self.assertEqual(self.el("rom-size").text, "%s (%d bytes)" % (shown_size, size))
 
         # Nothing but the page's own files, and the downloads made in the page.
         page_folder = os.path.dirname(self.page_url) + "/"

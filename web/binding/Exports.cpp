@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "HaldrimVersion.h"
 #include "engine/AddressMath.h"
+#include "engine/ByteSource.h"
 #include "engine/HeaderField.h"
 #include "web/binding/WebRun.h"
 
@@ -57,13 +59,40 @@ enum class Wanted { Result = 0, Log = 1, Display = 2 };
 
 const char* LevelName(WarningLevel level) { return level == WarningLevel::Severe ? "severe" : "warning"; }
 
+// The display as the page shows it: its first and last lines and how many between
+// them were left out. Once as the run ended, once as it was when the run asked.
+struct DisplayKeys {
+    const char* first;
+    const char* last;
+    const char* leftOut;
+};
+constexpr DisplayKeys kDisplayAtEnd{"display", "displayTail", "displayLeftOut"};
+constexpr DisplayKeys kDisplayAtQuestion{"displayAtQuestion", "displayTailAtQuestion", "displayLeftOutAtQuestion"};
+
+void HandDisplay(const DisplayKeys& keys, const std::string& first, const std::string& last, uint64_t leftOut) {
+    Text(keys.first, first);
+    Text(keys.last, last);
+    Number(keys.leftOut, double(leftOut));
+}
+
+// What the run reported once the scan was over: the kind of input and the bounds.
+void HandReport(const WebRunResult& r) {
+    const InputKindInfo& kind = DescribeInput(r.kind);
+    Text("kind", kind.name);
+    Text("recordNoun", kind.recordNoun);
+    Number("problemAtOffset", kind.problemAtOffset);
+    const std::pair<const char*, uint32_t> bounds[] = {
+        {"dataLow", r.dataLow}, {"dataHigh", r.dataHigh}, {"headerLow", r.headerLow}, {"headerHigh", r.headerHigh}};
+    for (const auto& [key, address] : bounds) Text(key, FormatAddress(address));
+    Number("romSize", r.romSize);
+    Text("romSizeText", SizeText(uint64_t(r.romSize)));
+}
+
 // The result to the page's job object, a key at a time.
 void HandOver(const WebRunResult& r) {
     Text("romName", r.romName);
     Text("logName", r.logName);
-    Text("display", r.display);
-    Text("displayTail", r.displayTail);
-    Number("displayLeftOut", double(r.displayLinesLeftOut));
+    HandDisplay(kDisplayAtEnd, r.display, r.displayTail, r.displayLinesLeftOut);
     Number("displayBytes", double(r.displayBytes));
     Number("displayLines", double(r.displayLines));
     if (r.failed) Text("error", r.error);
@@ -76,34 +105,22 @@ void HandOver(const WebRunResult& r) {
     if (r.asked) {
         Text("questionTitle", r.question.title);
         Text("questionText", r.question.text);
-        Text("displayAtQuestion", r.displayAtQuestion);
-        Text("displayTailAtQuestion", r.displayTailAtQuestion);
-        Number("displayLeftOutAtQuestion", double(r.displayLinesLeftOutAtQuestion));
+        HandDisplay(kDisplayAtQuestion, r.displayAtQuestion, r.displayTailAtQuestion, r.displayLinesLeftOutAtQuestion);
     }
     for (const WebRunMessage& m : r.messages) {
         Text("messageTitle", m.title);
         Text("messageText", m.text);
     }
-    if (!r.scanEndedWell && !r.problem.strLine.empty()) {
-        Text("problem", r.problem.strLine);
-        Number("problemOffset", double(r.problem.lngOffset));
+    if (!r.scanEndedWell && !r.problem.line.empty()) {
+        Text("problem", r.problem.line);
+        Text("problemOffset", HexText(uint64_t(r.problem.offset), 1));
     }
     for (const HeaderFieldCover& c : r.covers) {
         Text("coverTag", c.tag);
-        Text("coverRecord", FormatAddress(c.lngRecordAddress));
-        Number("coverWhole", c.blnWhole);
+        Text("coverRecord", FormatAddress(c.recordAddress));
+        Number("coverWhole", c.whole);
     }
-    if (r.reported) {
-        const InputKindInfo& kind = DescribeInput(r.kind);
-        Text("kind", kind.name);
-        Text("recordNoun", kind.recordNoun);
-        Number("problemAtOffset", kind.problemAtOffset);
-        Text("dataLow", FormatAddress(r.dataLow));
-        Text("dataHigh", FormatAddress(r.dataHigh));
-        Text("headerLow", FormatAddress(r.headerLow));
-        Text("headerHigh", FormatAddress(r.headerHigh));
-        Number("romSize", r.romSize);
-    }
+    if (r.reported) HandReport(r);
 }
 
 }  // namespace
@@ -125,6 +142,9 @@ EMSCRIPTEN_KEEPALIVE void HaldrimDescribe() {
     Text("fields", table);
     Number("fillByte", RunOptions().fillByte);
 }
+
+// The largest input the engine reads: a larger file is refused before it is copied in.
+EMSCRIPTEN_KEEPALIVE double HaldrimLargestInput() { return double(kLargestInput); }
 
 // Strings arrive as UTF-8, the title as its Shift-JIS bytes; where one of its
 // characters has no Shift-JIS form, as typed, and titleWithoutForm names it. answerYes answers

@@ -204,10 +204,7 @@ std::string BoundedDisplay::Whole() {
 
 void DownloadNamesForInput(const std::string& inputName, std::string& romName, std::string& logName) {
     // A browser gives the name alone, so no separator can stand in it.
-    if (!DerivePathsFromIsx(inputName, kRomExtension, "", romName, logName)) {
-        romName = inputName + "." + kRomExtension;
-        logName = inputName + ".LOG";
-    }
+    DerivePathsForInput(inputName, kRomExtension, "", romName, logName);
 }
 
 WebRunResult RunWebConversion(const WebRunRequest& request, RomImageSink& romSink, LogSink& log) {

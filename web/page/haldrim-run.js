@@ -9,7 +9,6 @@
 const HaldrimRun = (function () {
   // The input goes into the engine's memory in pieces, so no two whole copies are held.
   const kReadPiece = 8 * 1024 * 1024;
-  const kLargestInput = 2 * 1024 * 1024 * 1024 - 1;
   const kStreamed = new Set(["progress", "log", "displayPiece"]);
 
   // Made the same way where the page reads it: a message that says what to do.
@@ -78,7 +77,8 @@ const HaldrimRun = (function () {
 
   Runner.prototype.readInput = async function (file) {
     const engine = this.engine;
-    if (file.size > kLargestInput) throw failure('"' + file.name + '" is 2 GiB or larger; haldrim-cli converts it');
+    const largest = engine.ccall("HaldrimLargestInput", "number", [], []);
+    if (file.size > largest) throw failure('"' + file.name + '" is 2 GiB or larger; haldrim-cli converts it');
     const address = engine._malloc(Math.max(file.size, 1));
     if (!address) {
       throw failure('"' + file.name + '" (' + sizeText(file.size) + ") is too large for the memory a page may use; " +

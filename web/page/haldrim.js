@@ -574,7 +574,7 @@
     $("header-low").textContent = text(values, "headerLow");
     $("header-high").textContent = text(values, "headerHigh");
     const romSize = number(values, "romSize");
-    $("rom-size").textContent = formatBytes(romSize) + " (" + romSize + " bytes)";
+    $("rom-size").textContent = text(values, "romSizeText") + " (" + romSize + " bytes)";
 
     // The command line's warnings, worst first.
     const levels = all(values, "warningLevel");
@@ -590,7 +590,7 @@
     const scannedWell = number(values, "scanEndedWell");
     if (has(values, "problem")) {
       const at = number(values, "problemAtOffset")
-        ? " (the " + noun + " at file offset 0x" + number(values, "problemOffset").toString(16).toUpperCase() + ")"
+        ? " (the " + noun + " at file offset 0x" + text(values, "problemOffset") + ")"
         : "";
       addItem("notes", [text(values, "problem") + at]);
     }
