@@ -19,10 +19,10 @@ constexpr int32_t kEditorMargin = 2;
 
 // Only visible members move the extents and the cursor, so hidden fields take no room.
 void ApplyPlacementRule(ConversionState& state, const EditorMember& member) {
-    if (!member.blnVisible) return;
-    const double bottom = member.lngTop + member.dblHeight;
+    if (!member.visible) return;
+    const double bottom = member.top + member.height;
     if (bottom > state.editorBottom) state.editorBottom = RoundHalfEven(bottom);
-    const double right = member.lngLeft + member.dblWidth;
+    const double right = member.left + member.width;
     if (right > state.editorRight) state.editorRight = RoundHalfEven(right);
     state.cursorX = RoundHalfEven(right + kMemberGap);
 }
@@ -33,14 +33,14 @@ EditorMember AddHeaderLabel(ConversionState& state, const std::string& caption, 
                             const HeaderEditorMetrics& metrics) {
     EditorMember member;
     member.kind = EditorMemberKind::Label;
-    member.intIndex = ++state.labelCount;
-    member.lngTop = state.cursorY + kLabelDrop;
-    member.lngLeft = state.cursorX;
-    member.strText = caption;
+    member.index = ++state.labelCount;
+    member.top = state.cursorY + kLabelDrop;
+    member.left = state.cursorX;
+    member.text = caption;
     // A label sizes itself to its caption; an empty one is zero wide.
-    member.dblWidth = caption.empty() || !metrics.measureCaption ? 0.0 : metrics.measureCaption(caption);
-    member.dblHeight = metrics.dblLabelHeight;
-    member.blnVisible = visible;
+    member.width = caption.empty() || !metrics.measureCaption ? 0.0 : metrics.measureCaption(caption);
+    member.height = metrics.labelHeight;
+    member.visible = visible;
     ApplyPlacementRule(state, member);
     return member;
 }
@@ -49,15 +49,15 @@ EditorMember AddHeaderTextField(ConversionState& state, const std::string& defau
                                 const std::string& tag, bool visible, const HeaderEditorMetrics& metrics) {
     EditorMember member;
     member.kind = EditorMemberKind::TextField;
-    member.intIndex = ++state.textCount;
-    member.lngTop = state.cursorY;
-    member.lngLeft = state.cursorX;
-    member.intMaxLength = maxLength;
-    member.dblWidth = (int32_t(maxLength) + 1) * kCharWidth;
-    member.dblHeight = metrics.dblTextHeight;
-    member.strText = defaultText;
+    member.index = ++state.textCount;
+    member.top = state.cursorY;
+    member.left = state.cursorX;
+    member.maxLength = maxLength;
+    member.width = (int32_t(maxLength) + 1) * kCharWidth;
+    member.height = metrics.textHeight;
+    member.text = defaultText;
     member.tag = tag;
-    member.blnVisible = visible;
+    member.visible = visible;
     ApplyPlacementRule(state, member);
     return member;
 }
@@ -66,20 +66,20 @@ EditorMember AddHeaderListField(ConversionState& state, const std::string& items
                                 const std::string& tag, bool visible, const HeaderEditorMetrics& metrics) {
     EditorMember member;
     member.kind = EditorMemberKind::ListField;
-    member.intIndex = ++state.listCount;
-    member.lngTop = state.cursorY;
-    member.lngLeft = state.cursorX;
+    member.index = ++state.listCount;
+    member.top = state.cursorY;
+    member.left = state.cursorX;
     std::size_t longest = 0;
     for (const std::string& piece : CutItemsText(itemsText)) {
         member.items.push_back(ItemTextFromPiece(piece));
         if (member.items.back().size() > longest) longest = member.items.back().size();
     }
-    if (selectedIndex >= 0 && std::size_t(selectedIndex) < member.items.size()) member.intSelected = selectedIndex;
+    if (selectedIndex >= 0 && std::size_t(selectedIndex) < member.items.size()) member.selected = selectedIndex;
     // Room for the drop-down button beside the longest item.
-    member.dblWidth = (double(longest) + 3) * kCharWidth;
-    member.dblHeight = metrics.dblListHeight;
+    member.width = (double(longest) + 3) * kCharWidth;
+    member.height = metrics.listHeight;
     member.tag = tag;
-    member.blnVisible = visible;
+    member.visible = visible;
     ApplyPlacementRule(state, member);
     return member;
 }

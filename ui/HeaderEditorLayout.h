@@ -16,18 +16,18 @@ enum class EditorMemberKind { Label, TextField, ListField };
 // One member of lbl, txt or lst, in pixels of picHeader.
 struct EditorMember {
     EditorMemberKind kind = EditorMemberKind::Label;
-    int16_t intIndex = 0;  // 1 to the array's count; 0 is the template
-    int32_t lngLeft = 0;
-    int32_t lngTop = 0;
+    int16_t index = 0;  // 1 to the array's count; 0 is the template
+    int32_t left = 0;
+    int32_t top = 0;
     // Widths and heights may be fractional when captions are measured so; the
     // control takes RoundHalfEven of them.
-    double dblWidth = 0;
-    double dblHeight = 0;
-    bool blnVisible = false;
-    std::string strText;              // label caption or text field's default text
+    double width = 0;
+    double height = 0;
+    bool visible = false;
+    std::string text;              // label caption or text field's default text
     std::vector<std::string> items;   // list items, as the list shows them
-    int16_t intSelected = -1;         // list's selected item; -1 when it names none
-    int16_t intMaxLength = 0;         // text field's limit in characters
+    int16_t selected = -1;         // list's selected item; -1 when it names none
+    int16_t maxLength = 0;         // text field's limit in characters
     std::string tag;               // text and list fields
 };
 
@@ -35,9 +35,9 @@ struct EditorMember {
 // the members' heights (the templates' 13, 16 and 23 pixels by default).
 struct HeaderEditorMetrics {
     std::function<double(const std::string& caption)> measureCaption;
-    double dblLabelHeight = 13;
-    double dblTextHeight = 16;
-    double dblListHeight = 23;
+    double labelHeight = 13;
+    double textHeight = 16;
+    double listHeight = 23;
 };
 
 // The three builders: each adds the next member of its array at the layout cursor

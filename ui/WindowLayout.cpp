@@ -31,15 +31,15 @@ int32_t NotNegative(int32_t value) { return std::max<int32_t>(0, value); }
 }  // namespace
 
 void RecordWindowSizes(ConversionState& state, const WindowMeasure& window) {
-    const int32_t outerWidth = RoundHalfEven(window.dblOuterWidth);
-    const int32_t outerHeight = RoundHalfEven(window.dblOuterHeight);
+    const int32_t outerWidth = RoundHalfEven(window.outerWidth);
+    const int32_t outerHeight = RoundHalfEven(window.outerHeight);
     state.borderWidth =
-        RoundHalfEven(PixelsFromTwips(outerWidth, window.dblTwipsPerPixelX) - window.dblClientWidth);
+        RoundHalfEven(PixelsFromTwips(outerWidth, window.twipsPerPixelX) - window.clientWidth);
     state.borderHeight =
-        RoundHalfEven(PixelsFromTwips(outerHeight, window.dblTwipsPerPixelY) - window.dblClientHeight);
-    state.minWidth = RoundHalfEven((window.dblClientWidth + state.borderWidth + kExtraWidth) *
-                                      window.dblTwipsPerPixelX);
-    if (window.dblOuterWidth > state.minWidth) state.minWidth = outerWidth;
+        RoundHalfEven(PixelsFromTwips(outerHeight, window.twipsPerPixelY) - window.clientHeight);
+    state.minWidth = RoundHalfEven((window.clientWidth + state.borderWidth + kExtraWidth) *
+                                      window.twipsPerPixelX);
+    if (window.outerWidth > state.minWidth) state.minWidth = outerWidth;
     state.minHeight = outerHeight;
 }
 
@@ -47,14 +47,14 @@ MinimumSizeSnap SnapToMinimumSize(const ConversionState& state, bool minimised, 
                                   double outerHeight) {
     MinimumSizeSnap snap;
     if (minimised) return snap;
-    snap.blnLayOut = true;
+    snap.layOut = true;
     if (outerWidth < state.minWidth) {
-        snap.blnSetWidth = true;
-        snap.lngOuterWidth = state.minWidth;
+        snap.setWidth = true;
+        snap.outerWidth = state.minWidth;
     }
     if (outerHeight < state.minHeight) {
-        snap.blnSetHeight = true;
-        snap.lngOuterHeight = state.minHeight;
+        snap.setHeight = true;
+        snap.outerHeight = state.minHeight;
     }
     return snap;
 }
@@ -69,37 +69,37 @@ MainWindowLayout LayOutMainWindow(const ConversionState& state, double clientWid
 
     MainWindowLayout layout;
     layout.txtLoad = RowOf(ControlId::txtLoad).design;
-    layout.txtLoad.lngWidth = NotNegative(w - 150);
+    layout.txtLoad.width = NotNegative(w - 150);
     layout.cmdLoad = RowOf(ControlId::cmdLoad).design;
-    layout.cmdLoad.lngLeft = w - 103;
+    layout.cmdLoad.left = w - 103;
     layout.txtSave = RowOf(ControlId::txtSave).design;
-    layout.txtSave.lngWidth = NotNegative(w - 150);
+    layout.txtSave.width = NotNegative(w - 150);
     layout.cmdSave = RowOf(ControlId::cmdSave).design;
-    layout.cmdSave.lngLeft = w - 103;
+    layout.cmdSave.left = w - 103;
     layout.cmdConvert = RowOf(ControlId::cmdConvert).design;
-    layout.cmdConvert.lngWidth = NotNegative(w - 118);
+    layout.cmdConvert.width = NotNegative(w - 118);
     layout.cmdLog = RowOf(ControlId::cmdLog).design;
-    layout.cmdLog.lngLeft = w - 103;
+    layout.cmdLog.left = w - 103;
 
     layout.fraHeader = RowOf(ControlId::fraHeader).design;
-    layout.fraHeader.lngWidth = NotNegative(w - 14);
-    layout.fraHeader.lngHeight =
+    layout.fraHeader.width = NotNegative(w - 14);
+    layout.fraHeader.height =
         RoundHalfEven(PixelsFromTwips(RoundHalfEven(picHeight), twipsPerPixelY)) + kFrameExtraHeight;
 
     // The editor's middle sits w \ 2 - 6 pixels from the frame's left edge.
     // Both halvings are integer divisions.
     const int32_t frameMiddle = w / 2 - 6;
     const int32_t halfEditor = RoundHalfEven(picWidth) / 2;
-    layout.dblPicHeaderLeft = twipsPerPixelX * frameMiddle - halfEditor;
+    layout.picHeaderLeftTwips = twipsPerPixelX * frameMiddle - halfEditor;
     layout.picHeader = RowOf(ControlId::picHeader).design;
-    layout.picHeader.lngLeft = TwipsToPixels(layout.dblPicHeaderLeft, twipsPerPixelX);
-    layout.picHeader.lngWidth = state.editorRight;
-    layout.picHeader.lngHeight = state.editorBottom;
+    layout.picHeader.left = TwipsToPixels(layout.picHeaderLeftTwips, twipsPerPixelX);
+    layout.picHeader.width = state.editorRight;
+    layout.picHeader.height = state.editorBottom;
 
     layout.txtData = RowOf(ControlId::txtData).design;
-    layout.txtData.lngTop = layout.fraHeader.lngHeight + layout.fraHeader.lngTop + kFrameToDisplayGap;
-    layout.txtData.lngWidth = NotNegative(w - 14);
-    layout.txtData.lngHeight = NotNegative(h - layout.fraHeader.lngHeight - kDisplayHeightLoss);
+    layout.txtData.top = layout.fraHeader.height + layout.fraHeader.top + kFrameToDisplayGap;
+    layout.txtData.width = NotNegative(w - 14);
+    layout.txtData.height = NotNegative(h - layout.fraHeader.height - kDisplayHeightLoss);
     return layout;
 }
 

@@ -10,27 +10,27 @@
 
 // The window as the platform reports it.
 struct WindowMeasure {
-    double dblOuterWidth = 0;   // twips, frame included
-    double dblOuterHeight = 0;  // twips
-    double dblClientWidth = 0;  // pixels
-    double dblClientHeight = 0; // pixels
-    double dblTwipsPerPixelX = 15;
-    double dblTwipsPerPixelY = 15;
+    double outerWidth = 0;   // twips, frame included
+    double outerHeight = 0;  // twips
+    double clientWidth = 0;  // pixels
+    double clientHeight = 0; // pixels
+    double twipsPerPixelX = 15;
+    double twipsPerPixelY = 15;
 };
 
 // Start-up's last step, at design size: borderWidth/Height and minWidth/Height.
 // The minimum width is the design width plus 32 pixels, never below the outer width.
 void RecordWindowSizes(ConversionState& state, const WindowMeasure& window);
 
-// LayOutControls's first steps. blnLayOut false (minimised): do nothing at all.
+// LayOutControls's first steps. layOut false (minimised): do nothing at all.
 // Otherwise set the outer width and/or height given (twips) before reading the
 // client size for LayOutMainWindow.
 struct MinimumSizeSnap {
-    bool blnLayOut = false;
-    bool blnSetWidth = false;
-    int32_t lngOuterWidth = 0;
-    bool blnSetHeight = false;
-    int32_t lngOuterHeight = 0;
+    bool layOut = false;
+    bool setWidth = false;
+    int32_t outerWidth = 0;
+    bool setHeight = false;
+    int32_t outerHeight = 0;
 };
 MinimumSizeSnap SnapToMinimumSize(const ConversionState& state, bool minimised, double outerWidth,
                                   double outerHeight);
@@ -40,7 +40,7 @@ MinimumSizeSnap SnapToMinimumSize(const ConversionState& state, bool minimised, 
 struct MainWindowLayout {
     ControlRect txtLoad, cmdLoad, txtSave, cmdSave, cmdConvert, cmdLog, fraHeader, txtData;
     ControlRect picHeader;           // pixels, inside fraHeader
-    double dblPicHeaderLeft = 0;     // twips inside fraHeader, as the rule gives it
+    double picHeaderLeftTwips = 0;     // twips inside fraHeader, as the rule gives it
 };
 MainWindowLayout LayOutMainWindow(const ConversionState& state, double clientWidth, double clientHeight,
                                   double twipsPerPixelX, double twipsPerPixelY);

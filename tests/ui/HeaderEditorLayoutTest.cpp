@@ -46,18 +46,18 @@ TEST(HeaderEditorLayout, FieldTableIsPlacedRowByRow) {
         const EditorMember& m = members[i];
         const Expected& e = expected[i];
         EXPECT_EQ(m.kind, e.kind) << i;
-        EXPECT_EQ(m.intIndex, e.index) << i;
-        EXPECT_EQ(m.lngLeft, e.left) << i;
-        EXPECT_EQ(m.lngTop, e.top) << i;
-        EXPECT_EQ(m.dblWidth, e.width) << i;
-        EXPECT_EQ(m.dblHeight, e.height) << i;
-        EXPECT_EQ(m.blnVisible, e.visible) << i;
+        EXPECT_EQ(m.index, e.index) << i;
+        EXPECT_EQ(m.left, e.left) << i;
+        EXPECT_EQ(m.top, e.top) << i;
+        EXPECT_EQ(m.width, e.width) << i;
+        EXPECT_EQ(m.height, e.height) << i;
+        EXPECT_EQ(m.visible, e.visible) << i;
     }
 
     // The gap after the title field starts 8 pixels right of it, past the hidden lists.
-    EXPECT_EQ(members[7].lngLeft, members[1].lngLeft + 168 + 8);
+    EXPECT_EQ(members[7].left, members[1].left + 168 + 8);
     // Row 2 starts 8 pixels below row 1's lowest visible member (the hidden lists reach 25).
-    EXPECT_EQ(members[13].lngTop, members[0].lngTop + 13 + 8);
+    EXPECT_EQ(members[13].top, members[0].top + 13 + 8);
 
     EXPECT_EQ(state.labelCount, 8);
     EXPECT_EQ(state.textCount, 3);
@@ -76,14 +76,14 @@ TEST(HeaderEditorLayout, MembersHoldTheTableTexts) {
     std::vector<std::string> captions, texts, tags;
     std::vector<int> maxLengths;
     for (const EditorMember& m : members) {
-        if (m.kind == EditorMemberKind::Label) captions.push_back(m.strText);
+        if (m.kind == EditorMemberKind::Label) captions.push_back(m.text);
         if (m.kind == EditorMemberKind::TextField) {
-            texts.push_back(m.strText);
-            maxLengths.push_back(m.intMaxLength);
+            texts.push_back(m.text);
+            maxLengths.push_back(m.maxLength);
         }
         if (m.kind != EditorMemberKind::Label) tags.push_back(m.tag);
         if (m.kind == EditorMemberKind::ListField) {
-            EXPECT_EQ(m.intSelected, 0) << m.tag;
+            EXPECT_EQ(m.selected, 0) << m.tag;
         }
     }
     EXPECT_EQ(captions, (std::vector<std::string>{"Title:", "", "Manu ID:", "", "", "Game ID:", "",
@@ -130,9 +130,9 @@ TEST(HeaderEditorLayout, FractionalSumsRoundHalfToEven) {
         ConversionState state;
         HeaderEditorMetrics metrics;
         metrics.measureCaption = [&](const std::string&) { return c.captionWidth; };
-        metrics.dblLabelHeight = 12.5;  // top 6: bottom 18.5 -> 18
+        metrics.labelHeight = 12.5;  // top 6: bottom 18.5 -> 18
         const EditorMember label = AddHeaderLabel(state, "x", true, metrics);
-        EXPECT_EQ(label.dblWidth, c.captionWidth);
+        EXPECT_EQ(label.width, c.captionWidth);
         EXPECT_EQ(state.editorRight, c.right) << c.captionWidth;
         EXPECT_EQ(state.cursorX, c.cursor) << c.captionWidth;
         EXPECT_EQ(state.editorBottom, 18) << c.captionWidth;
@@ -152,8 +152,8 @@ TEST(HeaderEditorLayout, ListItemsWidthAndSelection) {
         ConversionState state;
         const EditorMember list = AddHeaderListField(state, c.items, c.selected, "B:00000000", true, FixedMetrics());
         EXPECT_EQ(list.items, c.expected) << c.items;
-        EXPECT_EQ(list.dblWidth, c.width) << c.items;
-        EXPECT_EQ(list.intSelected, c.chosen) << c.items;
+        EXPECT_EQ(list.width, c.width) << c.items;
+        EXPECT_EQ(list.selected, c.chosen) << c.items;
         EXPECT_EQ(state.cursorX, 2 + int(c.width) + 8) << c.items;
     }
 }
@@ -175,8 +175,8 @@ TEST(HeaderEditorLayout, GatheredFieldsAreTextsThenListsWithCurrentValues) {
     // The limits are the controls' own; a list's is never taken.
     const std::vector<HeaderField> fields = GatherHeaderFields(members, [](const EditorMember& m) {
         if (m.kind == EditorMemberKind::TextField)
-            return std::vector<EditorFieldValue>{{"HELLO", 20}, {"01", 2}, {"ABCD", 4}}[m.intIndex - 1];
-        return EditorFieldValue{m.intIndex == 6 ? "5" : "0", 77};
+            return std::vector<EditorFieldValue>{{"HELLO", 20}, {"01", 2}, {"ABCD", 4}}[m.index - 1];
+        return EditorFieldValue{m.index == 6 ? "5" : "0", 77};
     });
     std::vector<ExpectedField> expected = DefaultFieldsExpected();
     expected[0].value = "HELLO";
@@ -190,8 +190,8 @@ TEST(HeaderEditorLayout, DefaultsGatheredFromTheBuiltEditorMatchTheEngineDefault
     ConversionState state;
     const std::vector<EditorMember> members = BuildHeaderEditor(state, FixedMetrics());
     const std::vector<HeaderField> fields = GatherHeaderFields(members, [](const EditorMember& m) {
-        if (m.kind == EditorMemberKind::TextField) return EditorFieldValue{m.strText, m.intMaxLength};
-        return EditorFieldValue{m.items.at(std::size_t(m.intSelected))};
+        if (m.kind == EditorMemberKind::TextField) return EditorFieldValue{m.text, m.maxLength};
+        return EditorFieldValue{m.items.at(std::size_t(m.selected))};
     });
     ExpectFields(fields, DefaultFieldsExpected());
 }

@@ -16,7 +16,7 @@ ConversionState StateWithEditor(int32_t right = 297, int32_t bottom = 52) {
 }
 
 bool SameRect(const ControlRect& a, const ControlRect& b) {
-    return a.lngLeft == b.lngLeft && a.lngTop == b.lngTop && a.lngWidth == b.lngWidth && a.lngHeight == b.lngHeight;
+    return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height;
 }
 
 // A window whose frame adds fixed pixels to the client area, as the platform keeps it.
@@ -35,10 +35,10 @@ struct FakeWindow {
     // LayOutControls as the shell runs it; returns false when it did nothing.
     bool Resize(const ConversionState& state, MainWindowLayout& layout) {
         const WindowMeasure m = Measure();
-        const MinimumSizeSnap snap = SnapToMinimumSize(state, minimised, m.dblOuterWidth, m.dblOuterHeight);
-        if (!snap.blnLayOut) return false;
-        if (snap.blnSetWidth) clientWidth = TwipsToPixels(snap.lngOuterWidth, twipsPerPixel) - borderWidth;
-        if (snap.blnSetHeight) clientHeight = TwipsToPixels(snap.lngOuterHeight, twipsPerPixel) - borderHeight;
+        const MinimumSizeSnap snap = SnapToMinimumSize(state, minimised, m.outerWidth, m.outerHeight);
+        if (!snap.layOut) return false;
+        if (snap.setWidth) clientWidth = TwipsToPixels(snap.outerWidth, twipsPerPixel) - borderWidth;
+        if (snap.setHeight) clientHeight = TwipsToPixels(snap.outerHeight, twipsPerPixel) - borderHeight;
         layout = LayOutMainWindow(state, clientWidth, clientHeight, twipsPerPixel, twipsPerPixel);
         return true;
     }
@@ -69,10 +69,10 @@ TEST(WindowLayout, WidthRulesForDesignOpeningAndWideWindows) {
         EXPECT_TRUE(SameRect(l.txtData, {8, 164, c.frameWidth, 133})) << c.w;
         // Right-hand column, frame and display end 6 pixels short of the right edge;
         // boxes and the convert button 7 short of the buttons.
-        EXPECT_EQ(l.cmdLoad.lngLeft + l.cmdLoad.lngWidth, c.w - 6);
-        EXPECT_EQ(l.fraHeader.lngLeft + l.fraHeader.lngWidth, c.w - 6);
-        EXPECT_EQ(l.txtLoad.lngLeft + l.txtLoad.lngWidth, l.cmdLoad.lngLeft - 7);
-        EXPECT_EQ(l.cmdConvert.lngLeft + l.cmdConvert.lngWidth, l.cmdLog.lngLeft - 7);
+        EXPECT_EQ(l.cmdLoad.left + l.cmdLoad.width, c.w - 6);
+        EXPECT_EQ(l.fraHeader.left + l.fraHeader.width, c.w - 6);
+        EXPECT_EQ(l.txtLoad.left + l.txtLoad.width, l.cmdLoad.left - 7);
+        EXPECT_EQ(l.cmdConvert.left + l.cmdConvert.width, l.cmdLog.left - 7);
     }
 }
 
@@ -84,10 +84,10 @@ TEST(WindowLayout, DesignWidthReproducesTheDesignedPlaces) {
     EXPECT_TRUE(SameRect(l.cmdSave, RowOf(ControlId::cmdSave).design));
     EXPECT_TRUE(SameRect(l.cmdConvert, RowOf(ControlId::cmdConvert).design));
     EXPECT_TRUE(SameRect(l.cmdLog, RowOf(ControlId::cmdLog).design));
-    EXPECT_EQ(l.fraHeader.lngWidth, RowOf(ControlId::fraHeader).design.lngWidth);
-    EXPECT_EQ(l.txtData.lngWidth, RowOf(ControlId::txtData).design.lngWidth);
+    EXPECT_EQ(l.fraHeader.width, RowOf(ControlId::fraHeader).design.width);
+    EXPECT_EQ(l.txtData.width, RowOf(ControlId::txtData).design.width);
     // The display ends 7 pixels above the bottom of the client area.
-    EXPECT_EQ(l.txtData.lngTop + l.txtData.lngHeight, kDesignClientHeight - 7);
+    EXPECT_EQ(l.txtData.top + l.txtData.height, kDesignClientHeight - 7);
 }
 
 TEST(WindowLayout, EditorStaysCentredInTheFrame) {
@@ -97,9 +97,9 @@ TEST(WindowLayout, EditorStaysCentredInTheFrame) {
             const MainWindowLayout l = LayOutMainWindow(state, w, 400, 15, 15);
             // The editor's middle is w \ 2 - 6 from the frame's left edge, within the
             // half pixel that rounding to whole pixels allows.
-            const double middle = l.picHeader.lngLeft + right / 2.0;
+            const double middle = l.picHeader.left + right / 2.0;
             EXPECT_LE(std::abs(middle - (w / 2 - 6)), 1.0) << w << " " << right;
-            EXPECT_EQ(l.picHeader.lngTop, 16);
+            EXPECT_EQ(l.picHeader.top, 16);
         }
     }
 }
@@ -113,8 +113,8 @@ TEST(WindowLayout, PicHeaderLeftFollowsTheTwipsRule) {
     };
     for (const Case& c : cases) {
         const MainWindowLayout l = LayOutMainWindow(StateWithEditor(), c.w, 304, c.tpp, c.tpp);
-        EXPECT_DOUBLE_EQ(l.dblPicHeaderLeft, c.twips) << c.tpp << " " << c.w;
-        EXPECT_EQ(l.picHeader.lngLeft, c.pixels) << c.tpp << " " << c.w;
+        EXPECT_DOUBLE_EQ(l.picHeaderLeftTwips, c.twips) << c.tpp << " " << c.w;
+        EXPECT_EQ(l.picHeader.left, c.pixels) << c.tpp << " " << c.w;
     }
 }
 
@@ -124,9 +124,9 @@ TEST(WindowLayout, FrameHeightComesFromTheEditorAtEveryResize) {
             const ConversionState state = StateWithEditor(297, bottom);
             for (int h = 300; h <= 900; h += 150) {
                 const MainWindowLayout l = LayOutMainWindow(state, 431, h, tpp, tpp);
-                EXPECT_EQ(l.fraHeader.lngHeight, bottom + 24) << tpp << " " << bottom << " " << h;
-                EXPECT_EQ(l.txtData.lngTop, 80 + bottom + 24 + 8);
-                EXPECT_EQ(l.txtData.lngHeight, h - (bottom + 24) - 95);
+                EXPECT_EQ(l.fraHeader.height, bottom + 24) << tpp << " " << bottom << " " << h;
+                EXPECT_EQ(l.txtData.top, 80 + bottom + 24 + 8);
+                EXPECT_EQ(l.txtData.height, h - (bottom + 24) - 95);
             }
         }
     }
@@ -154,7 +154,7 @@ TEST(WindowLayout, StartupRecordsBordersAndMinimum) {
         ASSERT_TRUE(window.Resize(state, layout));
         EXPECT_EQ(window.clientWidth, 431) << c.tpp;
         EXPECT_EQ(window.clientHeight, 304) << c.tpp;
-        EXPECT_EQ(layout.txtLoad.lngWidth, 281) << c.tpp;
+        EXPECT_EQ(layout.txtLoad.width, 281) << c.tpp;
     }
 }
 
@@ -193,17 +193,17 @@ TEST(WindowLayout, SnapToMinimumInTheShrunkDirectionOnly) {
         ASSERT_TRUE(window.Resize(base, layout));
         EXPECT_EQ(window.clientWidth, c.expectWidth) << c.width << "x" << c.height;
         EXPECT_EQ(window.clientHeight, c.expectHeight) << c.width << "x" << c.height;
-        EXPECT_EQ(layout.txtData.lngHeight, c.displayHeight) << c.width << "x" << c.height;
+        EXPECT_EQ(layout.txtData.height, c.displayHeight) << c.width << "x" << c.height;
     }
 }
 
 TEST(WindowLayout, DisplayHeightFollowsTheClientHeightOneForOne) {
     const ConversionState state = StateWithEditor();
-    const int first = LayOutMainWindow(state, 431, 304, 15, 15).txtData.lngHeight;
+    const int first = LayOutMainWindow(state, 431, 304, 15, 15).txtData.height;
     for (int h = 304; h <= 1200; ++h) {
         const MainWindowLayout l = LayOutMainWindow(state, 431, h, 15, 15);
-        ASSERT_EQ(l.txtData.lngHeight, first + (h - 304)) << h;
-        ASSERT_EQ(l.fraHeader.lngHeight, 76) << h;
+        ASSERT_EQ(l.txtData.height, first + (h - 304)) << h;
+        ASSERT_EQ(l.fraHeader.height, 76) << h;
     }
 }
 
@@ -213,27 +213,27 @@ TEST(WindowLayout, MinimisedWindowIsLeftAlone) {
     RecordWindowSizes(state, window.Measure());
     // Even a size far below the minimum is not snapped while minimised.
     const MinimumSizeSnap snap = SnapToMinimumSize(state, true, 100, 100);
-    EXPECT_FALSE(snap.blnLayOut);
-    EXPECT_FALSE(snap.blnSetWidth);
-    EXPECT_FALSE(snap.blnSetHeight);
+    EXPECT_FALSE(snap.layOut);
+    EXPECT_FALSE(snap.setWidth);
+    EXPECT_FALSE(snap.setHeight);
     // Restoring lays out again.
     window.clientWidth = 500;
     MainWindowLayout layout;
     EXPECT_TRUE(window.Resize(state, layout));
-    EXPECT_EQ(layout.txtLoad.lngWidth, 350);
+    EXPECT_EQ(layout.txtLoad.width, 350);
 }
 
 TEST(WindowLayout, ClientSizesAreRoundedHalfToEven) {
     const ConversionState state = StateWithEditor();
-    EXPECT_EQ(LayOutMainWindow(state, 430.5, 304.5, 15, 15).txtLoad.lngWidth, 280);  // W 430
-    EXPECT_EQ(LayOutMainWindow(state, 431.5, 305.5, 15, 15).txtLoad.lngWidth, 282);  // W 432
-    EXPECT_EQ(LayOutMainWindow(state, 431.5, 305.5, 15, 15).txtData.lngHeight, 135);  // H 306
+    EXPECT_EQ(LayOutMainWindow(state, 430.5, 304.5, 15, 15).txtLoad.width, 280);  // W 430
+    EXPECT_EQ(LayOutMainWindow(state, 431.5, 305.5, 15, 15).txtLoad.width, 282);  // W 432
+    EXPECT_EQ(LayOutMainWindow(state, 431.5, 305.5, 15, 15).txtData.height, 135);  // H 306
 }
 
 TEST(WindowLayout, SizesNeverGoNegativeBelowTheMinimum) {
     const MainWindowLayout l = LayOutMainWindow(StateWithEditor(), 100, 100, 15, 15);
-    EXPECT_EQ(l.txtLoad.lngWidth, 0);
-    EXPECT_EQ(l.cmdConvert.lngWidth, 0);
-    EXPECT_EQ(l.txtData.lngHeight, 0);
-    EXPECT_EQ(l.fraHeader.lngWidth, 86);
+    EXPECT_EQ(l.txtLoad.width, 0);
+    EXPECT_EQ(l.cmdConvert.width, 0);
+    EXPECT_EQ(l.txtData.height, 0);
+    EXPECT_EQ(l.fraHeader.width, 86);
 }

@@ -29,8 +29,8 @@ RECT RectInParent(HWND control) {
 }
 
 bool SamePlace(const RECT& r, const ControlRect& c) {
-    return r.left == c.lngLeft && r.top == c.lngTop && r.right - r.left == c.lngWidth &&
-           r.bottom - r.top == c.lngHeight;
+    return r.left == c.left && r.top == c.top && r.right - r.left == c.width &&
+           r.bottom - r.top == c.height;
 }
 
 std::string Describe(const RECT& r) {
@@ -141,8 +141,8 @@ protected:
     void Screenshot(const char* name) {
         const COLORREF back = AskColours(m_.txt[1]).back;
         PumpUntil([&] { return CaptureClient(m_.txt[1]).Dominant() == back; });
-        if (Options().strShots.empty()) return;
-        EXPECT_TRUE(WritePng(CaptureScreen(Outer()), Options().strShots + "\\" + name)) << name;
+        if (Options().shotsFolder.empty()) return;
+        EXPECT_TRUE(WritePng(CaptureScreen(Outer()), Options().shotsFolder + "\\" + name)) << name;
     }
 
     // The controls that a resize moves without changing their size, as drawn now.
@@ -298,9 +298,9 @@ TEST_F(EditorTest, MembersSitWhereThePlacementRulePutsThem) {
         GetTextExtentPoint32A(dc, caption.c_str(), int(caption.size()), &extent);
         return double(extent.cx);
     };
-    metrics.dblLabelHeight = text.tmHeight;
-    metrics.dblTextHeight = Height(RectInParent(m_.txt[0]));
-    metrics.dblListHeight = Height(RectInParent(m_.lst[0]));
+    metrics.labelHeight = text.tmHeight;
+    metrics.textHeight = Height(RectInParent(m_.txt[0]));
+    metrics.listHeight = Height(RectInParent(m_.lst[0]));
     ConversionState built;
     const std::vector<EditorMember> members = BuildHeaderEditor(built, metrics);
     SelectObject(dc, old);
@@ -310,11 +310,11 @@ TEST_F(EditorTest, MembersSitWhereThePlacementRulePutsThem) {
         const std::vector<HWND>& array = member.kind == EditorMemberKind::Label       ? m_.lbl
                                          : member.kind == EditorMemberKind::TextField ? m_.txt
                                                                                       : m_.lst;
-        const RECT r = RectInParent(array.at(std::size_t(member.intIndex)));
-        const ControlRect expected{member.lngLeft, member.lngTop, RoundHalfEven(member.dblWidth),
-                                   RoundHalfEven(member.dblHeight)};
-        EXPECT_TRUE(SamePlace(r, expected)) << int(member.kind) << " " << member.intIndex << " at " << Describe(r);
-        EXPECT_EQ(IsWindowVisible(array[std::size_t(member.intIndex)]) != FALSE, member.blnVisible);
+        const RECT r = RectInParent(array.at(std::size_t(member.index)));
+        const ControlRect expected{member.left, member.top, RoundHalfEven(member.width),
+                                   RoundHalfEven(member.height)};
+        EXPECT_TRUE(SamePlace(r, expected)) << int(member.kind) << " " << member.index << " at " << Describe(r);
+        EXPECT_EQ(IsWindowVisible(array[std::size_t(member.index)]) != FALSE, member.visible);
     }
 
     // The rule as the user sees it: row 1 from 2, labels 4 lower than their row's fields.
@@ -413,7 +413,7 @@ TEST_F(EditorTest, EditorGreyedAtStartUpAndUsableAfterAnIsxChoice) {
 TEST_F(EditorTest, TypedHeaderReachesTheRom) {
     const std::string title = "HELLO", maker = "01", game = "ABCD";
     const int version = 5;
-    const std::string folder = Options().strShots.empty() ? std::string() : Options().strShots + "\\editor-rom";
+    const std::string folder = Options().shotsFolder.empty() ? std::string() : Options().shotsFolder + "\\editor-rom";
     TempFolder temp;
     const std::string isx = folder.empty() ? temp / "game.isx" : folder + "\\game.isx";
     const std::string rom = folder.empty() ? temp / "game.VB" : folder + "\\window.VB";
@@ -557,7 +557,7 @@ TEST_F(EditorTest, EveryControlIsDrawnAfterAResize) {
     auto samePixels = [](const std::vector<Capture>& a, const std::vector<Capture>& b) {
         if (a.size() != b.size()) return false;
         for (std::size_t i = 0; i < a.size(); ++i)
-            if (a[i].intWidth != b[i].intWidth || a[i].pixels != b[i].pixels) return false;
+            if (a[i].width != b[i].width || a[i].pixels != b[i].pixels) return false;
         return true;
     };
     struct Case { const char* name; int width, height; };
@@ -575,9 +575,9 @@ TEST_F(EditorTest, EveryControlIsDrawnAfterAResize) {
     SetOuterSize(Width(start), Height(start), start.left, start.top);
     Capture whole;
     EXPECT_TRUE(PumpUntil([&] { return (whole = CaptureClient(Main())).pixels == wholeAtStartUp.pixels; }));
-    if (!Options().strShots.empty() && whole.pixels != wholeAtStartUp.pixels) {
-        WritePng(wholeAtStartUp, Options().strShots + "\\resize-before.png");
-        WritePng(whole, Options().strShots + "\\resize-after.png");
+    if (!Options().shotsFolder.empty() && whole.pixels != wholeAtStartUp.pixels) {
+        WritePng(wholeAtStartUp, Options().shotsFolder + "\\resize-before.png");
+        WritePng(whole, Options().shotsFolder + "\\resize-after.png");
     }
 }
 

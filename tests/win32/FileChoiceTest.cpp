@@ -728,11 +728,11 @@ TEST_F(FileChoiceTest, TheRightButtonOverTheIsxLabelOpensTheAboutBoxOnce) {
 // The About box names the maker that the banner and the version resource name, and
 // no address but those Haldrim was built with.
 TEST_F(FileChoiceTest, TheAboutBoxNamesTheMakerOfTheBannerAndTheVersionResource) {
-    ASSERT_FALSE(Options().strHaldrim.empty()) << "give --haldrim PATH";
+    ASSERT_FALSE(Options().haldrimExe.empty()) << "give --haldrim PATH";
     DWORD ignored = 0;
-    std::vector<char> version(GetFileVersionInfoSizeA(Options().strHaldrim.c_str(), &ignored));
+    std::vector<char> version(GetFileVersionInfoSizeA(Options().haldrimExe.c_str(), &ignored));
     ASSERT_FALSE(version.empty());
-    ASSERT_TRUE(GetFileVersionInfoA(Options().strHaldrim.c_str(), 0, DWORD(version.size()), version.data()));
+    ASSERT_TRUE(GetFileVersionInfoA(Options().haldrimExe.c_str(), 0, DWORD(version.size()), version.data()));
     char* company = nullptr;
     UINT length = 0;
     ASSERT_TRUE(VerQueryValueA(version.data(), "\\StringFileInfo\\040904B0\\CompanyName",
@@ -764,8 +764,8 @@ TEST_F(FileChoiceTest, TheAboutBoxNamesTheMakerOfTheBannerAndTheVersionResource)
 // change the ROM path, convert, save the log, close; then haldrim-cli.exe on the
 // same input and paths, with the default header, writes the same two files.
 TEST(WholeRoad, TheWindowWritesWhatTheCommandLineWrites) {
-    ASSERT_FALSE(Options().strHaldrim.empty()) << "give --haldrim PATH";
-    ASSERT_FALSE(Options().strCli.empty()) << "give --cli PATH";
+    ASSERT_FALSE(Options().haldrimExe.empty()) << "give --haldrim PATH";
+    ASSERT_FALSE(Options().cliExe.empty()) << "give --cli PATH";
     TempFolder dir;
     const std::string isx = dir / "road.isx";
     std::vector<uint8_t> big(0x3000);
@@ -783,8 +783,8 @@ TEST(WholeRoad, TheWindowWritesWhatTheCommandLineWrites) {
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    std::string command = "\"" + Options().strHaldrim + "\"";
-    ASSERT_TRUE(CreateProcessA(Options().strHaldrim.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+    std::string command = "\"" + Options().haldrimExe + "\"";
+    ASSERT_TRUE(CreateProcessA(Options().haldrimExe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                                &startup, &process));
     HWND window = nullptr;
     EXPECT_TRUE(PumpUntil([&] {
@@ -828,9 +828,9 @@ TEST(WholeRoad, TheWindowWritesWhatTheCommandLineWrites) {
     ASSERT_TRUE(DeleteFileA(rom.c_str()) && DeleteFileA(log.c_str()));
 
     // The command line, with its default header, on the same input and output paths.
-    command = "\"" + Options().strCli + "\" -q -o \"" + rom + "\" -l \"" + log + "\" \"" + isx + "\"";
+    command = "\"" + Options().cliExe + "\" -q -o \"" + rom + "\" -l \"" + log + "\" \"" + isx + "\"";
     PROCESS_INFORMATION cli = {};
-    ASSERT_TRUE(CreateProcessA(Options().strCli.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+    ASSERT_TRUE(CreateProcessA(Options().cliExe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                                &cli));
     ASSERT_EQ(WaitForSingleObject(cli.hProcess, kWaitLimitMs), WAIT_OBJECT_0);
     GetExitCodeProcess(cli.hProcess, &code);
@@ -882,7 +882,7 @@ void PasteInto(HWND field, const std::wstring& text) {
 // counts Shift-JIS bytes and never takes half a character; a character without a
 // Shift-JIS form stops CONVERT with the command line's words, before any reading.
 TEST_F(FileChoiceTest, TitlesBeyondAsciiReachTheRomAsTheCommandLineWritesThem) {
-    ASSERT_FALSE(Options().strCli.empty()) << "give --cli PATH";
+    ASSERT_FALSE(Options().cliExe.empty()) << "give --cli PATH";
     TempFolder dir;
     const std::string isx = dir / "game.isx";
     const std::string rom = dir / "window.VB";
@@ -914,7 +914,7 @@ TEST_F(FileChoiceTest, TitlesBeyondAsciiReachTheRomAsTheCommandLineWritesThem) {
         EXPECT_TRUE(WindowTextWide(title) == Wide(c.kept)) << Utf8FromWide(WindowTextWide(title));
         DeleteFileA(rom.c_str());
         ConvertNow();
-        const std::wstring cli = Wide(Options().strCli);
+        const std::wstring cli = Wide(Options().cliExe);
         const std::string cliRom = dir / "cli.VB";
         ASSERT_EQ(RunWide(cli, L"\"" + cli + L"\" -q -t \"" + Wide(c.kept) + L"\" -o \"" + Wide(cliRom) + L"\" \"" +
                                    Wide(isx) + L"\""),
@@ -972,7 +972,7 @@ std::string ReadWide(const std::wstring& path) {
 // window's log and haldrim-cli.exe's name the path in the same bytes (UTF-8), and
 // both write the same ROM.
 TEST_F(FileChoiceTest, NamesBeyondTheCodePageConvertInTheWindowAndTheCommandLine) {
-    ASSERT_FALSE(Options().strCli.empty()) << "give --cli PATH";
+    ASSERT_FALSE(Options().cliExe.empty()) << "give --cli PATH";
     TempFolder dir;
     const std::string game = "\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0";  // ゲーム
     const std::string isx = dir / (game + ".isx");
@@ -998,7 +998,7 @@ TEST_F(FileChoiceTest, NamesBeyondTheCodePageConvertInTheWindowAndTheCommandLine
     EXPECT_TRUE(ReadWide(Wide(typedRom)) == made);
 
     // haldrim-cli.exe with the same name on its wide command line.
-    const std::wstring cli = Wide(Options().strCli);
+    const std::wstring cli = Wide(Options().cliExe);
     const std::string cliRom = dir / (game + "-cli.VB");
     const std::string cliLog = dir / (game + "-cli.log");
     ASSERT_EQ(RunWide(cli, L"\"" + cli + L"\" -q -o \"" + Wide(cliRom) + L"\" -l \"" + Wide(cliLog) + L"\" \"" +

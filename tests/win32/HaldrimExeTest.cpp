@@ -82,8 +82,8 @@ public:
     RunningHaldrim() {
         STARTUPINFOA startup = {};
         startup.cb = sizeof startup;
-        std::string command = "\"" + Options().strHaldrim + "\"";
-        if (!CreateProcessA(Options().strHaldrim.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+        std::string command = "\"" + Options().haldrimExe + "\"";
+        if (!CreateProcessA(Options().haldrimExe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                             &process_))
             return;
         PumpUntil([&] {
@@ -151,7 +151,7 @@ private:
 class HaldrimExeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(Options().strHaldrim.empty()) << "give --haldrim PATH";
+        ASSERT_FALSE(Options().haldrimExe.empty()) << "give --haldrim PATH";
         ASSERT_TRUE(haldrim_.Window()) << "no window captioned " << kCaption;
         WriteBytes(dir_ / "ok.isx", GoodIsx());
         haldrim_.Load(dir_ / "ok.isx");
@@ -222,7 +222,7 @@ void EnterOpens(RunningHaldrim& haldrim, ControlId button) {
 // Right after start-up the focus is on "Load ISX File...", drawn as the default;
 // Enter opens its dialog.
 TEST(HaldrimExeKeys, EnterOnTheFocusedButtonFromStartUp) {
-    ASSERT_FALSE(Options().strHaldrim.empty()) << "give --haldrim PATH";
+    ASSERT_FALSE(Options().haldrimExe.empty()) << "give --haldrim PATH";
     RunningHaldrim haldrim;
     ASSERT_TRUE(haldrim.Window());
     ASSERT_TRUE(haldrim.ToFront());
@@ -407,7 +407,7 @@ void WatchRun(RunningHaldrim& haldrim, HWND window, DWORD limitMs, WatchedRun& r
 // outside while the run works, shows how much of the ISX it has read in its
 // caption, and has its own caption back at the end.
 TEST(HaldrimExeLongRun, TheWindowAnswersAndShowsProgressWhileItWorks) {
-    ASSERT_FALSE(Options().strHaldrim.empty()) << "give --haldrim PATH";
+    ASSERT_FALSE(Options().haldrimExe.empty()) << "give --haldrim PATH";
     TempFolder dir;
     IsxBuilder isx;
     isx.FileHeader("long run");
@@ -444,7 +444,7 @@ TEST(HaldrimExeLongRun, TheWindowAnswersAndShowsProgressWhileItWorks) {
 // ends whole (or, past what the edit control holds, says how many lines it left
 // out). The run's time, the longest answer and the peak memory are printed.
 TEST(HaldrimExeManyRecords, TwoMillionRecordsConvertWithTheWindowAnswering) {
-    ASSERT_FALSE(Options().strHaldrim.empty()) << "give --haldrim PATH";
+    ASSERT_FALSE(Options().haldrimExe.empty()) << "give --haldrim PATH";
     constexpr uint32_t kRecords = 2000000;
     TempFolder dir;
     {

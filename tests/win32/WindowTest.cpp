@@ -627,22 +627,22 @@ TEST_F(WindowTest, TheErrorLineOfARunIsInViewAndFollowsOnlyThatRun) {
 // The real Haldrim.exe: it carries its icon, title and version, starts, shows its
 // window and ends with exit code 0 when the window is closed.
 TEST(HaldrimExe, CarriesItsResourcesStartsAndCloses) {
-    ASSERT_FALSE(Options().strHaldrim.empty()) << "give --haldrim PATH";
-    HMODULE exe = LoadLibraryExA(Options().strHaldrim.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_FALSE(Options().haldrimExe.empty()) << "give --haldrim PATH";
+    HMODULE exe = LoadLibraryExA(Options().haldrimExe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_TRUE(exe);
     EXPECT_TRUE(FindResourceA(exe, MAKEINTRESOURCEA(IDI_HALDRIM), MAKEINTRESOURCEA(14)));  // RT_GROUP_ICON
     const ApplicationInfo info = ReadApplicationInfo(exe);
-    EXPECT_EQ(info.strTitle, "Dronak HALDRIM");
-    EXPECT_EQ(info.version.intMajor, 1);
-    EXPECT_EQ(info.version.intMinor, 0);
-    EXPECT_EQ(info.version.intRevision, 0);
+    EXPECT_EQ(info.title, "Dronak HALDRIM");
+    EXPECT_EQ(info.version.major, 1);
+    EXPECT_EQ(info.version.minor, 0);
+    EXPECT_EQ(info.version.revision, 0);
     FreeLibrary(exe);
 
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    std::string command = "\"" + Options().strHaldrim + "\"";
-    ASSERT_TRUE(CreateProcessA(Options().strHaldrim.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+    std::string command = "\"" + Options().haldrimExe + "\"";
+    ASSERT_TRUE(CreateProcessA(Options().haldrimExe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                                &startup, &process));
     HWND window = nullptr;
     const DWORD start = GetTickCount();

@@ -46,14 +46,14 @@ std::string ShowFileDialog(FileDialogKind kind, const std::string& title, const 
                            const std::string& filter, HWND owner, HINSTANCE instance) {
     if (!instance) instance = GetModuleHandleA(nullptr);
     FileDialogRecord record = PrepareFileDialog(kind, title, initialPath, filter,
-                                                ReadApplicationInfo(instance).strFolder, PathNamesFile,
+                                                ReadApplicationInfo(instance).folder, PathNamesFile,
                                                 PathNamesFolder);
     // The wide forms: names beyond the system's code page come back whole.
-    const std::wstring wideFilter = WideWithNuls(record.strFilter);
-    const std::wstring wideTitle = WidePath(record.strTitle);
-    std::vector<wchar_t> file = WideBuffer(record.bytFile);
-    std::vector<wchar_t> fileTitle(record.bytFileTitle.size(), L'\0');
-    const std::vector<wchar_t> initialDir = WideBuffer(record.bytInitialDir);
+    const std::wstring wideFilter = WideWithNuls(record.filter);
+    const std::wstring wideTitle = WidePath(record.title);
+    std::vector<wchar_t> file = WideBuffer(record.fileBuffer);
+    std::vector<wchar_t> fileTitle(record.fileTitleBuffer.size(), L'\0');
+    const std::vector<wchar_t> initialDir = WideBuffer(record.initialDirBuffer);
     OPENFILENAMEW ofn = {};
     ofn.lStructSize = kDialogRecordSize;
     ofn.hwndOwner = owner;
@@ -64,9 +64,9 @@ std::string ShowFileDialog(FileDialogKind kind, const std::string& title, const 
     ofn.nMaxFile = DWORD(file.size());
     ofn.lpstrFileTitle = fileTitle.data();
     ofn.nMaxFileTitle = DWORD(fileTitle.size());
-    ofn.lpstrInitialDir = record.blnHasInitialDir ? initialDir.data() : nullptr;
+    ofn.lpstrInitialDir = record.hasInitialDir ? initialDir.data() : nullptr;
     ofn.lpstrTitle = wideTitle.c_str();
-    ofn.Flags = record.lngFlags;
+    ofn.Flags = record.flags;
     const BOOL confirmed = kind == FileDialogKind::Open ? GetOpenFileNameW(&ofn) : GetSaveFileNameW(&ofn);
     const std::string chosen = PathText(std::wstring(file.begin(), std::find(file.begin(), file.end(), L'\0')));
     std::vector<char> bytes(chosen.begin(), chosen.end());
@@ -88,6 +88,6 @@ std::string ShowSaveDialog(const std::string& title, const std::string& initialP
 
 std::string ShowDialogFor(const FileDialogRequest& request, HWND owner) {
     return request.kind == FileDialogKind::Open
-               ? ShowOpenDialog(request.strTitle, request.strInitialPath, request.strFilter, owner, nullptr)
-               : ShowSaveDialog(request.strTitle, request.strInitialPath, request.strFilter, owner, nullptr);
+               ? ShowOpenDialog(request.title, request.initialPath, request.filter, owner, nullptr)
+               : ShowSaveDialog(request.title, request.initialPath, request.filter, owner, nullptr);
 }

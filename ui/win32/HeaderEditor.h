@@ -17,10 +17,10 @@
 // of each array is its hidden template; members 1 to count follow.
 // A text field's limit in the header's bytes, and the text it last held within it.
 struct FieldByteLimit {
-    std::size_t lngBytes = 0;
-    bool blnShiftJis = false;  // the title; the codes count their UTF-8 bytes
+    std::size_t maxBytes = 0;
+    bool shiftJis = false;  // the title; the codes count their UTF-8 bytes
     std::wstring kept;
-    bool blnFitting = false;
+    bool fitting = false;
 };
 
 struct HeaderEditorControls {

@@ -199,11 +199,11 @@ bool MainWindow::CreateControls() {
         const bool wide = row.kind == ControlKind::TextBox || row.kind == ControlKind::Display;
         HWND control = wide ? CreateWindowExW(made.exStyle, WideFromUtf8(made.className).c_str(),
                                               WideFromUtf8(row.text).c_str(), WS_CHILD | WS_VISIBLE | made.style,
-                                              at.lngLeft, at.lngTop, at.lngWidth, at.lngHeight, parent, menu,
+                                              at.left, at.top, at.width, at.height, parent, menu,
                                               instance_, nullptr)
                             : CreateWindowExA(made.exStyle, made.className, row.text,
-                                              WS_CHILD | WS_VISIBLE | made.style, at.lngLeft, at.lngTop,
-                                              at.lngWidth, at.lngHeight, parent, menu, instance_, nullptr);
+                                              WS_CHILD | WS_VISIBLE | made.style, at.left, at.top,
+                                              at.width, at.height, parent, menu, instance_, nullptr);
         if (!control) return false;
         controls_[IndexOf(row.id)] = control;
         SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(row.font)), FALSE);
@@ -252,12 +252,12 @@ void MainWindow::SetUpWindow() {
     state_.romExtension = kRomExtension;
     // 2. The paths.
     const ApplicationInfo app = ReadApplicationInfo(instance_);
-    state_.isxPath = app.strFolder;
+    state_.isxPath = app.folder;
     state_.romPath.clear();
     state_.logPath.clear();
     // 3. and 4. The version text and the caption.
-    const std::string version = VersionText(app.version.intMajor, app.version.intMinor, app.version.intRevision);
-    caption_ = WindowCaption(app.strTitle, version);
+    const std::string version = VersionText(app.version.major, app.version.minor, app.version.revision);
+    caption_ = WindowCaption(app.title, version);
     SetWindowTextA(hwnd_, caption_.c_str());
     // 5. The change handlers copy the texts back into the same fields.
     SetWindowTextW(Control(ControlId::txtLoad), WidePath(state_.isxPath).c_str());
@@ -285,13 +285,13 @@ void MainWindow::LayOutControls() {
     if (state_.minWidth == 0) return;
     const WindowMeasure window = MeasureWindow(hwnd_);
     const MinimumSizeSnap snap =
-        SnapToMinimumSize(state_, IsIconic(hwnd_) != FALSE, window.dblOuterWidth, window.dblOuterHeight);
-    if (!snap.blnLayOut) return;
+        SnapToMinimumSize(state_, IsIconic(hwnd_) != FALSE, window.outerWidth, window.outerHeight);
+    if (!snap.layOut) return;
     // This comes back here at the new size, and lays out once more below.
-    if (snap.blnSetWidth || snap.blnSetHeight) SetOuterSize(hwnd_, snap, window);
+    if (snap.setWidth || snap.setHeight) SetOuterSize(hwnd_, snap, window);
     const WindowMeasure now = MeasureWindow(hwnd_);
-    ApplyMainWindowLayout(*this, LayOutMainWindow(state_, now.dblClientWidth, now.dblClientHeight,
-                                                  now.dblTwipsPerPixelX, now.dblTwipsPerPixelY));
+    ApplyMainWindowLayout(*this, LayOutMainWindow(state_, now.clientWidth, now.clientHeight,
+                                                  now.twipsPerPixelX, now.twipsPerPixelY));
 }
 
 void MainWindow::ApplyStartupState() { ApplyControlStateSet(ControlStateSet::ApplyStartupState); }
@@ -334,8 +334,8 @@ void MainWindow::ApplyToEditorMembers(ControlStateSet set) {
 void MainWindow::SetAppearance(HWND control, Appearance appearance) {
     if (!control || appearance == Appearance::Unchanged) return;
     const ControlLook look = LookOf(appearance);
-    EnableWindow(control, look.blnEnabled ? TRUE : FALSE);
-    if (look.blnColoured) {
+    EnableWindow(control, look.enabled ? TRUE : FALSE);
+    if (look.coloured) {
         looks_[control] = look;
         InvalidateRect(control, nullptr, TRUE);
     }
@@ -347,9 +347,9 @@ HBRUSH MainWindow::ControlColours(HDC dc, HWND control) {
     if (found == looks_.end()) found = looks_.find(GetParent(control));
     if (found == looks_.end()) return nullptr;
     const ControlLook& look = found->second;
-    SetTextColor(dc, GetSysColor(look.intTextColour));
-    SetBkColor(dc, GetSysColor(look.intBackColour));
-    return GetSysColorBrush(look.intBackColour);
+    SetTextColor(dc, GetSysColor(look.textColour));
+    SetBkColor(dc, GetSysColor(look.backColour));
+    return GetSysColorBrush(look.backColour);
 }
 
 std::string MainWindow::GetDisplayText() { return ShownText(WindowTextWide(Control(ControlId::txtData))); }
@@ -612,10 +612,10 @@ void MainWindow::SaveLog() {
 
 void MainWindow::ApplyFileCommandOutcome(const FileCommandOutcome& outcome) {
     // Each box's change handler copies its text back into the state.
-    if (outcome.blnSetLoadText) SetWindowTextW(Control(ControlId::txtLoad), WidePath(state_.isxPath).c_str());
-    if (outcome.blnSetSaveText) SetWindowTextW(Control(ControlId::txtSave), WidePath(state_.romPath).c_str());
-    if (outcome.blnShowCritical)
-        MessageBoxW(hwnd_, ShownWide(outcome.strBoxText).c_str(), ShownWide(outcome.strBoxTitle).c_str(),
+    if (outcome.setLoadText) SetWindowTextW(Control(ControlId::txtLoad), WidePath(state_.isxPath).c_str());
+    if (outcome.setSaveText) SetWindowTextW(Control(ControlId::txtSave), WidePath(state_.romPath).c_str());
+    if (outcome.showCritical)
+        MessageBoxW(hwnd_, ShownWide(outcome.boxText).c_str(), ShownWide(outcome.boxTitle).c_str(),
                     MB_OK | MB_ICONERROR);
     if (outcome.closingSet == ClosingStateSet::EnableConversionInputs) EnableConversionInputs();
     if (outcome.closingSet == ClosingStateSet::EnableRomSelection) EnableRomSelection();

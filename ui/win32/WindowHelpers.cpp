@@ -121,10 +121,10 @@ HFONT MakeFont(const char* face, int hundredthsOfPoint, int weight, BYTE pitchAn
 }
 
 ControlClass ClassOf(const ControlRow& row, const char* containerClass) {
-    const DWORD tab = row.blnTabStop ? WS_TABSTOP : 0;
+    const DWORD tab = row.tabStop ? WS_TABSTOP : 0;
     switch (row.kind) {
         case ControlKind::Label:
-            return {"STATIC", DWORD(SS_LEFT) | (row.blnReportsMouse ? DWORD(SS_NOTIFY) : 0), 0};
+            return {"STATIC", DWORD(SS_LEFT) | (row.reportsMouse ? DWORD(SS_NOTIFY) : 0), 0};
         case ControlKind::TextBox:
             return {"EDIT", DWORD(ES_AUTOHSCROLL) | tab, WS_EX_CLIENTEDGE};
         case ControlKind::Button:
