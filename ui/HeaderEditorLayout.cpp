@@ -18,57 +18,57 @@ constexpr int32_t kEditorStart = 2;
 constexpr int32_t kEditorMargin = 2;
 
 // Only visible members move the extents and the cursor, so hidden fields take no room.
-void ApplyPlacementRule(ConversionState& state, const EditorMember& member) {
+void ApplyPlacementRule(EditorLayoutState& layout, const EditorMember& member) {
     if (!member.visible) return;
     const double bottom = member.top + member.height;
-    if (bottom > state.editorBottom) state.editorBottom = RoundHalfEven(bottom);
+    if (bottom > layout.bottom) layout.bottom = RoundHalfEven(bottom);
     const double right = member.left + member.width;
-    if (right > state.editorRight) state.editorRight = RoundHalfEven(right);
-    state.cursorX = RoundHalfEven(right + kMemberGap);
+    if (right > layout.right) layout.right = RoundHalfEven(right);
+    layout.cursorX = RoundHalfEven(right + kMemberGap);
 }
 
 }  // namespace
 
-EditorMember AddHeaderLabel(ConversionState& state, const std::string& caption, bool visible,
+EditorMember AddHeaderLabel(EditorLayoutState& layout, const std::string& caption, bool visible,
                             const HeaderEditorMetrics& metrics) {
     EditorMember member;
     member.kind = EditorMemberKind::Label;
-    member.index = ++state.labelCount;
-    member.top = state.cursorY + kLabelDrop;
-    member.left = state.cursorX;
+    member.index = ++layout.labelCount;
+    member.top = layout.cursorY + kLabelDrop;
+    member.left = layout.cursorX;
     member.text = caption;
     // A label sizes itself to its caption; an empty one is zero wide.
     member.width = caption.empty() || !metrics.measureCaption ? 0.0 : metrics.measureCaption(caption);
     member.height = metrics.labelHeight;
     member.visible = visible;
-    ApplyPlacementRule(state, member);
+    ApplyPlacementRule(layout, member);
     return member;
 }
 
-EditorMember AddHeaderTextField(ConversionState& state, const std::string& defaultText, int16_t maxLength,
+EditorMember AddHeaderTextField(EditorLayoutState& layout, const std::string& defaultText, int16_t maxLength,
                                 const std::string& tag, bool visible, const HeaderEditorMetrics& metrics) {
     EditorMember member;
     member.kind = EditorMemberKind::TextField;
-    member.index = ++state.textCount;
-    member.top = state.cursorY;
-    member.left = state.cursorX;
+    member.index = ++layout.textCount;
+    member.top = layout.cursorY;
+    member.left = layout.cursorX;
     member.maxLength = maxLength;
     member.width = (int32_t(maxLength) + 1) * kCharWidth;
     member.height = metrics.textHeight;
     member.text = defaultText;
     member.tag = tag;
     member.visible = visible;
-    ApplyPlacementRule(state, member);
+    ApplyPlacementRule(layout, member);
     return member;
 }
 
-EditorMember AddHeaderListField(ConversionState& state, const std::string& itemsText, int16_t selectedIndex,
+EditorMember AddHeaderListField(EditorLayoutState& layout, const std::string& itemsText, int16_t selectedIndex,
                                 const std::string& tag, bool visible, const HeaderEditorMetrics& metrics) {
     EditorMember member;
     member.kind = EditorMemberKind::ListField;
-    member.index = ++state.listCount;
-    member.top = state.cursorY;
-    member.left = state.cursorX;
+    member.index = ++layout.listCount;
+    member.top = layout.cursorY;
+    member.left = layout.cursorX;
     std::size_t longest = 0;
     for (const std::string& piece : CutItemsText(itemsText)) {
         member.items.push_back(ItemTextFromPiece(piece));
@@ -80,40 +80,40 @@ EditorMember AddHeaderListField(ConversionState& state, const std::string& items
     member.height = metrics.listHeight;
     member.tag = tag;
     member.visible = visible;
-    ApplyPlacementRule(state, member);
+    ApplyPlacementRule(layout, member);
     return member;
 }
 
-std::vector<EditorMember> BuildHeaderEditor(ConversionState& state, const HeaderEditorMetrics& metrics) {
-    state.labelCount = 0;
-    state.textCount = 0;
-    state.listCount = 0;
-    state.editorRight = 0;
-    state.editorBottom = 0;
-    state.cursorX = kEditorStart;
-    state.cursorY = kEditorStart;
+std::vector<EditorMember> BuildHeaderEditor(EditorLayoutState& layout, const HeaderEditorMetrics& metrics) {
+    layout.labelCount = 0;
+    layout.textCount = 0;
+    layout.listCount = 0;
+    layout.right = 0;
+    layout.bottom = 0;
+    layout.cursorX = kEditorStart;
+    layout.cursorY = kEditorStart;
 
     std::vector<EditorMember> members;
     for (const HeaderEditorStep& step : HeaderEditorTable()) {
         switch (step.kind) {
             case EditorStepKind::Label:
-                members.push_back(AddHeaderLabel(state, step.text, step.visible, metrics));
+                members.push_back(AddHeaderLabel(layout, step.text, step.visible, metrics));
                 break;
             case EditorStepKind::TextField:
                 members.push_back(
-                    AddHeaderTextField(state, step.text, step.maxLength, step.tag, step.visible, metrics));
+                    AddHeaderTextField(layout, step.text, step.maxLength, step.tag, step.visible, metrics));
                 break;
             case EditorStepKind::ListField:
-                members.push_back(AddHeaderListField(state, step.text, 0, step.tag, step.visible, metrics));
+                members.push_back(AddHeaderListField(layout, step.text, 0, step.tag, step.visible, metrics));
                 break;
             case EditorStepKind::NewRow:
-                state.cursorX = 0;
-                state.cursorY = state.editorBottom + kRowGap;
+                layout.cursorX = 0;
+                layout.cursorY = layout.bottom + kRowGap;
                 break;
         }
     }
-    state.editorRight += kEditorMargin;
-    state.editorBottom += kEditorMargin;
+    layout.right += kEditorMargin;
+    layout.bottom += kEditorMargin;
     return members;
 }
 

@@ -1,15 +1,26 @@
 // Where the header editor's members go and what they hold, worked out from the one
 // field table. The shell creates one control per member (a copy of the array's
 // template), places it, fills it, shows the visible ones and sizes picHeader to
-// editorRight x editorBottom pixels.
+// the layout's right x bottom pixels.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/ConversionState.h"
 #include "engine/HeaderField.h"
+
+// The editor's counters, placement cursor and extents: the window's own, not the
+// conversion's. After the build, right x bottom is picHeader's size in pixels.
+struct EditorLayoutState {
+    int16_t labelCount = 0;
+    int16_t textCount = 0;
+    int16_t listCount = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    int32_t cursorX = 2;
+    int32_t cursorY = 2;
+};
 
 enum class EditorMemberKind { Label, TextField, ListField };
 
@@ -41,17 +52,17 @@ struct HeaderEditorMetrics {
 };
 
 // The three builders: each adds the next member of its array at the layout cursor
-// and moves the counters, cursor and extents of the state record.
-EditorMember AddHeaderLabel(ConversionState& state, const std::string& caption, bool visible,
+// and moves the counters, cursor and extents of the layout.
+EditorMember AddHeaderLabel(EditorLayoutState& layout, const std::string& caption, bool visible,
                             const HeaderEditorMetrics& metrics);
-EditorMember AddHeaderTextField(ConversionState& state, const std::string& defaultText, int16_t maxLength,
+EditorMember AddHeaderTextField(EditorLayoutState& layout, const std::string& defaultText, int16_t maxLength,
                                 const std::string& tag, bool visible, const HeaderEditorMetrics& metrics);
-EditorMember AddHeaderListField(ConversionState& state, const std::string& itemsText, int16_t selectedIndex,
+EditorMember AddHeaderListField(EditorLayoutState& layout, const std::string& itemsText, int16_t selectedIndex,
                                 const std::string& tag, bool visible, const HeaderEditorMetrics& metrics);
 
 // Start-up's editor step: counters, extents and cursor reset, the field table run in
 // order, the 2-pixel margin added. Returns the members in creation order.
-std::vector<EditorMember> BuildHeaderEditor(ConversionState& state, const HeaderEditorMetrics& metrics);
+std::vector<EditorMember> BuildHeaderEditor(EditorLayoutState& layout, const HeaderEditorMetrics& metrics);
 
 // What a member's real control holds now: a text field's text and its limit in
 // characters, or a list field's selected item text (its limit is not read).

@@ -30,42 +30,44 @@ int32_t NotNegative(int32_t value) { return std::max<int32_t>(0, value); }
 
 }  // namespace
 
-void RecordWindowSizes(ConversionState& state, const WindowMeasure& window) {
+WindowSizes RecordWindowSizes(const WindowMeasure& window) {
+    WindowSizes sizes;
     const int32_t outerWidth = RoundHalfEven(window.outerWidth);
     const int32_t outerHeight = RoundHalfEven(window.outerHeight);
-    state.borderWidth =
+    sizes.borderWidth =
         RoundHalfEven(PixelsFromTwips(outerWidth, window.twipsPerPixelX) - window.clientWidth);
-    state.borderHeight =
+    sizes.borderHeight =
         RoundHalfEven(PixelsFromTwips(outerHeight, window.twipsPerPixelY) - window.clientHeight);
-    state.minWidth = RoundHalfEven((window.clientWidth + state.borderWidth + kExtraWidth) *
+    sizes.minWidth = RoundHalfEven((window.clientWidth + sizes.borderWidth + kExtraWidth) *
                                       window.twipsPerPixelX);
-    if (window.outerWidth > state.minWidth) state.minWidth = outerWidth;
-    state.minHeight = outerHeight;
+    if (window.outerWidth > sizes.minWidth) sizes.minWidth = outerWidth;
+    sizes.minHeight = outerHeight;
+    return sizes;
 }
 
-MinimumSizeSnap SnapToMinimumSize(const ConversionState& state, bool minimised, double outerWidth,
+MinimumSizeSnap SnapToMinimumSize(const WindowSizes& sizes, bool minimised, double outerWidth,
                                   double outerHeight) {
     MinimumSizeSnap snap;
     if (minimised) return snap;
     snap.layOut = true;
-    if (outerWidth < state.minWidth) {
+    if (outerWidth < sizes.minWidth) {
         snap.setWidth = true;
-        snap.outerWidth = state.minWidth;
+        snap.outerWidth = sizes.minWidth;
     }
-    if (outerHeight < state.minHeight) {
+    if (outerHeight < sizes.minHeight) {
         snap.setHeight = true;
-        snap.outerHeight = state.minHeight;
+        snap.outerHeight = sizes.minHeight;
     }
     return snap;
 }
 
-MainWindowLayout LayOutMainWindow(const ConversionState& state, double clientWidth, double clientHeight,
+MainWindowLayout LayOutMainWindow(const EditorLayoutState& editor, double clientWidth, double clientHeight,
                                   double twipsPerPixelX, double twipsPerPixelY) {
     const int32_t w = RoundHalfEven(clientWidth);
     const int32_t h = RoundHalfEven(clientHeight);
     // picHeader's size as start-up handed it to the frame, in twips.
-    const double picWidth = state.editorRight * twipsPerPixelX;
-    const double picHeight = state.editorBottom * twipsPerPixelY;
+    const double picWidth = editor.right * twipsPerPixelX;
+    const double picHeight = editor.bottom * twipsPerPixelY;
 
     MainWindowLayout layout;
     layout.txtLoad = RowOf(ControlId::txtLoad).design;
@@ -93,8 +95,8 @@ MainWindowLayout LayOutMainWindow(const ConversionState& state, double clientWid
     layout.picHeaderLeftTwips = twipsPerPixelX * frameMiddle - halfEditor;
     layout.picHeader = RowOf(ControlId::picHeader).design;
     layout.picHeader.left = TwipsToPixels(layout.picHeaderLeftTwips, twipsPerPixelX);
-    layout.picHeader.width = state.editorRight;
-    layout.picHeader.height = state.editorBottom;
+    layout.picHeader.width = editor.right;
+    layout.picHeader.height = editor.bottom;
 
     layout.txtData = RowOf(ControlId::txtData).design;
     layout.txtData.top = layout.fraHeader.height + layout.fraHeader.top + kFrameToDisplayGap;

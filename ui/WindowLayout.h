@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/ConversionState.h"
 #include "ui/ControlTable.h"
+#include "ui/HeaderEditorLayout.h"
 
 // The window as the platform reports it.
 struct WindowMeasure {
@@ -18,9 +18,17 @@ struct WindowMeasure {
     double twipsPerPixelY = 15;
 };
 
-// Start-up's last step, at design size: borderWidth/Height and minWidth/Height.
-// The minimum width is the design width plus 32 pixels, never below the outer width.
-void RecordWindowSizes(ConversionState& state, const WindowMeasure& window);
+// The frame's sizes and the window's minimum outer size (twips), recorded at start-up.
+struct WindowSizes {
+    int32_t minWidth = 0;
+    int32_t minHeight = 0;
+    int32_t borderWidth = 0;
+    int32_t borderHeight = 0;
+};
+
+// Start-up's last step, at design size. The minimum width is the design width plus
+// 32 pixels, never below the outer width.
+WindowSizes RecordWindowSizes(const WindowMeasure& window);
 
 // LayOutControls's first steps. layOut false (minimised): do nothing at all.
 // Otherwise set the outer width and/or height given (twips) before reading the
@@ -32,17 +40,17 @@ struct MinimumSizeSnap {
     bool setHeight = false;
     int32_t outerHeight = 0;
 };
-MinimumSizeSnap SnapToMinimumSize(const ConversionState& state, bool minimised, double outerWidth,
+MinimumSizeSnap SnapToMinimumSize(const WindowSizes& sizes, bool minimised, double outerWidth,
                                   double outerHeight);
 
 // The rest of LayOutControls for the client size read after the snap. picHeader has the
-// size start-up gave it (editorRight x editorBottom pixels, held in twips).
+// size start-up gave it (the editor's right x bottom pixels, held in twips).
 struct MainWindowLayout {
     ControlRect txtLoad, cmdLoad, txtSave, cmdSave, cmdConvert, cmdLog, fraHeader, txtData;
     ControlRect picHeader;           // pixels, inside fraHeader
     double picHeaderLeftTwips = 0;     // twips inside fraHeader, as the rule gives it
 };
-MainWindowLayout LayOutMainWindow(const ConversionState& state, double clientWidth, double clientHeight,
+MainWindowLayout LayOutMainWindow(const EditorLayoutState& editor, double clientWidth, double clientHeight,
                                   double twipsPerPixelX, double twipsPerPixelY);
 
 // Pixels for a size in twips (e.g. a snapped outer size), rounded half to even.

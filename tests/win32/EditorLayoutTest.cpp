@@ -85,11 +85,11 @@ class EditorTest : public WindowFixture<> {
 protected:
     void SetUp() override {
         WindowFixture::SetUp();
-        const ConversionState& state = window_->State();
+        const EditorLayoutState& layout = window_->EditorLayout();
         HWND pic = Ctl(ControlId::picHeader);
-        for (int i = 0; i <= state.labelCount; ++i) m_.lbl.push_back(GetDlgItem(pic, int(ControlId::lblBase) + i));
-        for (int i = 0; i <= state.textCount; ++i) m_.txt.push_back(GetDlgItem(pic, int(ControlId::txtBase) + i));
-        for (int i = 0; i <= state.listCount; ++i) m_.lst.push_back(GetDlgItem(pic, int(ControlId::lstBase) + i));
+        for (int i = 0; i <= layout.labelCount; ++i) m_.lbl.push_back(GetDlgItem(pic, int(ControlId::lblBase) + i));
+        for (int i = 0; i <= layout.textCount; ++i) m_.txt.push_back(GetDlgItem(pic, int(ControlId::txtBase) + i));
+        for (int i = 0; i <= layout.listCount; ++i) m_.lst.push_back(GetDlgItem(pic, int(ControlId::lstBase) + i));
     }
     // Every member 1 to count of the three arrays, hidden ones included.
     std::vector<HWND> AllMembers() const {
@@ -122,7 +122,7 @@ protected:
     // Every moving control where the layout rules put them for the present client size.
     void ExpectLaidOutForClient() {
         const RECT client = Client();
-        const MainWindowLayout l = LayOutMainWindow(window_->State(), client.right, client.bottom,
+        const MainWindowLayout l = LayOutMainWindow(window_->EditorLayout(), client.right, client.bottom,
                                                     TwipsPerPixel(LOGPIXELSX), TwipsPerPixel(LOGPIXELSY));
         const std::pair<ControlId, ControlRect> expected[] = {
             {ControlId::txtLoad, l.txtLoad},       {ControlId::cmdLoad, l.cmdLoad}, {ControlId::txtSave, l.txtSave},
@@ -169,10 +169,10 @@ protected:
 }  // namespace
 
 TEST_F(EditorTest, StartUpBuildsTheArraysFromTheirTemplates) {
-    const ConversionState& state = window_->State();
-    EXPECT_EQ(state.labelCount, 8);
-    EXPECT_EQ(state.textCount, 3);
-    EXPECT_EQ(state.listCount, 6);
+    const EditorLayoutState& layout = window_->EditorLayout();
+    EXPECT_EQ(layout.labelCount, 8);
+    EXPECT_EQ(layout.textCount, 3);
+    EXPECT_EQ(layout.listCount, 6);
     HWND pic = Ctl(ControlId::picHeader);
     for (HWND member : AllMembers()) {
         ASSERT_TRUE(member);
@@ -301,7 +301,7 @@ TEST_F(EditorTest, MembersSitWhereThePlacementRulePutsThem) {
     metrics.labelHeight = text.tmHeight;
     metrics.textHeight = Height(RectInParent(m_.txt[0]));
     metrics.listHeight = Height(RectInParent(m_.lst[0]));
-    ConversionState built;
+    EditorLayoutState built;
     const std::vector<EditorMember> members = BuildHeaderEditor(built, metrics);
     SelectObject(dc, old);
     ReleaseDC(label, dc);
@@ -353,8 +353,8 @@ TEST_F(EditorTest, MembersSitWhereThePlacementRulePutsThem) {
     const RECT pic = RectInParent(Ctl(ControlId::picHeader));
     EXPECT_EQ(Width(pic), right + 2);
     EXPECT_EQ(Height(pic), bottom + 2);
-    EXPECT_EQ(window_->State().editorRight, right + 2);
-    EXPECT_EQ(window_->State().editorBottom, bottom + 2);
+    EXPECT_EQ(window_->EditorLayout().right, right + 2);
+    EXPECT_EQ(window_->EditorLayout().bottom, bottom + 2);
 }
 
 TEST_F(EditorTest, HeaderFieldsAfterStartUp) {
@@ -474,15 +474,15 @@ TEST_F(EditorTest, TypedHeaderReachesTheRom) {
 }
 
 TEST_F(EditorTest, WindowOpensWiderThanDesignedAtItsMinimum) {
-    const ConversionState& state = window_->State();
+    const WindowSizes& sizes = window_->Sizes();
     const RECT outer = Outer(), client = Client();
     EXPECT_EQ(client.right, kDesignClientWidth + 32);
     EXPECT_EQ(client.bottom, kDesignClientHeight);
-    EXPECT_EQ(state.borderWidth, Width(outer) - client.right);
-    EXPECT_EQ(state.borderHeight, Height(outer) - client.bottom);
+    EXPECT_EQ(sizes.borderWidth, Width(outer) - client.right);
+    EXPECT_EQ(sizes.borderHeight, Height(outer) - client.bottom);
     // In twips: 15 to the pixel on this 96 dpi screen.
-    EXPECT_EQ(state.minWidth, RoundHalfEven(Width(outer) * TwipsPerPixel(LOGPIXELSX)));
-    EXPECT_EQ(state.minHeight, RoundHalfEven(Height(outer) * TwipsPerPixel(LOGPIXELSY)));
+    EXPECT_EQ(sizes.minWidth, RoundHalfEven(Width(outer) * TwipsPerPixel(LOGPIXELSX)));
+    EXPECT_EQ(sizes.minHeight, RoundHalfEven(Height(outer) * TwipsPerPixel(LOGPIXELSY)));
     ExpectLaidOutForClient();
     // Everything inside the client area, nothing overlapping the next row.
     for (ControlId id : {ControlId::txtLoad, ControlId::cmdLoad, ControlId::txtSave, ControlId::cmdSave,
@@ -545,8 +545,8 @@ TEST_F(EditorTest, WideWindowKeepsTheEditorCentredAndTheButtonsRight) {
     EXPECT_LE(std::abs((pic.left + pic.right) - 2 * (width / 2 - 6)), 1) << Describe(pic);
     EXPECT_EQ(pic.top, 16);
     // The editor itself does not stretch.
-    EXPECT_EQ(Width(pic), window_->State().editorRight);
-    EXPECT_EQ(Height(pic), window_->State().editorBottom);
+    EXPECT_EQ(Width(pic), window_->EditorLayout().right);
+    EXPECT_EQ(Height(pic), window_->EditorLayout().bottom);
     Screenshot("editor-wide.png");
 }
 
@@ -607,7 +607,7 @@ TEST_F(EditorTest, MinimisingChangesNothingAndRestoringLaysOutAgain) {
 }
 
 TEST_F(EditorTest, DisplayHeightFollowsTheClientHeight) {
-    const int frameHeight = window_->State().editorBottom + 24;
+    const int frameHeight = window_->EditorLayout().bottom + 24;
     const int first = Height(RectInParent(Ctl(ControlId::txtData)));
     for (int height : {304, 305, 333, 404, 640}) {
         SetClientSize(500, height);

@@ -125,7 +125,7 @@ TEST_F(WindowTest, ControlsSitWhereDesignedInTabOrder) {
     // frame is as tall as the editor needs (EditorLayoutTest.cpp checks the editor).
     EXPECT_EQ(client.right, 431);
     EXPECT_EQ(client.bottom, 304);
-    const int frame = window_->State().editorBottom + 24;
+    const int frame = window_->EditorLayout().bottom + 24;
 
     struct Place { ControlId id; int x, y, width, height; };
     const Place places[] = {

@@ -265,9 +265,9 @@ bool CreateHeaderEditorTemplates(HWND picHeader, HFONT labelFont, HFONT fieldFon
     return true;
 }
 
-void BuildHeaderEditorControls(ConversionState& state, HeaderEditorControls& editor) {
+void BuildHeaderEditorControls(HeaderEditorControls& editor) {
     const HeaderEditorMetrics metrics = MeasureTemplates(editor);
-    editor.members = BuildHeaderEditor(state, metrics);
+    editor.members = BuildHeaderEditor(editor.layout, metrics);
     for (const EditorMember& member : editor.members) {
         HWND control = nullptr;
         switch (member.kind) {
@@ -298,10 +298,10 @@ void BuildHeaderEditorControls(ConversionState& state, HeaderEditorControls& edi
     }
 }
 
-bool HeaderEditorComplete(const ConversionState& state, const HeaderEditorControls& editor) {
-    return editor.lbl.size() == std::size_t(state.labelCount) + 1 &&
-           editor.txt.size() == std::size_t(state.textCount) + 1 &&
-           editor.lst.size() == std::size_t(state.listCount) + 1;
+bool HeaderEditorComplete(const HeaderEditorControls& editor) {
+    return editor.lbl.size() == std::size_t(editor.layout.labelCount) + 1 &&
+           editor.txt.size() == std::size_t(editor.layout.textCount) + 1 &&
+           editor.lst.size() == std::size_t(editor.layout.listCount) + 1;
 }
 
 std::vector<HeaderField> ReadHeaderEditorFields(const HeaderEditorControls& editor) {

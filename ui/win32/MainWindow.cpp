@@ -159,7 +159,7 @@ bool MainWindow::Create(int showCommand) {
         return false;
     }
     SetUpWindow();
-    if (!HeaderEditorComplete(state_, editor_)) {
+    if (!HeaderEditorComplete(editor_)) {
         DestroyWindow(hwnd_);
         return false;
     }
@@ -270,27 +270,27 @@ void MainWindow::SetUpWindow() {
     SetWindowTextA(Control(ControlId::cmdConvert), ConvertButtonCaption(state_.systemName).c_str());
     SetWindowTextA(Control(ControlId::fraHeader), HeaderFrameCaption(state_.systemName).c_str());
     // 10. The header field editor: counters and cursor, the field table, the margin.
-    BuildHeaderEditorControls(state_, editor_);
+    BuildHeaderEditorControls(editor_);
     // 11. Its members greyed like the rest.
     ApplyToEditorMembers(ControlStateSet::ApplyStartupState);
     // 12. picHeader sized to the editor.
-    SetWindowPos(Control(ControlId::picHeader), nullptr, 0, 0, state_.editorRight, state_.editorBottom,
+    SetWindowPos(Control(ControlId::picHeader), nullptr, 0, 0, editor_.layout.right, editor_.layout.bottom,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     // 13. The frame sizes and the minimum size, while the window has its design size.
-    RecordWindowSizes(state_, MeasureWindow(hwnd_));
+    sizes_ = RecordWindowSizes(MeasureWindow(hwnd_));
 }
 
 void MainWindow::LayOutControls() {
     // SetUpWindow records the minimum size last; before that there is nothing to lay out.
-    if (state_.minWidth == 0) return;
+    if (sizes_.minWidth == 0) return;
     const WindowMeasure window = MeasureWindow(hwnd_);
     const MinimumSizeSnap snap =
-        SnapToMinimumSize(state_, IsIconic(hwnd_) != FALSE, window.outerWidth, window.outerHeight);
+        SnapToMinimumSize(sizes_, IsIconic(hwnd_) != FALSE, window.outerWidth, window.outerHeight);
     if (!snap.layOut) return;
     // This comes back here at the new size, and lays out once more below.
     if (snap.setWidth || snap.setHeight) SetOuterSize(hwnd_, snap, window);
     const WindowMeasure now = MeasureWindow(hwnd_);
-    ApplyMainWindowLayout(*this, LayOutMainWindow(state_, now.clientWidth, now.clientHeight,
+    ApplyMainWindowLayout(*this, LayOutMainWindow(editor_.layout, now.clientWidth, now.clientHeight,
                                                   now.twipsPerPixelX, now.twipsPerPixelY));
 }
 
@@ -319,9 +319,9 @@ void MainWindow::ApplyToFixedControls(ControlStateSet set) {
 void MainWindow::ApplyToEditorMembers(ControlStateSet set) {
     // Members 1 to count, hidden ones included; element 0 is the template.
     const std::pair<ControlId, int16_t> arrays[] = {
-        {ControlId::lblBase, state_.labelCount},
-        {ControlId::txtBase, state_.textCount},
-        {ControlId::lstBase, state_.listCount},
+        {ControlId::lblBase, editor_.layout.labelCount},
+        {ControlId::txtBase, editor_.layout.textCount},
+        {ControlId::lstBase, editor_.layout.listCount},
     };
     for (const auto& array : arrays) {
         const std::vector<HWND>& members = editor_.Array(array.first);
@@ -741,7 +741,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_GETMINMAXINFO:
             // Dragging stops at the minimum that LayOutControls would snap back to.
-            if (state_.minWidth > 0) LimitTrackSize(*reinterpret_cast<MINMAXINFO*>(lParam), state_);
+            if (sizes_.minWidth > 0) LimitTrackSize(*reinterpret_cast<MINMAXINFO*>(lParam), sizes_);
             return 0;
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORSTATIC:

@@ -15,6 +15,7 @@
 #include "ui/Captions.h"
 #include "ui/ControlStates.h"
 #include "ui/FileCommands.h"
+#include "ui/WindowLayout.h"
 #include "ui/win32/AppInfoWin.h"
 #include "ui/win32/HeaderEditor.h"
 
@@ -40,6 +41,8 @@ public:
     HWND Handle() const { return hwnd_; }
     HWND Control(ControlId id) const;
     ConversionState& State() { return state_; }
+    const WindowSizes& Sizes() const { return sizes_; }
+    const EditorLayoutState& EditorLayout() const { return editor_.layout; }
     // The full log of the last run, as Save Log As writes it.
     std::string LastLog();
 
@@ -108,6 +111,7 @@ private:
     HWND controls_[kFixedControlCount] = {};
     // The header editor's control arrays and members; members 1 to count take the state sets.
     HeaderEditorControls editor_;
+    WindowSizes sizes_;  // recorded at the end of start-up; 0 until then
     HWND toolTip_ = nullptr;
     HWND focus_ = nullptr;
     HFONT convertFont_ = nullptr;

@@ -38,9 +38,9 @@ void SetOuterSize(HWND hwnd, const MinimumSizeSnap& snap, const WindowMeasure& w
     SetWindowPos(hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void LimitTrackSize(MINMAXINFO& limits, const ConversionState& state) {
-    limits.ptMinTrackSize.x = TwipsToPixels(state.minWidth, TwipsPerPixel(true));
-    limits.ptMinTrackSize.y = TwipsToPixels(state.minHeight, TwipsPerPixel(false));
+void LimitTrackSize(MINMAXINFO& limits, const WindowSizes& sizes) {
+    limits.ptMinTrackSize.x = TwipsToPixels(sizes.minWidth, TwipsPerPixel(true));
+    limits.ptMinTrackSize.y = TwipsToPixels(sizes.minHeight, TwipsPerPixel(false));
 }
 
 void ApplyMainWindowLayout(const MainWindow& window, const MainWindowLayout& layout) {
