@@ -92,9 +92,9 @@ MainWindowLayout LayOutMainWindow(const EditorLayoutState& editor, double client
     // Both halvings are integer divisions.
     const int32_t frameMiddle = w / 2 - 6;
     const int32_t halfEditor = RoundHalfEven(picWidth) / 2;
-    layout.picHeaderLeftTwips = twipsPerPixelX * frameMiddle - halfEditor;
+    const double picLeftTwips = twipsPerPixelX * frameMiddle - halfEditor;
     layout.picHeader = RowOf(ControlId::picHeader).design;
-    layout.picHeader.left = TwipsToPixels(layout.picHeaderLeftTwips, twipsPerPixelX);
+    layout.picHeader.left = TwipsToPixels(picLeftTwips, twipsPerPixelX);
     layout.picHeader.width = editor.right;
     layout.picHeader.height = editor.bottom;
 

@@ -47,8 +47,7 @@ MinimumSizeSnap SnapToMinimumSize(const WindowSizes& sizes, bool minimised, doub
 // size start-up gave it (the editor's right x bottom pixels, held in twips).
 struct MainWindowLayout {
     ControlRect txtLoad, cmdLoad, txtSave, cmdSave, cmdConvert, cmdLog, fraHeader, txtData;
-    ControlRect picHeader;           // pixels, inside fraHeader
-    double picHeaderLeftTwips = 0;     // twips inside fraHeader, as the rule gives it
+    ControlRect picHeader;  // pixels, inside fraHeader; its left worked out in twips
 };
 MainWindowLayout LayOutMainWindow(const EditorLayoutState& editor, double clientWidth, double clientHeight,
                                   double twipsPerPixelX, double twipsPerPixelY);

@@ -104,17 +104,21 @@ TEST(WindowLayout, EditorStaysCentredInTheFrame) {
     }
 }
 
-TEST(WindowLayout, PicHeaderLeftFollowsTheTwipsRule) {
-    struct Case { double tpp; int w; double twips; int pixels; };
+// The editor's pixel place in the frame, as users see it at 96 and 120 dpi: worked
+// out in twips, so it may sit half a pixel off the frame's middle, and a place that
+// falls on a half pixel rounds to the even one.
+TEST(WindowLayout, PicHeaderLeftInPixelsAtCommonResolutions) {
+    struct Case { double tpp; int w; int pixels; };
     const Case cases[] = {
-        {15, 431, 15 * 209 - 4455 / 2, 61},  // 908 twips: 60.53 pixels
-        {12, 431, 12 * 209 - 3564 / 2, 60},  // 726 twips: 60.5 pixels, halves to even
-        {15, 432, 15 * 210 - 4455 / 2, 62},
+        {15, 431, 61},  // 908 twips: 60.53 pixels
+        {12, 431, 60},  // 726 twips: 60.5 pixels, halves to even
+        {15, 432, 62},
+        {12, 432, 62},  // 738 twips: 61.5 pixels, halves to even
     };
     for (const Case& c : cases) {
         const MainWindowLayout l = LayOutMainWindow(EditorOf(), c.w, 304, c.tpp, c.tpp);
-        EXPECT_DOUBLE_EQ(l.picHeaderLeftTwips, c.twips) << c.tpp << " " << c.w;
         EXPECT_EQ(l.picHeader.left, c.pixels) << c.tpp << " " << c.w;
+        EXPECT_EQ(l.picHeader.width, 297) << c.tpp << " " << c.w;
     }
 }
 
