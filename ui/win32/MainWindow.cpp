@@ -6,6 +6,7 @@
 #include <climits>
 #include <iterator>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "engine/Conversion.h"
@@ -17,14 +18,13 @@
 #include "ui/win32/AboutBoxWin.h"
 #include "ui/win32/FileDialogs.h"
 #include "ui/win32/PathTests.h"
+#include "ui/win32/WindowClasses.h"
 #include "ui/win32/WindowHelpers.h"
 #include "ui/win32/WindowSizing.h"
 #include "ui/win32/resource.h"
 
 namespace {
 
-const char kWindowClass[] = "HaldrimMainWindow";
-const char kPictureClass[] = "HaldrimPicture";
 const char kNewLine[] = "\r\n";
 const char kHeaderErrorTitle[] = "Header not valid";
 
@@ -40,87 +40,6 @@ constexpr std::size_t kDisplayStepMs = 80;
 constexpr std::size_t kDisplayCapacity = std::size_t(24) << 20;
 
 int IndexOf(ControlId id) { return static_cast<int>(id) - kFirstFixedControl; }
-
-// Messages that controls send to their parent, which the containers pass on to
-// the main window: the editor's fields inside the frame are handled there.
-bool IsParentNotification(UINT message) {
-    switch (message) {
-        case WM_COMMAND:
-        case WM_NOTIFY:
-        case WM_CTLCOLOREDIT:
-        case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLORLISTBOX:
-        case WM_CTLCOLORBTN:
-            return true;
-        default:
-            return false;
-    }
-}
-
-LRESULT CALLBACK PictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (IsParentNotification(message)) return SendMessageA(GetAncestor(hwnd, GA_ROOT), message, wParam, lParam);
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-LRESULT CALLBACK FrameSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
-    if (IsParentNotification(message)) return SendMessageA(GetAncestor(hwnd, GA_ROOT), message, wParam, lParam);
-    if (message == WM_ERASEBKGND) {
-        // A group box paints only its line and caption, and the window does not
-        // paint under its children: the frame fills its own inside.
-        RECT inside;
-        GetClientRect(hwnd, &inside);
-        FillRect(reinterpret_cast<HDC>(wParam), &inside, GetSysColorBrush(COLOR_BTNFACE));
-        return 1;
-    }
-    return DefSubclassProc(hwnd, message, wParam, lParam);
-}
-
-// The ISX label passes its button releases to IsxLabelReleased (a static reports
-// only left clicks on its own).
-LRESULT CALLBACK LabelSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                   DWORD_PTR window) {
-    int button = 0;
-    if (message == WM_LBUTTONUP) button = kLeftButton;
-    else if (message == WM_RBUTTONUP) button = kRightButton;
-    else if (message == WM_MBUTTONUP) button = kMiddleButton;
-    // The tool tip sees the release first; the About box is modal.
-    const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
-    if (button) {
-        reinterpret_cast<MainWindow*>(window)->IsxLabelReleased(button);
-    }
-    return result;
-}
-
-// A multi-line edit taken through IsDialogMessage posts WM_CLOSE to its parent on
-// Escape, as it would to a dialog; in this window that would end the program and
-// lose the log. Escape does nothing here, as everywhere else in the window.
-LRESULT CALLBACK DisplaySubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
-    if (message == WM_KEYDOWN && wParam == VK_ESCAPE) return 0;
-    return DefSubclassProc(hwnd, message, wParam, lParam);
-}
-
-bool RegisterClasses(HINSTANCE instance, WNDPROC mainProc) {
-    WNDCLASSEXA main = {};
-    main.cbSize = sizeof main;
-    main.lpfnWndProc = mainProc;
-    main.hInstance = instance;
-    main.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_HALDRIM));
-    main.hIconSm = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_HALDRIM), IMAGE_ICON,
-                                                 GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
-    main.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
-    main.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    main.lpszClassName = kWindowClass;
-    if (!RegisterClassExA(&main) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
-
-    WNDCLASSEXA picture = {};
-    picture.cbSize = sizeof picture;
-    picture.lpfnWndProc = PictureProc;
-    picture.hInstance = instance;
-    picture.hCursor = main.hCursor;
-    picture.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    picture.lpszClassName = kPictureClass;
-    return RegisterClassExA(&picture) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-}
 
 }  // namespace
 
@@ -138,7 +57,7 @@ HWND MainWindow::Control(ControlId id) const {
 }
 
 bool MainWindow::Create(int showCommand) {
-    if (!RegisterClasses(instance_, WindowProc)) return false;
+    if (!RegisterWindowClasses(instance_, WindowProc)) return false;
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     const DWORD exStyle = WS_EX_CONTROLPARENT;
     RECT outer = {0, 0, kDesignClientWidth, kDesignClientHeight};
@@ -151,7 +70,7 @@ bool MainWindow::Create(int showCommand) {
     const int x = work.left + (work.right - work.left - width) / 2;
     const int y = work.top + (work.bottom - work.top - height) / 2;
 
-    hwnd_ = CreateWindowExA(exStyle, kWindowClass, "", style, x, y, width, height, nullptr, nullptr, instance_,
+    hwnd_ = CreateWindowExA(exStyle, kMainWindowClass, "", style, x, y, width, height, nullptr, nullptr, instance_,
                             this);
     if (!hwnd_) return false;
     if (!CreateControls()) {
@@ -220,12 +139,13 @@ bool MainWindow::CreateControls() {
             looks_[control] = LookOf(Appearance::Active);
         }
         if (row.toolTip) AddToolTip(control, row.toolTip);
+        // After the tool tip, so that it sees the release first; the About box is modal.
+        if (row.reportsMouse && !SetWindowSubclass(control, LabelSubclassProc, 0, reinterpret_cast<DWORD_PTR>(this)))
+            return false;
     }
     if (!SetWindowSubclass(Control(ControlId::fraHeader), FrameSubclassProc, 0, 0)) return false;
     if (!CreateHeaderEditorTemplates(Control(ControlId::picHeader), FontOf(RowOf(ControlId::lblBase).font),
                                      FontOf(RowOf(ControlId::txtBase).font), editor_))
-        return false;
-    if (!SetWindowSubclass(Control(ControlId::lblLoad), LabelSubclassProc, 0, reinterpret_cast<DWORD_PTR>(this)))
         return false;
     return SetWindowSubclass(Control(ControlId::txtData), DisplaySubclassProc, 0, 0) != FALSE;
 }
@@ -728,16 +648,15 @@ LRESULT CALLBACK MainWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, 
 }
 
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    // WM_NCDESTROY forgets hwnd_ before the default handling still needs it.
     HWND hwnd = hwnd_;
+    std::optional<LRESULT> handled;
     switch (message) {
         case WM_COMMAND:
             OnCommand(LOWORD(wParam), HIWORD(wParam));
             return 0;
         case WM_SIZE:
             LayOutControls();
-            return 0;
-        case DM_GETDEFID:
-            if (HWND button = DefaultButton()) return MAKELRESULT(GetDlgCtrlID(button), DC_HASDEFID);
             return 0;
         case WM_GETMINMAXINFO:
             // Dragging stops at the minimum that LayOutControls would snap back to.
@@ -750,6 +669,28 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (HBRUSH brush = ControlColours(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)))
                 return reinterpret_cast<LRESULT>(brush);
             break;
+        case DM_GETDEFID:
+        case WM_ACTIVATE:
+        case WM_SETFOCUS:
+        case WM_NEXTDLGCTL:
+            handled = OnFocusMessage(message, wParam, lParam);
+            break;
+        case WM_CLOSE:
+        case WM_DESTROY:
+        case WM_NCDESTROY:
+            handled = OnLifetimeMessage(message);
+            break;
+        default:
+            break;
+    }
+    return handled ? *handled : DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+std::optional<LRESULT> MainWindow::OnFocusMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case DM_GETDEFID:
+            if (HWND button = DefaultButton()) return MAKELRESULT(GetDlgCtrlID(button), DC_HASDEFID);
+            return 0;
         case WM_ACTIVATE:
             // Keep the control that had the focus, as a dialog does.
             if (LOWORD(wParam) == WA_INACTIVE) {
@@ -759,7 +700,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 SetFocus(focus_);
                 return 0;
             }
-            break;
+            return std::nullopt;
         case WM_SETFOCUS:
             if (focus_ && IsWindow(focus_)) SetFocus(focus_);
             return 0;
@@ -769,6 +710,13 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             MoveFocus(LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
                                      : GetNextDlgTabItem(hwnd_, GetFocus(), wParam != 0 ? TRUE : FALSE));
             return 0;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<LRESULT> MainWindow::OnLifetimeMessage(UINT message) {
+    switch (message) {
         case WM_CLOSE:
             // Closing in the middle of a run would pull the window from under the
             // engine: the run finishes first, then the window closes.
@@ -776,7 +724,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 closePending_ = true;
                 return 0;
             }
-            break;
+            return std::nullopt;
         case WM_DESTROY:
             if (toolTip_) DestroyWindow(toolTip_);
             toolTip_ = nullptr;
@@ -787,9 +735,8 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             hwnd_ = nullptr;
             std::fill(std::begin(controls_), std::end(controls_), nullptr);
             looks_.clear();
-            break;
+            return std::nullopt;
         default:
-            break;
+            return std::nullopt;
     }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
 }

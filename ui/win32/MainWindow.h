@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,10 @@ public:
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // The focus and default button as a dialog keeps them; nullopt: the default handling.
+    std::optional<LRESULT> OnFocusMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // Closing (held back during a run) and the end of the window.
+    std::optional<LRESULT> OnLifetimeMessage(UINT message);
     void OnCommand(int id, int code);
     bool CreateControls();
     HFONT FontOf(ControlFont font) const;
