@@ -22,12 +22,6 @@ namespace {
 
 const char kCaption[] = "Dronak HALDRIM v1.00";
 
-std::string GoodIsx() {
-    std::vector<uint8_t> code(0x40);
-    for (std::size_t i = 0; i < code.size(); ++i) code[i] = uint8_t(i * 7 + 3);
-    return IsxBuilder().FileHeader("outside").Data(0x07000000, code).Data(0x07000100, {1, 2}).Byte(0x14).Text();
-}
-
 // Keys as the keyboard gives them: down, then up, with a modifier held when asked.
 void PressChord(WORD modifier, WORD key) {
     std::vector<INPUT> input;

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <map>
 
+#include "tools/IsxBuilder.h"
 #include "ui/ControlTable.h"
 
 bool PumpUntil(const std::function<bool()>& condition, DWORD limitMs) {
@@ -239,6 +240,18 @@ int RunWindowTests(int argc, char** argv) {
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
     return RUN_ALL_TESTS();
+}
+
+std::string GoodIsx() {
+    std::vector<uint8_t> code(0x120);
+    for (std::size_t i = 0; i < code.size(); ++i) code[i] = uint8_t(i * 5 + 1);
+    return IsxBuilder()
+        .FileHeader("window test")
+        .Data(0x07000000, code)
+        .Data(0x07000200, {0xAA, 0xBB})
+        .Data(0x07010000, {1, 2, 3, 4})
+        .Byte(0x14)
+        .Text();
 }
 
 std::string TextOf(HWND hwnd) {

@@ -26,6 +26,11 @@ const TestOptions& Options();
 // A test program's main: GoogleTest's options, then ours, the common controls, the tests.
 int RunWindowTests(int argc, char** argv);
 
+// The ISX every test converts when the file itself does not matter: a file header
+// "window test" padded with NULs, data records at 07000000 (0x120 bytes), 07000200
+// (AA BB) and 07010000 (01 02 03 04), and a symbol section, as a linker leaves them.
+std::string GoodIsx();
+
 // A window's text and class; the folder of this program. (Lines: tests/support/Lines.h.)
 std::string TextOf(HWND hwnd);
 std::string ClassOf(HWND hwnd);

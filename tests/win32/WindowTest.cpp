@@ -68,20 +68,6 @@ protected:
     }
 };
 
-// The fixture ISX: a file header padded with NULs, three data records and a
-// symbol section, as a linker leaves them.
-std::string GoodIsx() {
-    std::vector<uint8_t> code(0x120);
-    for (std::size_t i = 0; i < code.size(); ++i) code[i] = uint8_t(i * 5 + 1);
-    return IsxBuilder()
-        .FileHeader("window test")
-        .Data(0x07000000, code)
-        .Data(0x07000200, {0xAA, 0xBB})
-        .Data(0x07010000, {1, 2, 3, 4})
-        .Byte(0x14)
-        .Text();
-}
-
 // Ends at a record type the scanner does not know.
 std::string FailingIsx() { return IsxBuilder().Data(0x07000000, {9, 8, 7}).Byte(0x42).Text(); }
 
