@@ -429,51 +429,44 @@ TEST_F(WindowTest, ClosingDuringARunClosesAfterIt) {
     EXPECT_EQ(window_->Handle(), nullptr);
 }
 
-TEST_F(WindowTest, FailedScanAnsweredYesWritesTheRomWithANote) {
+// After a scan that did not end well the window asks before it saves the ROM: Yes
+// writes it with a note, No keeps an earlier file as it was. Either way the run
+// reports its bounds and ends unlocked.
+struct FailedScanCase {
+    const char* name;
+    int answer;  // IDYES or IDNO
+};
+
+class FailedScanTest : public WindowTest, public ::testing::WithParamInterface<FailedScanCase> {};
+
+TEST_P(FailedScanTest, TheAnswerDecidesWhetherTheRomIsWritten) {
+    const bool save = GetParam().answer == IDYES;
     TempFolder dir;
     WriteBytes(dir / "bad.isx", FailingIsx());
+    if (!save) WriteBytes(dir / "bad.VB", "an earlier ROM");
     Type(ControlId::txtLoad, dir / "bad.isx");
     window_->EnableConversionInputs();
     Type(ControlId::txtSave, dir / "bad.VB");
 
     const ExpectedBox saveRom = {"Save ROM?",
                                  "An error occurred during ISX file scan.\r\n\r\nDo you wish to continue saving the ROM?",
-                                 {}, IDI_QUESTION, {IDYES, IDNO}, IDYES, IDYES};
-    const std::vector<std::string> problems = Convert({saveRom, kScanComplete});
-    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
-
-    EXPECT_EQ(ReadBytes(dir / "bad.VB").substr(0, 4), "\x09\x08\x07\xFF");
-    const std::vector<std::string> shown = Lines(window_->GetDisplayText());
-    ASSERT_GE(shown.size(), 3u);
-    EXPECT_EQ(shown[shown.size() - 3], "Generating ROM file: " + (dir / "bad.VB"));
-    EXPECT_EQ(shown[shown.size() - 2], "NOTE: An error occurred during ISX file scan. ROM contents may not be correct.");
-    EXPECT_EQ(shown.back(), "Complete.");
-    EXPECT_EQ(EnabledStates(*window_), StatesWhere(kEverything));
-}
-
-TEST_F(WindowTest, FailedScanAnsweredNoLeavesTheRomUntouched) {
-    TempFolder dir;
-    WriteBytes(dir / "bad.isx", FailingIsx());
-    WriteBytes(dir / "bad.VB", "an earlier ROM");
-    Type(ControlId::txtLoad, dir / "bad.isx");
-    window_->EnableConversionInputs();
-    Type(ControlId::txtSave, dir / "bad.VB");
-
-    const ExpectedBox saveRom = {"Save ROM?",
-                                 "An error occurred during ISX file scan.\r\n\r\nDo you wish to continue saving the ROM?",
-                                 {}, IDI_QUESTION, {IDYES, IDNO}, IDYES, IDNO};
+                                 {}, IDI_QUESTION, {IDYES, IDNO}, IDYES, GetParam().answer};
     const ExpectedBox cancelled = {"Operation Cancelled", "ROM save cancelled.", {}, IDI_INFORMATION, {IDOK}, IDOK, IDOK};
-    const std::vector<std::string> problems = Convert({saveRom, cancelled, kScanComplete});
+    std::vector<ExpectedBox> boxes = {saveRom};
+    if (!save) boxes.push_back(cancelled);
+    boxes.push_back(kScanComplete);
+    const std::vector<std::string> problems = Convert(boxes);
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 
-    EXPECT_EQ(ReadBytes(dir / "bad.VB"), "an earlier ROM");
-    const std::vector<std::string> shown = Lines(window_->GetDisplayText());
-    const std::vector<std::string> expected = {
+    if (save)
+        EXPECT_EQ(ReadBytes(dir / "bad.VB").substr(0, 4), "\x09\x08\x07\xFF");
+    else
+        EXPECT_EQ(ReadBytes(dir / "bad.VB"), "an earlier ROM");
+    std::vector<std::string> expected = {
         "Scanning ISX File: " + (dir / "bad.isx"),
         "BIN: ADDR:07000000 BYTS:00000003",
         "ERR: Unknown Partition Information (42). ISX file scan terminated.",
         "EOF: End of file detected, ending ISX file scan",
-        "ROM save cancelled.",
         "Lowest data address: 07000000",
         "Highest data address: 07000003",
         "Lowest header address: FFFFFFFF",
@@ -483,9 +476,14 @@ TEST_F(WindowTest, FailedScanAnsweredNoLeavesTheRomUntouched) {
         "NOTE: An error occurred during ISX file scan. ROM contents may not be correct.",
         "Complete.",
     };
-    EXPECT_EQ(shown, expected);
+    if (!save) expected.insert(expected.begin() + 4, "ROM save cancelled.");
+    EXPECT_EQ(Lines(window_->GetDisplayText()), expected);
     EXPECT_EQ(EnabledStates(*window_), StatesWhere(kEverything));
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, FailedScanTest,
+                         ::testing::Values(FailedScanCase{"Yes", IDYES}, FailedScanCase{"No", IDNO}),
+                         [](const ::testing::TestParamInfo<FailedScanCase>& info) { return info.param.name; });
 
 TEST_F(WindowTest, RunTimeErrorShowsTheCauseAndUnlocks) {
     struct Case {
