@@ -62,7 +62,7 @@ EditorMember AddHeaderTextField(EditorLayoutState& layout, const std::string& de
     return member;
 }
 
-EditorMember AddHeaderListField(EditorLayoutState& layout, const std::string& itemsText, int16_t selectedIndex,
+EditorMember AddHeaderListField(EditorLayoutState& layout, const std::vector<int>& items, int16_t selectedIndex,
                                 const std::string& tag, bool visible, const HeaderEditorMetrics& metrics) {
     EditorMember member;
     member.kind = EditorMemberKind::ListField;
@@ -70,8 +70,8 @@ EditorMember AddHeaderListField(EditorLayoutState& layout, const std::string& it
     member.top = layout.cursorY;
     member.left = layout.cursorX;
     std::size_t longest = 0;
-    for (const std::string& piece : CutItemsText(itemsText)) {
-        member.items.push_back(ItemTextFromPiece(piece));
+    for (int item : items) {
+        member.items.push_back(std::to_string(item));
         if (member.items.back().size() > longest) longest = member.items.back().size();
     }
     if (selectedIndex >= 0 && std::size_t(selectedIndex) < member.items.size()) member.selected = selectedIndex;
@@ -104,7 +104,7 @@ std::vector<EditorMember> BuildHeaderEditor(EditorLayoutState& layout, const Hea
                     AddHeaderTextField(layout, step.text, step.maxLength, step.tag, step.visible, metrics));
                 break;
             case EditorStepKind::ListField:
-                members.push_back(AddHeaderListField(layout, step.text, 0, step.tag, step.visible, metrics));
+                members.push_back(AddHeaderListField(layout, step.items, 0, step.tag, step.visible, metrics));
                 break;
             case EditorStepKind::NewRow:
                 layout.cursorX = 0;

@@ -57,7 +57,7 @@ EditorMember AddHeaderLabel(EditorLayoutState& layout, const std::string& captio
                             const HeaderEditorMetrics& metrics);
 EditorMember AddHeaderTextField(EditorLayoutState& layout, const std::string& defaultText, int16_t maxLength,
                                 const std::string& tag, bool visible, const HeaderEditorMetrics& metrics);
-EditorMember AddHeaderListField(EditorLayoutState& layout, const std::string& itemsText, int16_t selectedIndex,
+EditorMember AddHeaderListField(EditorLayoutState& layout, const std::vector<int>& items, int16_t selectedIndex,
                                 const std::string& tag, bool visible, const HeaderEditorMetrics& metrics);
 
 // Start-up's editor step: counters, extents and cursor reset, the field table run in

@@ -107,7 +107,7 @@ TEST(HeaderEditorLayout, HiddenMembersLeaveCursorAndExtents) {
     layout.cursorY = 2;
     const HeaderEditorMetrics metrics = FixedMetrics();
     AddHeaderTextField(layout, "AB", 2, "A:00000000", false, metrics);
-    AddHeaderListField(layout, "1,22,333", 0, "B:00000000", false, metrics);
+    AddHeaderListField(layout, {1, 22, 333}, 0, "B:00000000", false, metrics);
     AddHeaderLabel(layout, "Title:", false, metrics);
     EXPECT_EQ(layout.cursorX, 10);
     EXPECT_EQ(layout.right, 0);
@@ -140,21 +140,22 @@ TEST(HeaderEditorLayout, FractionalSumsRoundHalfToEven) {
 }
 
 TEST(HeaderEditorLayout, ListItemsWidthAndSelection) {
-    struct Case { const char* items; int16_t selected; std::vector<std::string> expected; double width; int16_t chosen; };
+    struct Case { std::vector<int> items; int16_t selected; std::vector<std::string> expected; double width; int16_t chosen; };
     const Case cases[] = {
-        {"0,", 0, {"0"}, 32, 0},
-        {",0", 1, {"0", "0"}, 32, 1},
-        {"", 0, {}, 24, -1},
-        {"007,300,", 1, {"7", "300"}, 48, 1},
-        {"1,2", 2, {"1", "2"}, 32, -1},  // an index past the items selects nothing
+        {{0}, 0, {"0"}, 32, 0},
+        {{0, 0}, 1, {"0", "0"}, 32, 1},
+        {{}, 0, {}, 24, -1},
+        {{7, 300}, 1, {"7", "300"}, 48, 1},
+        {{1, 2}, 2, {"1", "2"}, 32, -1},  // an index past the items selects nothing
     };
     for (const Case& c : cases) {
+        const std::string shown = ::testing::PrintToString(c.items);
         EditorLayoutState layout;
         const EditorMember list = AddHeaderListField(layout, c.items, c.selected, "B:00000000", true, FixedMetrics());
-        EXPECT_EQ(list.items, c.expected) << c.items;
-        EXPECT_EQ(list.width, c.width) << c.items;
-        EXPECT_EQ(list.selected, c.chosen) << c.items;
-        EXPECT_EQ(layout.cursorX, 2 + int(c.width) + 8) << c.items;
+        EXPECT_EQ(list.items, c.expected) << shown;
+        EXPECT_EQ(list.width, c.width) << shown;
+        EXPECT_EQ(list.selected, c.chosen) << shown;
+        EXPECT_EQ(layout.cursorX, 2 + int(c.width) + 8) << shown;
     }
 }
 
