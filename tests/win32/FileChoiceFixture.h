@@ -152,6 +152,13 @@ protected:
         ASSERT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
     }
 
+    // Writes GoodIsx() to the path, chooses it and converts it.
+    void ConvertGoodIsx(const std::string& isx) {
+        WriteBytes(isx, GoodIsx());
+        ChooseIsx(isx);
+        ConvertNow();
+    }
+
 };
 
 // A program run with a wide command line, as a shell passes names beyond the

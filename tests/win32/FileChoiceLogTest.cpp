@@ -4,9 +4,7 @@
 TEST_F(FileChoiceTest, TheLogFileHoldsExactlyTheLog) {
     TempFolder dir;
     const std::string isx = dir / "game.isx";
-    WriteBytes(isx, GoodIsx());
-    ChooseIsx(isx);
-    ConvertNow();
+    ConvertGoodIsx(isx);
     ASSERT_EQ(EnabledStates(Main()), StatesWhere(kEverything));
     const std::string log = window_->LastLog();
     // The log has the data bytes the display leaves out, and no line end at its end.
@@ -66,9 +64,7 @@ TEST_F(FileChoiceTest, TheLogFileHoldsExactlyTheLog) {
 TEST_F(FileChoiceTest, ALogThatCannotBeWrittenGivesACriticalBoxAndKeepsTheEarlierFile) {
     TempFolder dir;
     const std::string isx = dir / "game.isx";
-    WriteBytes(isx, GoodIsx());
-    ChooseIsx(isx);
-    ConvertNow();
+    ConvertGoodIsx(isx);
     const std::string display = window_->GetDisplayText();
     const std::string locked = dir / "locked.LOG";
     WriteBytes(locked, "an earlier log");

@@ -88,9 +88,7 @@ TEST_F(FileChoiceTest, ATypedPathInQuotesIsUsedWithoutThem) {
 TEST_F(FileChoiceTest, PathsNamingAFolderOrNoFolderSaySo) {
     TempFolder dir;
     const std::string isx = dir / "ok.isx";
-    WriteBytes(isx, GoodIsx());
-    ChooseIsx(isx);
-    ConvertNow();
+    ConvertGoodIsx(isx);
     // A drive letter Wine has not mapped.
     std::string drive;
     for (char letter = 'Q'; letter <= 'Y' && drive.empty(); ++letter)

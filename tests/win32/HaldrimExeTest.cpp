@@ -14,13 +14,12 @@
 #include <vector>
 
 #include "tests/win32/FileDialogDriver.h"
+#include "tests/win32/RunningHaldrim.h"
 #include "tests/win32/WinTestSupport.h"
 #include "tools/IsxBuilder.h"
 #include "ui/ControlTable.h"
 
 namespace {
-
-const char kCaption[] = "Dronak HALDRIM v1.00";
 
 // Keys as the keyboard gives them: down, then up, with a modifier held when asked.
 void PressChord(WORD modifier, WORD key) {
@@ -70,83 +69,12 @@ void ClickIn(const RECT& r) {
     ASSERT_EQ(SendInput(2, input, sizeof(INPUT)), 2u);
 }
 
-// Haldrim.exe in a process of its own, closed (or ended) when the test is done.
-class RunningHaldrim {
-public:
-    RunningHaldrim() {
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        std::string command = "\"" + Options().haldrimExe + "\"";
-        if (!CreateProcessA(Options().haldrimExe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                            &process_))
-            return;
-        PumpUntil([&] {
-            return (window_ = FindThreadWindow(process_.dwThreadId, "HaldrimMainWindow", kCaption)) != nullptr ||
-                   Exited();
-        });
-    }
-    ~RunningHaldrim() {
-        if (!process_.hProcess) return;
-        if (!Exited() && IsWindow(window_)) PostMessageA(window_, WM_CLOSE, 0, 0);
-        if (WaitForSingleObject(process_.hProcess, kWaitLimitMs) != WAIT_OBJECT_0)
-            TerminateProcess(process_.hProcess, 99);
-        CloseHandle(process_.hThread);
-        CloseHandle(process_.hProcess);
-    }
-    RunningHaldrim(const RunningHaldrim&) = delete;
-    RunningHaldrim& operator=(const RunningHaldrim&) = delete;
-
-    HWND Window() const { return window_; }
-    HWND Ctl(ControlId id) const { return GetDlgItem(window_, int(id)); }
-    DWORD Thread() const { return process_.dwThreadId; }
-    HANDLE Process() const { return process_.hProcess; }
-    bool Exited() const { return WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0; }
-
-    // The control with the keyboard focus in Haldrim's thread.
-    HWND Focus() const {
-        GUITHREADINFO info = {};
-        info.cbSize = sizeof info;
-        return GetGUIThreadInfo(process_.dwThreadId, &info) ? info.hwndFocus : nullptr;
-    }
-
-    // Clicks a button and acts the user's part in what it opens, until done() holds.
-    void Act(ControlId button, std::vector<UserStep> steps, const std::function<bool()>& done) {
-        DialogDriver driver(window_, std::move(steps));
-        PostMessageA(Ctl(button), BM_CLICK, 0, 0);
-        EXPECT_TRUE(PumpUntil([&] { return driver.Done() && done(); }, 3 * kWaitLimitMs)) << int(button);
-        const auto problems = driver.Finish();
-        EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
-    }
-
-    // Chooses the ISX file in the open dialog; the ROM row is usable after it.
-    void Load(const std::string& isx) {
-        Act(ControlId::cmdLoad, {Dialog({"Load ISX File...", {}, {}, isx})},
-            [&] { return IsWindowEnabled(Ctl(ControlId::cmdConvert)) != FALSE; });
-    }
-
-    // Converts and answers "Scan complete"; the log button is usable after it.
-    void Convert() {
-        Act(ControlId::cmdConvert, {Dialog({"Scan complete", {}, {}, {}, IDOK})},
-            [&] { return IsWindowEnabled(Ctl(ControlId::cmdLog)) != FALSE; });
-    }
-
-    // Brings the window to the front, so the keyboard reaches it.
-    bool ToFront() const {
-        SetForegroundWindow(window_);
-        return PumpUntil([&] { return GetForegroundWindow() == window_; });
-    }
-
-private:
-    PROCESS_INFORMATION process_ = {};
-    HWND window_ = nullptr;
-};
-
 // A window converted once, with the focus where a click into the display puts it.
 class HaldrimExeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(Options().haldrimExe.empty()) << "give --haldrim PATH";
-        ASSERT_TRUE(haldrim_.Window()) << "no window captioned " << kCaption;
+        ASSERT_TRUE(haldrim_.Window()) << "no window captioned " << kHaldrimCaption;
         WriteBytes(dir_ / "ok.isx", GoodIsx());
         haldrim_.Load(dir_ / "ok.isx");
         haldrim_.Convert();
@@ -348,8 +276,8 @@ TEST_F(HaldrimExeTest, TabAndShiftTabMoveOnFromTheDisplayInTabOrder) {
 void ExpectSharesRiseBelowTheEnd(const std::vector<std::string>& captions) {
     int last = -1;
     for (const std::string& caption : captions) {
-        if (caption == kCaption) continue;
-        const std::string prefix = std::string(kCaption) + " - ";
+        if (caption == kHaldrimCaption) continue;
+        const std::string prefix = std::string(kHaldrimCaption) + " - ";
         ASSERT_EQ(caption.rfind(prefix, 0), 0u) << caption;
         const std::string share = caption.substr(prefix.size());
         ASSERT_FALSE(share.empty());
@@ -424,7 +352,7 @@ TEST(HaldrimExeLongRun, TheWindowAnswersAndShowsProgressWhileItWorks) {
 
     EXPECT_GT(run.answeredInScan, 0u) << ::testing::PrintToString(captions);
     ExpectSharesRiseBelowTheEnd(captions);
-    EXPECT_TRUE(PumpUntil([&] { return TextOf(window) == kCaption; })) << TextOf(window);
+    EXPECT_TRUE(PumpUntil([&] { return TextOf(window) == kHaldrimCaption; })) << TextOf(window);
     EXPECT_TRUE(PumpUntil([&] { return IsWindowEnabled(haldrim.Ctl(ControlId::cmdLog)) != FALSE; }));
     const std::vector<std::string> shown = Lines(TextOf(haldrim.Ctl(ControlId::txtData)));
     ASSERT_EQ(shown.size(), 100000u + 11u);

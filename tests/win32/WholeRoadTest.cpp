@@ -1,5 +1,6 @@
 // One whole road through the real Haldrim.exe, compared with haldrim-cli.exe.
 #include "tests/win32/FileChoiceFixture.h"
+#include "tests/win32/RunningHaldrim.h"
 
 // The road of a new user through the real Haldrim.exe: start, load the ISX file,
 // change the ROM path, convert, save the log, close; then haldrim-cli.exe on the
@@ -21,46 +22,23 @@ TEST(WholeRoad, TheWindowWritesWhatTheCommandLineWrites) {
     const std::string rom = dir / "road-out.VB";
     const std::string log = dir / "road-out.VB.LOG";
 
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    std::string command = "\"" + Options().haldrimExe + "\"";
-    ASSERT_TRUE(CreateProcessA(Options().haldrimExe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &startup, &process));
-    HWND window = nullptr;
-    EXPECT_TRUE(PumpUntil([&] {
-        return (window = FindThreadWindow(process.dwThreadId, "HaldrimMainWindow", "Dronak HALDRIM v1.00")) != nullptr;
-    }));
-    auto ctl = [&](ControlId id) { return GetDlgItem(window, int(id)); };
-    auto act = [&](ControlId button, std::vector<UserStep> steps, const std::function<bool()>& finished) {
-        DialogDriver driver(window, std::move(steps));
-        PostMessageA(ctl(button), BM_CLICK, 0, 0);
-        EXPECT_TRUE(PumpUntil([&] { return driver.Done() && finished(); }, 3 * kWaitLimitMs)) << int(button);
-        const auto problems = driver.Finish();
-        EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
-    };
-    if (window) {
+    {
+        RunningHaldrim haldrim;
+        ASSERT_TRUE(haldrim.Window()) << "no window captioned " << kHaldrimCaption;
+        auto text = [&](ControlId id) { return TextOf(haldrim.Ctl(id)); };
         // From another process the dialog's folder cannot be asked; its name box can.
-        act(ControlId::cmdLoad, {Dialog({kIsxTitle, {}, "", isx})},
-            [&] { return TextOf(ctl(ControlId::txtSave)) == dir / "road.VB"; });
-        EXPECT_TRUE(IsWindowEnabled(ctl(ControlId::cmdConvert)));
-        act(ControlId::cmdSave, {Dialog({kRomTitle, {}, "road.VB", dir / "road-out"})},
-            [&] { return TextOf(ctl(ControlId::txtSave)) == rom; });
-        act(ControlId::cmdConvert, {Dialog({"Scan complete", {}, {}, {}, IDOK})},
-            [&] { return IsWindowEnabled(ctl(ControlId::cmdLog)) != FALSE; });
+        haldrim.Act(ControlId::cmdLoad, {Dialog({kIsxTitle, {}, "", isx})},
+                    [&] { return text(ControlId::txtSave) == dir / "road.VB"; });
+        EXPECT_TRUE(IsWindowEnabled(haldrim.Ctl(ControlId::cmdConvert)));
+        haldrim.Act(ControlId::cmdSave, {Dialog({kRomTitle, {}, "road.VB", dir / "road-out"})},
+                    [&] { return text(ControlId::txtSave) == rom; });
+        haldrim.Convert();
         // The log dialog proposes the path that follows from the chosen ROM: taken as it is.
-        act(ControlId::cmdLog, {Dialog({kLogTitle, {}, "road-out.VB.LOG", {}, IDOK})}, [&] {
-            return Lines(TextOf(ctl(ControlId::txtData))).back() == "Log file saved: " + log;
-        });
-        SaveShot(window, "whole-road.png");
-        PostMessageA(window, WM_CLOSE, 0, 0);
+        haldrim.Act(ControlId::cmdLog, {Dialog({kLogTitle, {}, "road-out.VB.LOG", {}, IDOK})},
+                    [&] { return Lines(text(ControlId::txtData)).back() == "Log file saved: " + log; });
+        SaveShot(haldrim.Window(), "whole-road.png");
+        EXPECT_EQ(haldrim.Close(), 0);
     }
-    if (WaitForSingleObject(process.hProcess, kWaitLimitMs) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 99);
-    DWORD code = 1;
-    GetExitCodeProcess(process.hProcess, &code);
-    EXPECT_EQ(code, 0u);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
 
     const std::string windowRom = ReadBytes(rom);
     const std::string windowLog = ReadBytes(log);
@@ -69,7 +47,10 @@ TEST(WholeRoad, TheWindowWritesWhatTheCommandLineWrites) {
     ASSERT_TRUE(DeleteFileA(rom.c_str()) && DeleteFileA(log.c_str()));
 
     // The command line, with its default header, on the same input and output paths.
-    command = "\"" + Options().cliExe + "\" -q -o \"" + rom + "\" -l \"" + log + "\" \"" + isx + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    DWORD code = 1;
+    std::string command = "\"" + Options().cliExe + "\" -q -o \"" + rom + "\" -l \"" + log + "\" \"" + isx + "\"";
     PROCESS_INFORMATION cli = {};
     ASSERT_TRUE(CreateProcessA(Options().cliExe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                                &cli));

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "HaldrimVersion.h"
+#include "tests/win32/RunningHaldrim.h"
 #include "tests/win32/WindowFixture.h"
 #include "tools/IsxBuilder.h"
 #include "ui/win32/MainWindow.h"
@@ -622,29 +623,9 @@ TEST(HaldrimExe, CarriesItsResourcesStartsAndCloses) {
     EXPECT_EQ(info.version.revision, 0);
     FreeLibrary(exe);
 
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    std::string command = "\"" + Options().haldrimExe + "\"";
-    ASSERT_TRUE(CreateProcessA(Options().haldrimExe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &startup, &process));
-    HWND window = nullptr;
-    const DWORD start = GetTickCount();
-    while (!(window = FindThreadWindow(process.dwThreadId, "HaldrimMainWindow", "Dronak HALDRIM v1.00")) &&
-           GetTickCount() - start < kWaitLimitMs && WaitForSingleObject(process.hProcess, 20) == WAIT_TIMEOUT) {
-    }
-    EXPECT_TRUE(window) << "no window captioned Dronak HALDRIM v1.00";
-    if (window) {
-        PostMessageA(window, WM_CLOSE, 0, 0);
-    } else {
-        TerminateProcess(process.hProcess, 99);
-    }
-    EXPECT_EQ(WaitForSingleObject(process.hProcess, kWaitLimitMs), WAIT_OBJECT_0);
-    DWORD code = 1;
-    GetExitCodeProcess(process.hProcess, &code);
-    EXPECT_EQ(code, 0u);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    RunningHaldrim haldrim;
+    EXPECT_TRUE(haldrim.Window()) << "no window captioned " << kHaldrimCaption;
+    EXPECT_EQ(haldrim.Close(), 0);
 }
 
 int main(int argc, char** argv) { return RunWindowTests(argc, argv); }
