@@ -38,7 +38,7 @@ FileDialogRequest RomDialogRequest(const ConversionState& state, const std::stri
 // Opens on the derived log path, never on the one last saved to.
 FileDialogRequest LogDialogRequest(const ConversionState& state);
 
-// The path a text box holds, as txtLoad_Change and txtSave_Change copy it: a path
+// The path a text box holds, as IsxPathEdited and RomPathEdited copy it: a path
 // in one pair of double quotes (as "Copy as path" gives it) without them, any other
 // text as it is.
 std::string PathFromBox(const std::string& text);

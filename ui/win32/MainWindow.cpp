@@ -508,20 +508,19 @@ void MainWindow::AppendRunErrorToLog(const std::string& line) {
 }
 
 // The box keeps the text as typed; the state takes the path it names.
-void MainWindow::txtLoad_Change() { state_.isxPath = PathFromBox(PathText(WindowTextWide(Control(ControlId::txtLoad)))); }
+std::string MainWindow::PathIn(ControlId box) const { return PathFromBox(PathText(WindowTextWide(Control(box)))); }
 
-void MainWindow::txtSave_Change() { state_.romPath = PathFromBox(PathText(WindowTextWide(Control(ControlId::txtSave)))); }
+void MainWindow::IsxPathEdited() { state_.isxPath = PathIn(ControlId::txtLoad); }
+
+void MainWindow::RomPathEdited() { state_.romPath = PathIn(ControlId::txtSave); }
 
 void MainWindow::ChooseIsx() {
-    const std::string chosen =
-        ShowDialogFor(IsxDialogRequest(PathFromBox(PathText(WindowTextWide(Control(ControlId::txtLoad))))), hwnd_);
+    const std::string chosen = ShowDialogFor(IsxDialogRequest(PathIn(ControlId::txtLoad)), hwnd_);
     ApplyFileCommandOutcome(ApplyIsxChoice(state_, chosen, PathNamesFile));
 }
 
 void MainWindow::ChooseRom() {
-    const std::string chosen =
-        ShowDialogFor(RomDialogRequest(state_, PathFromBox(PathText(WindowTextWide(Control(ControlId::txtSave))))),
-                      hwnd_);
+    const std::string chosen = ShowDialogFor(RomDialogRequest(state_, PathIn(ControlId::txtSave)), hwnd_);
     ApplyFileCommandOutcome(ApplyRomChoice(state_, chosen, PathNamesFile, *this));
 }
 
@@ -561,10 +560,10 @@ void MainWindow::OnCommand(int id, int code) {
             if (code == BN_CLICKED) Convert();
             break;
         case ControlId::txtLoad:
-            if (code == EN_CHANGE) txtLoad_Change();
+            if (code == EN_CHANGE) IsxPathEdited();
             break;
         case ControlId::txtSave:
-            if (code == EN_CHANGE) txtSave_Change();
+            if (code == EN_CHANGE) RomPathEdited();
             break;
         default:
             break;

@@ -69,8 +69,8 @@ public:
     void SetUpWindow();
     void LayOutControls();
     void Convert();
-    void txtLoad_Change();
-    void txtSave_Change();
+    void IsxPathEdited();
+    void RomPathEdited();
     void ChooseIsx();
     void ChooseRom();
     void SaveLog();
@@ -110,6 +110,8 @@ private:
     // The last line of a display that left lines out: how many.
     void ShowLinesLeftOut();
     void ApplyFileCommandOutcome(const FileCommandOutcome& outcome);
+    // The path a text box names, as the state takes it.
+    std::string PathIn(ControlId box) const;
 
     HINSTANCE instance_;
     HWND hwnd_ = nullptr;
