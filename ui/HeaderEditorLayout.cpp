@@ -27,48 +27,49 @@ void ApplyPlacementRule(EditorLayoutState& layout, const EditorMember& member) {
     layout.cursorX = RoundHalfEven(right + kMemberGap);
 }
 
+// The next member of its array at the cursor, counted; a caption sits lower than
+// the fields of its row.
+EditorMember MemberAtCursor(EditorLayoutState& layout, EditorMemberKind kind, bool visible) {
+    int16_t& count = kind == EditorMemberKind::Label       ? layout.labelCount
+                     : kind == EditorMemberKind::TextField ? layout.textCount
+                                                           : layout.listCount;
+    EditorMember member;
+    member.kind = kind;
+    member.index = ++count;
+    member.top = layout.cursorY + (kind == EditorMemberKind::Label ? kLabelDrop : 0);
+    member.left = layout.cursorX;
+    member.visible = visible;
+    return member;
+}
+
 }  // namespace
 
 EditorMember AddHeaderLabel(EditorLayoutState& layout, const std::string& caption, bool visible,
                             const HeaderEditorMetrics& metrics) {
-    EditorMember member;
-    member.kind = EditorMemberKind::Label;
-    member.index = ++layout.labelCount;
-    member.top = layout.cursorY + kLabelDrop;
-    member.left = layout.cursorX;
+    EditorMember member = MemberAtCursor(layout, EditorMemberKind::Label, visible);
     member.text = caption;
     // A label sizes itself to its caption; an empty one is zero wide.
     member.width = caption.empty() || !metrics.measureCaption ? 0.0 : metrics.measureCaption(caption);
     member.height = metrics.labelHeight;
-    member.visible = visible;
     ApplyPlacementRule(layout, member);
     return member;
 }
 
 EditorMember AddHeaderTextField(EditorLayoutState& layout, const std::string& defaultText, int16_t maxLength,
                                 const std::string& tag, bool visible, const HeaderEditorMetrics& metrics) {
-    EditorMember member;
-    member.kind = EditorMemberKind::TextField;
-    member.index = ++layout.textCount;
-    member.top = layout.cursorY;
-    member.left = layout.cursorX;
+    EditorMember member = MemberAtCursor(layout, EditorMemberKind::TextField, visible);
     member.maxLength = maxLength;
     member.width = (int32_t(maxLength) + 1) * kCharWidth;
     member.height = metrics.textHeight;
     member.text = defaultText;
     member.tag = tag;
-    member.visible = visible;
     ApplyPlacementRule(layout, member);
     return member;
 }
 
 EditorMember AddHeaderListField(EditorLayoutState& layout, const std::vector<int>& items, int16_t selectedIndex,
                                 const std::string& tag, bool visible, const HeaderEditorMetrics& metrics) {
-    EditorMember member;
-    member.kind = EditorMemberKind::ListField;
-    member.index = ++layout.listCount;
-    member.top = layout.cursorY;
-    member.left = layout.cursorX;
+    EditorMember member = MemberAtCursor(layout, EditorMemberKind::ListField, visible);
     std::size_t longest = 0;
     for (int item : items) {
         member.items.push_back(std::to_string(item));
@@ -79,7 +80,6 @@ EditorMember AddHeaderListField(EditorLayoutState& layout, const std::vector<int
     member.width = (double(longest) + 3) * kCharWidth;
     member.height = metrics.listHeight;
     member.tag = tag;
-    member.visible = visible;
     ApplyPlacementRule(layout, member);
     return member;
 }

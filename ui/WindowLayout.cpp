@@ -8,6 +8,12 @@ namespace {
 
 // The window opens this much wider than designed and never gets narrower.
 constexpr int32_t kExtraWidth = 32;
+// What the client width leaves beside the path boxes, the convert button, and the
+// frame and the display; the buttons at the right stand this far from the edge.
+constexpr int32_t kPathBoxWidthLoss = 150;
+constexpr int32_t kConvertWidthLoss = 118;
+constexpr int32_t kFullWidthLoss = 14;
+constexpr int32_t kButtonColumnFromRight = 103;
 // Space in the frame above the editor (16) and below it (8).
 constexpr int32_t kFrameExtraHeight = 24;
 constexpr int32_t kFrameToDisplayGap = 8;
@@ -69,22 +75,28 @@ MainWindowLayout LayOutMainWindow(const EditorLayoutState& editor, double client
     const double picWidth = editor.right * twipsPerPixelX;
     const double picHeight = editor.bottom * twipsPerPixelY;
 
-    MainWindowLayout layout;
-    layout.txtLoad = RowOf(ControlId::txtLoad).design;
-    layout.txtLoad.width = NotNegative(w - 150);
-    layout.cmdLoad = RowOf(ControlId::cmdLoad).design;
-    layout.cmdLoad.left = w - 103;
-    layout.txtSave = RowOf(ControlId::txtSave).design;
-    layout.txtSave.width = NotNegative(w - 150);
-    layout.cmdSave = RowOf(ControlId::cmdSave).design;
-    layout.cmdSave.left = w - 103;
-    layout.cmdConvert = RowOf(ControlId::cmdConvert).design;
-    layout.cmdConvert.width = NotNegative(w - 118);
-    layout.cmdLog = RowOf(ControlId::cmdLog).design;
-    layout.cmdLog.left = w - 103;
+    // A control as designed, but as wide as the client width leaves it, or moved
+    // into the button column at the right.
+    auto widened = [w](ControlId id, int32_t loss) {
+        ControlRect place = RowOf(id).design;
+        place.width = NotNegative(w - loss);
+        return place;
+    };
+    auto atRight = [w](ControlId id) {
+        ControlRect place = RowOf(id).design;
+        place.left = w - kButtonColumnFromRight;
+        return place;
+    };
 
-    layout.fraHeader = RowOf(ControlId::fraHeader).design;
-    layout.fraHeader.width = NotNegative(w - 14);
+    MainWindowLayout layout;
+    layout.txtLoad = widened(ControlId::txtLoad, kPathBoxWidthLoss);
+    layout.cmdLoad = atRight(ControlId::cmdLoad);
+    layout.txtSave = widened(ControlId::txtSave, kPathBoxWidthLoss);
+    layout.cmdSave = atRight(ControlId::cmdSave);
+    layout.cmdConvert = widened(ControlId::cmdConvert, kConvertWidthLoss);
+    layout.cmdLog = atRight(ControlId::cmdLog);
+
+    layout.fraHeader = widened(ControlId::fraHeader, kFullWidthLoss);
     layout.fraHeader.height =
         RoundHalfEven(PixelsFromTwips(RoundHalfEven(picHeight), twipsPerPixelY)) + kFrameExtraHeight;
 
@@ -98,9 +110,8 @@ MainWindowLayout LayOutMainWindow(const EditorLayoutState& editor, double client
     layout.picHeader.width = editor.right;
     layout.picHeader.height = editor.bottom;
 
-    layout.txtData = RowOf(ControlId::txtData).design;
+    layout.txtData = widened(ControlId::txtData, kFullWidthLoss);
     layout.txtData.top = layout.fraHeader.height + layout.fraHeader.top + kFrameToDisplayGap;
-    layout.txtData.width = NotNegative(w - 14);
     layout.txtData.height = NotNegative(h - layout.fraHeader.height - kDisplayHeightLoss);
     return layout;
 }
