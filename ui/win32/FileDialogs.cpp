@@ -10,6 +10,7 @@
 
 #include "ui/win32/AppInfoWin.h"
 #include "ui/win32/PathTests.h"
+#include "ui/win32/WindowHelpers.h"
 
 static_assert(kDialogFileMustExist == OFN_FILEMUSTEXIST && kDialogHideReadOnly == OFN_HIDEREADONLY,
               "the portable dialog flags are commdlg.h's");
@@ -19,19 +20,6 @@ namespace {
 // The record in its first, 76-byte form: the members up to lpTemplateName.
 static_assert(offsetof(OPENFILENAMEW, lpTemplateName) + sizeof(LPCWSTR) == kDialogRecordSize,
               "OPENFILENAMEW does not start with the 76-byte record");
-
-// A NUL-separated text, NULs and all, wide.
-std::wstring WideWithNuls(const std::string& text) {
-    std::wstring wide;
-    std::size_t at = 0;
-    while (at <= text.size()) {
-        const std::size_t end = std::min(text.find('\0', at), text.size());
-        wide += WidePath(text.substr(at, end - at));
-        if (end < text.size()) wide += L'\0';
-        at = end + 1;
-    }
-    return wide;
-}
 
 // A buffer of the record's, wide, at its size in characters.
 std::vector<wchar_t> WideBuffer(const std::vector<char>& bytes) {
@@ -49,7 +37,7 @@ std::string ShowFileDialog(FileDialogKind kind, const std::string& title, const 
                                                 ReadApplicationInfo(instance).folder, PathNamesFile,
                                                 PathNamesFolder);
     // The wide forms: names beyond the system's code page come back whole.
-    const std::wstring wideFilter = WideWithNuls(record.filter);
+    const std::wstring wideFilter = WidePieces(record.filter, '\0');
     const std::wstring wideTitle = WidePath(record.title);
     std::vector<wchar_t> file = WideBuffer(record.fileBuffer);
     std::vector<wchar_t> fileTitle(record.fileTitleBuffer.size(), L'\0');
