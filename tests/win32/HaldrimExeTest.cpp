@@ -21,40 +21,28 @@
 
 namespace {
 
-// Keys as the keyboard gives them: down, then up, with a modifier held when asked.
-void PressChord(WORD modifier, WORD key) {
-    std::vector<INPUT> input;
-    auto add = [&](WORD vk, DWORD flags) {
+// Keys as the keyboard gives them: the held keys down, the key down and up, the
+// held keys up.
+void SendKeys(const std::vector<WORD>& held, WORD key) {
+    auto keyInput = [](WORD vk, DWORD flags) {
         INPUT i = {};
         i.type = INPUT_KEYBOARD;
         i.ki.wVk = vk;
         i.ki.wScan = WORD(MapVirtualKeyA(vk, 0));  // MAPVK_VK_TO_VSC
         i.ki.dwFlags = flags;
-        input.push_back(i);
+        return i;
     };
-    add(modifier, 0);
-    add(key, 0);
-    add(key, KEYEVENTF_KEYUP);
-    add(modifier, KEYEVENTF_KEYUP);
+    std::vector<INPUT> input;
+    for (WORD vk : held) input.push_back(keyInput(vk, 0));
+    input.push_back(keyInput(key, 0));
+    input.push_back(keyInput(key, KEYEVENTF_KEYUP));
+    for (auto vk = held.rbegin(); vk != held.rend(); ++vk) input.push_back(keyInput(*vk, KEYEVENTF_KEYUP));
     ASSERT_EQ(SendInput(UINT(input.size()), input.data(), sizeof(INPUT)), input.size());
 }
 
-void PressKey(WORD key, bool shift = false) {
-    std::vector<INPUT> input;
-    auto add = [&](WORD vk, DWORD flags) {
-        INPUT i = {};
-        i.type = INPUT_KEYBOARD;
-        i.ki.wVk = vk;
-        i.ki.wScan = WORD(MapVirtualKeyA(vk, 0));  // MAPVK_VK_TO_VSC
-        i.ki.dwFlags = flags;
-        input.push_back(i);
-    };
-    if (shift) add(VK_SHIFT, 0);
-    add(key, 0);
-    add(key, KEYEVENTF_KEYUP);
-    if (shift) add(VK_SHIFT, KEYEVENTF_KEYUP);
-    ASSERT_EQ(SendInput(UINT(input.size()), input.data(), sizeof(INPUT)), input.size());
-}
+void PressChord(WORD modifier, WORD key) { SendKeys({modifier}, key); }
+
+void PressKey(WORD key, bool shift = false) { SendKeys(shift ? std::vector<WORD>{VK_SHIFT} : std::vector<WORD>{}, key); }
 
 // A left click inside the rectangle, each at another place than the last: two
 // clicks on one spot would make a double click, which does not move the focus.
@@ -300,9 +288,12 @@ struct WatchedRun {
     std::vector<std::string> captions;
 };
 
-// Clicks CONVERT and, until the run's last box, sends the window a message and
-// reads its caption, each as soon as the last was answered.
-void WatchRun(RunningHaldrim& haldrim, HWND window, DWORD limitMs, WatchedRun& run) {
+// Loads the ISX, clicks CONVERT and, until the run's last box, sends the window a
+// message and reads its caption, each as soon as the last was answered.
+void WatchRun(RunningHaldrim& haldrim, const std::string& isx, DWORD limitMs, WatchedRun& run) {
+    const HWND window = haldrim.Window();
+    ASSERT_TRUE(window) << "no window captioned " << kHaldrimCaption;
+    haldrim.Load(isx);
     PostMessageA(haldrim.Ctl(ControlId::cmdConvert), BM_CLICK, 0, 0);
     const DWORD start = GetTickCount();
     HWND box = nullptr;
@@ -338,13 +329,10 @@ TEST(HaldrimExeLongRun, TheWindowAnswersAndShowsProgressWhileItWorks) {
     WriteBytes(dir / "long.isx", isx.Text());
 
     RunningHaldrim haldrim;
-    const HWND window = haldrim.Window();
-    ASSERT_TRUE(window);
-    haldrim.Load(dir / "long.isx");
-
-    // From here the test's thread only watches: Haldrim's boxes are answered as they come.
+    // The test's thread only watches the run: Haldrim's boxes are answered as they come.
     WatchedRun run;
-    ASSERT_NO_FATAL_FAILURE(WatchRun(haldrim, window, 5 * kWaitLimitMs, run));
+    ASSERT_NO_FATAL_FAILURE(WatchRun(haldrim, dir / "long.isx", 5 * kWaitLimitMs, run));
+    const HWND window = haldrim.Window();
     const std::vector<std::string>& captions = run.captions;
     std::printf("run %lu ms, %lu answers (%lu while the caption showed progress), longest wait %lu ms\n",
                 static_cast<unsigned long>(run.finished), static_cast<unsigned long>(run.answered),
@@ -377,12 +365,8 @@ TEST(HaldrimExeManyRecords, TwoMillionRecordsConvertWithTheWindowAnswering) {
         WriteBytes(dir / "many.isx", isx.Text());
     }
     RunningHaldrim haldrim;
-    const HWND window = haldrim.Window();
-    ASSERT_TRUE(window);
-    haldrim.Load(dir / "many.isx");
-
     WatchedRun run;
-    ASSERT_NO_FATAL_FAILURE(WatchRun(haldrim, window, 30 * kWaitLimitMs, run));
+    ASSERT_NO_FATAL_FAILURE(WatchRun(haldrim, dir / "many.isx", 30 * kWaitLimitMs, run));
     const std::vector<std::string>& captions = run.captions;
     EXPECT_TRUE(PumpUntil([&] { return IsWindowEnabled(haldrim.Ctl(ControlId::cmdLog)) != FALSE; }));
     PROCESS_MEMORY_COUNTERS memory = {};

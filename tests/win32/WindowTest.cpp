@@ -62,6 +62,13 @@ protected:
         return answerer.Problems();
     }
 
+    // Types the ISX path, opens the ROM row as choosing the ISX would, types the ROM path.
+    void TypePaths(const std::string& isx, const std::string& rom) {
+        Type(ControlId::txtLoad, isx);
+        window_->EnableConversionInputs();
+        Type(ControlId::txtSave, rom);
+    }
+
     // Waits until the display is drawn, then saves the window as the user sees it.
     void Screenshot(const char* name) {
         PumpUntil([&] { return CaptureClient(Ctl(ControlId::txtData)).Dominant() == AskColours(Ctl(ControlId::txtData)).back; });
@@ -391,9 +398,7 @@ TEST_F(WindowTest, TypingAPathCopiesItAndEnablesNothing) {
 TEST_F(WindowTest, DisplayTakesTypingWhileARunPumpsButTheLogDoesNot) {
     TempFolder dir;
     WriteBytes(dir / "game.isx", GoodIsx());
-    Type(ControlId::txtLoad, dir / "game.isx");
-    window_->EnableConversionInputs();
-    Type(ControlId::txtSave, dir / "game.VB");
+    TypePaths(dir / "game.isx", dir / "game.VB");
     // Keys the user typed wait in the queue; the run's pump lets them in.
     window_->beforePump = [this](std::size_t pump) {
         if (pump != 2) return;
@@ -416,9 +421,7 @@ TEST_F(WindowTest, DisplayTakesTypingWhileARunPumpsButTheLogDoesNot) {
 TEST_F(WindowTest, ClosingDuringARunClosesAfterIt) {
     TempFolder dir;
     WriteBytes(dir / "game.isx", GoodIsx());
-    Type(ControlId::txtLoad, dir / "game.isx");
-    window_->EnableConversionInputs();
-    Type(ControlId::txtSave, dir / "game.VB");
+    TypePaths(dir / "game.isx", dir / "game.VB");
     const HWND hwnd = window_->Handle();
     window_->beforePump = [hwnd](std::size_t pump) {
         if (pump == 0) PostMessageA(hwnd, WM_CLOSE, 0, 0);
@@ -445,9 +448,7 @@ TEST_P(FailedScanTest, TheAnswerDecidesWhetherTheRomIsWritten) {
     TempFolder dir;
     WriteBytes(dir / "bad.isx", FailingIsx());
     if (!save) WriteBytes(dir / "bad.VB", "an earlier ROM");
-    Type(ControlId::txtLoad, dir / "bad.isx");
-    window_->EnableConversionInputs();
-    Type(ControlId::txtSave, dir / "bad.VB");
+    TypePaths(dir / "bad.isx", dir / "bad.VB");
 
     const ExpectedBox saveRom = {"Save ROM?",
                                  "An error occurred during ISX file scan.\r\n\r\nDo you wish to continue saving the ROM?",
@@ -509,9 +510,7 @@ TEST_F(WindowTest, RunTimeErrorShowsTheCauseAndUnlocks) {
             WriteBytes(rom, "kept");
             SetFileAttributesA(rom.c_str(), FILE_ATTRIBUTE_READONLY);
         }
-        Type(ControlId::txtLoad, dir / "game.isx");
-        window_->EnableConversionInputs();
-        Type(ControlId::txtSave, rom);
+        TypePaths(dir / "game.isx", rom);
 
         std::string statesAtBox;
         const ExpectedBox error = {"Conversion failed", "", {rom, c.cause}, IDI_HAND, {IDOK}, IDOK, IDOK};
@@ -563,9 +562,7 @@ TEST_F(WindowTest, TheErrorLineOfARunIsInViewAndFollowsOnlyThatRun) {
     };
 
     // The first run stops in its scan at a record that cannot be.
-    Type(ControlId::txtLoad, dir / "bad.isx");
-    window_->EnableConversionInputs();
-    Type(ControlId::txtSave, dir / "bad.VB");
+    TypePaths(dir / "bad.isx", dir / "bad.VB");
     const ExpectedBox impossible = {"Conversion failed", "", {"impossible"}, IDI_HAND, {IDOK}, IDOK, IDOK};
     std::vector<std::string> problems = Convert({impossible});
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
