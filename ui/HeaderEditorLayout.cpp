@@ -27,15 +27,22 @@ void ApplyPlacementRule(EditorLayoutState& layout, const EditorMember& member) {
     layout.cursorX = RoundHalfEven(right + kMemberGap);
 }
 
+// How many members the kind's array has so far.
+int16_t& CountOf(EditorLayoutState& layout, EditorMemberKind kind) {
+    switch (kind) {
+        case EditorMemberKind::Label: return layout.labelCount;
+        case EditorMemberKind::TextField: return layout.textCount;
+        case EditorMemberKind::ListField: break;
+    }
+    return layout.listCount;
+}
+
 // The next member of its array at the cursor, counted; a caption sits lower than
 // the fields of its row.
 EditorMember MemberAtCursor(EditorLayoutState& layout, EditorMemberKind kind, bool visible) {
-    int16_t& count = kind == EditorMemberKind::Label       ? layout.labelCount
-                     : kind == EditorMemberKind::TextField ? layout.textCount
-                                                           : layout.listCount;
     EditorMember member;
     member.kind = kind;
-    member.index = ++count;
+    member.index = ++CountOf(layout, kind);
     member.top = layout.cursorY + (kind == EditorMemberKind::Label ? kLabelDrop : 0);
     member.left = layout.cursorX;
     member.visible = visible;
