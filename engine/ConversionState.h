@@ -16,17 +16,6 @@ struct ConversionState {
     int32_t headerHigh = 0;
     std::string systemName;
     std::string romExtension;
-    int32_t minWidth = 0;
-    int32_t minHeight = 0;
-    int32_t borderWidth = 0;
-    int32_t borderHeight = 0;
-    int16_t labelCount = 0;
-    int16_t textCount = 0;
-    int16_t listCount = 0;
-    int32_t editorRight = 0;
-    int32_t editorBottom = 0;
-    int32_t cursorX = 2;
-    int32_t cursorY = 2;
 };
 
 // Fixed values of the target system.

@@ -18,10 +18,11 @@ enum class EditorStepKind { Label, TextField, ListField, NewRow };
 
 struct HeaderEditorStep {
     EditorStepKind kind;
-    std::string text;  // caption, default text, or items text (pieces split at commas)
+    std::string text;  // caption or default text
     int16_t maxLength;
     std::string tag;
     bool visible;
+    std::vector<int> items;  // a list's values in the order shown; the first is selected at start
 };
 
 // A field of the header at kHeaderAddress, as users read it.
@@ -68,12 +69,6 @@ inline constexpr const char* kTagVersion = "B:FFFFFDFF";
 
 // The editor's build table, in order.
 const std::vector<HeaderEditorStep>& HeaderEditorTable();
-
-// Cuts an items text at commas: "" gives none, "0," one, ",0" two.
-std::vector<std::string> CutItemsText(const std::string& itemsText);
-
-// An item as the list shows it: the piece read as a decimal number (empty reads as 0).
-std::string ItemTextFromPiece(const std::string& piece);
 
 // The fields as the editor holds them right after start-up: text fields in table
 // order, then list fields in table order, each list with its first item selected.

@@ -17,12 +17,10 @@ const HeaderFieldInfo kFields[] = {
     {HeaderFieldId::Version, "version byte", "ROM version byte", kTagVersion, 31, 1, false, "", 255, false},
 };
 
-std::string ListItems(int highest) {
-    std::string items;
-    for (int i = 0; i <= highest; ++i) {
-        if (i != 0) items += ',';
-        items += std::to_string(i);
-    }
+// Every value of a byte field, from 0 to highest.
+std::vector<int> ListItems(int highest) {
+    std::vector<int> items;
+    for (int i = 0; i <= highest; ++i) items.push_back(i);
     return items;
 }
 
@@ -126,57 +124,28 @@ const std::vector<HeaderEditorStep>& HeaderEditorTable() {
     const HeaderFieldInfo& version = HeaderFieldOf(HeaderFieldId::Version);
     static const std::vector<HeaderEditorStep> table = [&] {
         std::vector<HeaderEditorStep> steps = {
-            {K::Label, "Title:", 0, "", true},
-            {K::TextField, title.defaultText, int16_t(title.length), title.tag, true},
+            {K::Label, "Title:", 0, "", true, {}},
+            {K::TextField, title.defaultText, int16_t(title.length), title.tag, true, {}},
         };
         // The reserved bytes the header always holds as 0; hidden, but written like the rest.
-        for (uint32_t i = 0; i < reserved.length; ++i) steps.push_back({K::ListField, "0", 0, ByteTag(reserved, i), false});
+        for (uint32_t i = 0; i < reserved.length; ++i) steps.push_back({K::ListField, "", 0, ByteTag(reserved, i), false, {0}});
         const std::vector<HeaderEditorStep> rest = {
-            {K::Label, "", 0, "", true},
-            {K::Label, "Manu ID:", 0, "", true},
-            {K::TextField, maker.defaultText, int16_t(maker.length), maker.tag, true},
-            {K::NewRow, "", 0, "", true},
-            {K::Label, "", 0, "", true},
-            {K::Label, "", 0, "", true},
-            {K::Label, "Game ID:", 0, "", true},
-            {K::TextField, game.defaultText, int16_t(game.length), game.tag, true},
-            {K::Label, "", 0, "", true},
-            {K::Label, "ROM Version:  1.", 0, "", true},
-            {K::ListField, ListItems(version.highest), 0, version.tag, true},
+            {K::Label, "", 0, "", true, {}},
+            {K::Label, "Manu ID:", 0, "", true, {}},
+            {K::TextField, maker.defaultText, int16_t(maker.length), maker.tag, true, {}},
+            {K::NewRow, "", 0, "", true, {}},
+            {K::Label, "", 0, "", true, {}},
+            {K::Label, "", 0, "", true, {}},
+            {K::Label, "Game ID:", 0, "", true, {}},
+            {K::TextField, game.defaultText, int16_t(game.length), game.tag, true, {}},
+            {K::Label, "", 0, "", true, {}},
+            {K::Label, "ROM Version:  1.", 0, "", true, {}},
+            {K::ListField, "", 0, version.tag, true, ListItems(version.highest)},
         };
         steps.insert(steps.end(), rest.begin(), rest.end());
         return steps;
     }();
     return table;
-}
-
-std::vector<std::string> CutItemsText(const std::string& itemsText) {
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    while (start < itemsText.size()) {
-        std::size_t comma = itemsText.find(',', start);
-        if (comma == std::string::npos) comma = itemsText.size();
-        pieces.push_back(itemsText.substr(start, comma - start));
-        start = comma + 1;
-    }
-    return pieces;
-}
-
-std::string ItemTextFromPiece(const std::string& piece) {
-    std::size_t i = 0;
-    while (i < piece.size() && (piece[i] == ' ' || piece[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < piece.size() && (piece[i] == '-' || piece[i] == '+')) {
-        negative = piece[i] == '-';
-        ++i;
-    }
-    int64_t value = 0;
-    // Saturate rather than overflow on an absurd piece; the table holds none.
-    for (; i < piece.size() && piece[i] >= '0' && piece[i] <= '9'; ++i) {
-        if (value < INT64_C(100000000000000000)) value = value * 10 + (piece[i] - '0');
-    }
-    if (negative && value != 0) value = -value;
-    return std::to_string(value);
 }
 
 std::vector<HeaderField> DefaultHeaderFields() {
@@ -186,8 +155,7 @@ std::vector<HeaderField> DefaultHeaderFields() {
         if (step.kind == EditorStepKind::TextField) {
             texts.push_back({false, step.tag, step.text, step.maxLength});
         } else if (step.kind == EditorStepKind::ListField) {
-            std::vector<std::string> pieces = CutItemsText(step.text);
-            std::string selected = pieces.empty() ? std::string() : ItemTextFromPiece(pieces.front());
+            std::string selected = step.items.empty() ? std::string() : std::to_string(step.items.front());
             lists.push_back({true, step.tag, selected, 0});
         }
     }

@@ -7,18 +7,17 @@ TEST(HeaderFields, DefaultsAreTheNineEditorFieldsInOrder) {
     ExpectFields(DefaultHeaderFields(), DefaultFieldsExpected());
 }
 
-TEST(HeaderFields, ItemsTextIsCutAtCommas) {
-    using V = std::vector<std::string>;
-    EXPECT_EQ(CutItemsText(""), V{});
-    EXPECT_EQ(CutItemsText("0,"), V{"0"});
-    EXPECT_EQ(CutItemsText(",0"), (V{"", "0"}));
-    EXPECT_EQ(CutItemsText("1,,2"), (V{"1", "", "2"}));
-    EXPECT_EQ(ItemTextFromPiece(""), "0");
-    EXPECT_EQ(ItemTextFromPiece("007"), "7");
+// The version list offers every byte value in order; the reserved bytes offer only 0.
+TEST(HeaderFields, ListsOfferTheirFieldsValues) {
     const HeaderEditorStep* version = FindEditorStep(kTagVersion);
     ASSERT_NE(version, nullptr);
-    V items = CutItemsText(version->text);
-    ASSERT_EQ(items.size(), 256u);
-    EXPECT_EQ(items.front(), "0");
-    EXPECT_EQ(items.back(), "255");
+    ASSERT_EQ(version->items.size(), 256u);
+    for (std::size_t i = 0; i < version->items.size(); ++i) ASSERT_EQ(version->items[i], int(i));
+    int reserved = 0;
+    for (const HeaderEditorStep& step : HeaderEditorTable()) {
+        if (step.kind != EditorStepKind::ListField || step.tag == kTagVersion) continue;
+        EXPECT_EQ(step.items, std::vector<int>{0}) << step.tag;
+        ++reserved;
+    }
+    EXPECT_EQ(reserved, 5);
 }

@@ -32,8 +32,8 @@ bool ReadFixedVersion(const unsigned char* data, std::size_t size, ProgramVersio
     if (Word32(fixed) != 0xFEEF04BDu) return false;
     const uint32_t high = Word32(fixed + 8);
     const uint32_t low = Word32(fixed + 12);
-    version.intMajor = int(high >> 16);
-    version.intMinor = int(high & 0xFFFF);
-    version.intRevision = int(low >> 16);
+    version.major = int(high >> 16);
+    version.minor = int(high & 0xFFFF);
+    version.revision = int(low >> 16);
     return true;
 }

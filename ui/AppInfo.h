@@ -9,16 +9,16 @@
 std::string ProgramFolderOf(const std::string& programPath);
 
 struct ProgramVersion {
-    int intMajor = 0;
-    int intMinor = 0;
-    int intRevision = 0;
+    int major = 0;
+    int minor = 0;
+    int revision = 0;
 };
 
 // What start-up reads from the running program rather than from constants; the
 // Win32 twin (ui/win32/AppInfoWin.h) reads it from the program's resources.
 struct ApplicationInfo {
-    std::string strFolder;  // the folder that holds the program file
-    std::string strTitle;   // the application title, from the string table
+    std::string folder;  // the folder that holds the program file
+    std::string title;   // the application title, from the string table
     ProgramVersion version;  // the file version of the version resource
 };
 

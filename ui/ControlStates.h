@@ -11,10 +11,10 @@ inline constexpr int kColorBtnFace = 15;
 inline constexpr int kColorGrayText = 17;
 
 struct ControlLook {
-    bool blnEnabled;
-    bool blnColoured;  // false: the control keeps the platform's own colours
-    int intBackColour;  // system colour numbers, when coloured
-    int intTextColour;
+    bool enabled;
+    bool coloured;  // false: the control keeps the platform's own colours
+    int backColour;  // system colour numbers, when coloured
+    int textColour;
 };
 
 // The appearance the set gives the control (an editor array's id for its members).

@@ -28,10 +28,10 @@ enum class ControlId : int {
 };
 
 struct ControlRect {
-    int32_t lngLeft = 0;
-    int32_t lngTop = 0;
-    int32_t lngWidth = 0;
-    int32_t lngHeight = 0;
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t width = 0;
+    int32_t height = 0;
 };
 
 enum class ControlKind { Label, TextBox, Button, Frame, Container, Display, ListBox };
@@ -59,8 +59,8 @@ struct ControlRow {
     ControlId container;  // the control it sits in; its own id for one on the window itself
     const char* text;     // the design text (captions are replaced at start-up)
     ControlFont font;
-    bool blnTabStop;
-    bool blnReportsMouse;  // a label that tells its mouse buttons (the About box's)
+    bool tabStop;
+    bool reportsMouse;  // a label that tells its mouse buttons (the About box's)
     const char* toolTip;   // nullptr: none
     Appearance states[kControlStateSetCount];  // in ControlStateSet order
 };

@@ -44,16 +44,16 @@ FileCommandOutcome ApplyIsxChoice(ConversionState& state, const std::string& cho
     FileCommandOutcome outcome;
     if (!chosen.empty()) {
         if (!fileExists(chosen)) {
-            outcome.blnShowCritical = true;
-            outcome.strBoxTitle = kNotFoundTitle;
-            outcome.strBoxText = "File not found:\r\n" + chosen;
+            outcome.showCritical = true;
+            outcome.boxTitle = kNotFoundTitle;
+            outcome.boxText = "File not found:\r\n" + chosen;
         } else {
             state.isxPath = chosen;
-            outcome.blnSetLoadText = true;
+            outcome.setLoadText = true;
             DerivePathsFromIsx(state.isxPath, state.romExtension, kWindowsSeparators, state.romPath,
                                state.logPath);
             // A ROM path chosen or typed before gives way to the derived one.
-            outcome.blnSetSaveText = true;
+            outcome.setSaveText = true;
         }
     }
     outcome.closingSet = ClosingSetFor(state, ClosingStateSet::EnableConversionInputs);
@@ -70,7 +70,7 @@ FileCommandOutcome ApplyRomChoice(ConversionState& state, const std::string& cho
         state.romPath = chosen;
         DerivePathsFromChosenRom(chosen, state.romExtension, kWindowsSeparators, state.romPath,
                                  state.logPath);
-        outcome.blnSetSaveText = true;
+        outcome.setSaveText = true;
     }
     outcome.closingSet = ClosingSetFor(state, ClosingStateSet::EnableRomSelection);
     return outcome;
@@ -80,9 +80,9 @@ FileCommandOutcome SaveLogToChosenPath(const ConversionState& state, const std::
                                        const PathTest& fileExists, ConversionView& view, LogSpool* spool) {
     FileCommandOutcome outcome;
     const auto refuse = [&](const std::string& reason) {
-        outcome.blnShowCritical = true;
-        outcome.strBoxTitle = kLogNotSavedTitle;
-        outcome.strBoxText = std::string("The log file was not saved:\r\n") + reason;
+        outcome.showCritical = true;
+        outcome.boxTitle = kLogNotSavedTitle;
+        outcome.boxText = std::string("The log file was not saved:\r\n") + reason;
     };
     // Compared as files, before any question: a log saved over the ROM or the ISX
     // would lose it, whatever the spelling.

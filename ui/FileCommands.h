@@ -25,9 +25,9 @@ inline constexpr const char* kLogNotSavedTitle = "Log file not saved";
 // What ShowOpenDialog or ShowSaveDialog is called with (owner and instance 0).
 struct FileDialogRequest {
     FileDialogKind kind = FileDialogKind::Open;
-    std::string strTitle;
-    std::string strInitialPath;
-    std::string strFilter;  // bar form
+    std::string title;
+    std::string initialPath;
+    std::string filter;  // bar form
 };
 
 // "Virtual Boy ROM Files (*.VB)|*.VB|All Files (*.*)|*.*" from the state's system.
@@ -38,7 +38,7 @@ FileDialogRequest RomDialogRequest(const ConversionState& state, const std::stri
 // Opens on the derived log path, never on the one last saved to.
 FileDialogRequest LogDialogRequest(const ConversionState& state);
 
-// The path a text box holds, as txtLoad_Change and txtSave_Change copy it: a path
+// The path a text box holds, as IsxPathEdited and RomPathEdited copy it: a path
 // in one pair of double quotes (as "Copy as path" gives it) without them, any other
 // text as it is.
 std::string PathFromBox(const std::string& text);
@@ -50,11 +50,11 @@ std::string OverwriteQuestion(const std::string& path);
 enum class ClosingStateSet { None, EnableConversionInputs, EnableRomSelection };
 
 struct FileCommandOutcome {
-    bool blnShowCritical = false;  // a box with the critical icon and one OK button
-    std::string strBoxTitle;
-    std::string strBoxText;
-    bool blnSetLoadText = false;   // txtLoad is to show isxPath
-    bool blnSetSaveText = false;   // txtSave is to show romPath
+    bool showCritical = false;  // a box with the critical icon and one OK button
+    std::string boxTitle;
+    std::string boxText;
+    bool setLoadText = false;   // txtLoad is to show isxPath
+    bool setSaveText = false;   // txtSave is to show romPath
     ClosingStateSet closingSet = ClosingStateSet::None;
 };
 

@@ -29,10 +29,10 @@ FileDialogRecord PrepareFileDialog(FileDialogKind kind, const std::string& title
                                    const std::string& barFilter, const std::string& applicationFolder,
                                    const PathTest& fileExists, const PathTest& isFolder) {
     FileDialogRecord record;
-    record.lngFlags = kind == FileDialogKind::Open ? kOpenDialogFlags : kSaveDialogFlags;
-    record.strTitle = title;
-    record.strFilter = FilterToNulForm(barFilter);
-    record.bytFileTitle.assign(kDialogBufferSize, '\0');
+    record.flags = kind == FileDialogKind::Open ? kOpenDialogFlags : kSaveDialogFlags;
+    record.title = title;
+    record.filter = FilterToNulForm(barFilter);
+    record.fileTitleBuffer.assign(kDialogBufferSize, '\0');
 
     const std::string path = initialPath.empty() ? applicationFolder : initialPath;
     const bool exists = fileExists(path);
@@ -51,9 +51,9 @@ FileDialogRecord PrepareFileDialog(FileDialogKind kind, const std::string& title
             hasFolder = true;
         }
     }
-    record.blnHasInitialDir = hasFolder && folder.size() <= kLongestDialogFolder;
-    if (record.blnHasInitialDir) record.bytInitialDir = BufferHolding(folder);
-    record.bytFile = BufferHolding(name.size() <= kLongestDialogName ? name : std::string());
+    record.hasInitialDir = hasFolder && folder.size() <= kLongestDialogFolder;
+    if (record.hasInitialDir) record.initialDirBuffer = BufferHolding(folder);
+    record.fileBuffer = BufferHolding(name.size() <= kLongestDialogName ? name : std::string());
     return record;
 }
 

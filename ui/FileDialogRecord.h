@@ -34,14 +34,14 @@ inline constexpr std::size_t kLongestDialogName = 249;
 using PathTest = std::function<bool(const std::string& path)>;
 
 struct FileDialogRecord {
-    uint32_t lngFlags = 0;
-    std::string strTitle;
+    uint32_t flags = 0;
+    std::string title;
     // The filter as the platform reads it: parts each ended by a NUL, then one more NUL.
-    std::string strFilter;
-    std::vector<char> bytFile;       // lpstrFile: proposed name, NUL, then NULs
-    std::vector<char> bytFileTitle;  // lpstrFileTitle: all NULs
-    bool blnHasInitialDir = false;   // lpstrInitialDir is null when false
-    std::vector<char> bytInitialDir; // folder, NUL, then NULs
+    std::string filter;
+    std::vector<char> fileBuffer;       // lpstrFile: proposed name, NUL, then NULs
+    std::vector<char> fileTitleBuffer;  // lpstrFileTitle: all NULs
+    bool hasInitialDir = false;   // lpstrInitialDir is null when false
+    std::vector<char> initialDirBuffer; // folder, NUL, then NULs
 };
 
 // "A|*.A|B|*.B" -> "A\0*.A\0B\0*.B\0\0"; an empty filter offers all files.

@@ -18,102 +18,109 @@ constexpr int32_t kEditorStart = 2;
 constexpr int32_t kEditorMargin = 2;
 
 // Only visible members move the extents and the cursor, so hidden fields take no room.
-void ApplyPlacementRule(ConversionState& state, const EditorMember& member) {
-    if (!member.blnVisible) return;
-    const double bottom = member.lngTop + member.dblHeight;
-    if (bottom > state.editorBottom) state.editorBottom = RoundHalfEven(bottom);
-    const double right = member.lngLeft + member.dblWidth;
-    if (right > state.editorRight) state.editorRight = RoundHalfEven(right);
-    state.cursorX = RoundHalfEven(right + kMemberGap);
+void ApplyPlacementRule(EditorLayoutState& layout, const EditorMember& member) {
+    if (!member.visible) return;
+    const double bottom = member.top + member.height;
+    if (bottom > layout.bottom) layout.bottom = RoundHalfEven(bottom);
+    const double right = member.left + member.width;
+    if (right > layout.right) layout.right = RoundHalfEven(right);
+    layout.cursorX = RoundHalfEven(right + kMemberGap);
+}
+
+// How many members the kind's array has so far.
+int16_t& CountOf(EditorLayoutState& layout, EditorMemberKind kind) {
+    switch (kind) {
+        case EditorMemberKind::Label: return layout.labelCount;
+        case EditorMemberKind::TextField: return layout.textCount;
+        case EditorMemberKind::ListField: break;
+    }
+    return layout.listCount;
+}
+
+// The next member of its array at the cursor, counted; a caption sits lower than
+// the fields of its row.
+EditorMember MemberAtCursor(EditorLayoutState& layout, EditorMemberKind kind, bool visible) {
+    EditorMember member;
+    member.kind = kind;
+    member.index = ++CountOf(layout, kind);
+    member.top = layout.cursorY + (kind == EditorMemberKind::Label ? kLabelDrop : 0);
+    member.left = layout.cursorX;
+    member.visible = visible;
+    return member;
 }
 
 }  // namespace
 
-EditorMember AddHeaderLabel(ConversionState& state, const std::string& caption, bool visible,
+EditorMember AddHeaderLabel(EditorLayoutState& layout, const std::string& caption, bool visible,
                             const HeaderEditorMetrics& metrics) {
-    EditorMember member;
-    member.kind = EditorMemberKind::Label;
-    member.intIndex = ++state.labelCount;
-    member.lngTop = state.cursorY + kLabelDrop;
-    member.lngLeft = state.cursorX;
-    member.strText = caption;
+    EditorMember member = MemberAtCursor(layout, EditorMemberKind::Label, visible);
+    member.text = caption;
     // A label sizes itself to its caption; an empty one is zero wide.
-    member.dblWidth = caption.empty() || !metrics.measureCaption ? 0.0 : metrics.measureCaption(caption);
-    member.dblHeight = metrics.dblLabelHeight;
-    member.blnVisible = visible;
-    ApplyPlacementRule(state, member);
+    member.width = caption.empty() || !metrics.measureCaption ? 0.0 : metrics.measureCaption(caption);
+    member.height = metrics.labelHeight;
+    ApplyPlacementRule(layout, member);
     return member;
 }
 
-EditorMember AddHeaderTextField(ConversionState& state, const std::string& defaultText, int16_t maxLength,
+EditorMember AddHeaderTextField(EditorLayoutState& layout, const std::string& defaultText, int16_t maxLength,
                                 const std::string& tag, bool visible, const HeaderEditorMetrics& metrics) {
-    EditorMember member;
-    member.kind = EditorMemberKind::TextField;
-    member.intIndex = ++state.textCount;
-    member.lngTop = state.cursorY;
-    member.lngLeft = state.cursorX;
-    member.intMaxLength = maxLength;
-    member.dblWidth = (int32_t(maxLength) + 1) * kCharWidth;
-    member.dblHeight = metrics.dblTextHeight;
-    member.strText = defaultText;
+    EditorMember member = MemberAtCursor(layout, EditorMemberKind::TextField, visible);
+    member.maxLength = maxLength;
+    member.width = (int32_t(maxLength) + 1) * kCharWidth;
+    member.height = metrics.textHeight;
+    member.text = defaultText;
     member.tag = tag;
-    member.blnVisible = visible;
-    ApplyPlacementRule(state, member);
+    ApplyPlacementRule(layout, member);
     return member;
 }
 
-EditorMember AddHeaderListField(ConversionState& state, const std::string& itemsText, int16_t selectedIndex,
+EditorMember AddHeaderListField(EditorLayoutState& layout, const std::vector<int>& items, int16_t selectedIndex,
                                 const std::string& tag, bool visible, const HeaderEditorMetrics& metrics) {
-    EditorMember member;
-    member.kind = EditorMemberKind::ListField;
-    member.intIndex = ++state.listCount;
-    member.lngTop = state.cursorY;
-    member.lngLeft = state.cursorX;
+    EditorMember member = MemberAtCursor(layout, EditorMemberKind::ListField, visible);
     std::size_t longest = 0;
-    for (const std::string& piece : CutItemsText(itemsText)) {
-        member.items.push_back(ItemTextFromPiece(piece));
+    for (int item : items) {
+        member.items.push_back(std::to_string(item));
         if (member.items.back().size() > longest) longest = member.items.back().size();
     }
-    if (selectedIndex >= 0 && std::size_t(selectedIndex) < member.items.size()) member.intSelected = selectedIndex;
+    if (selectedIndex >= 0 && std::size_t(selectedIndex) < member.items.size()) member.selected = selectedIndex;
     // Room for the drop-down button beside the longest item.
-    member.dblWidth = (double(longest) + 3) * kCharWidth;
-    member.dblHeight = metrics.dblListHeight;
+    member.width = (double(longest) + 3) * kCharWidth;
+    member.height = metrics.listHeight;
     member.tag = tag;
-    member.blnVisible = visible;
-    ApplyPlacementRule(state, member);
+    ApplyPlacementRule(layout, member);
     return member;
 }
 
-std::vector<EditorMember> BuildHeaderEditor(ConversionState& state, const HeaderEditorMetrics& metrics) {
-    state.labelCount = 0;
-    state.textCount = 0;
-    state.listCount = 0;
-    state.editorRight = 0;
-    state.editorBottom = 0;
-    state.cursorX = kEditorStart;
-    state.cursorY = kEditorStart;
+std::vector<EditorMember> BuildHeaderEditor(EditorLayoutState& layout, const HeaderEditorMetrics& metrics) {
+    layout.labelCount = 0;
+    layout.textCount = 0;
+    layout.listCount = 0;
+    layout.right = 0;
+    layout.bottom = 0;
+    layout.cursorX = kEditorStart;
+    layout.cursorY = kEditorStart;
 
     std::vector<EditorMember> members;
     for (const HeaderEditorStep& step : HeaderEditorTable()) {
         switch (step.kind) {
             case EditorStepKind::Label:
-                members.push_back(AddHeaderLabel(state, step.text, step.visible, metrics));
+                members.push_back(AddHeaderLabel(layout, step.text, step.visible, metrics));
                 break;
             case EditorStepKind::TextField:
                 members.push_back(
-                    AddHeaderTextField(state, step.text, step.maxLength, step.tag, step.visible, metrics));
+                    AddHeaderTextField(layout, step.text, step.maxLength, step.tag, step.visible, metrics));
                 break;
             case EditorStepKind::ListField:
-                members.push_back(AddHeaderListField(state, step.text, 0, step.tag, step.visible, metrics));
+                members.push_back(AddHeaderListField(layout, step.items, 0, step.tag, step.visible, metrics));
                 break;
             case EditorStepKind::NewRow:
-                state.cursorX = 0;
-                state.cursorY = state.editorBottom + kRowGap;
+                layout.cursorX = 0;
+                layout.cursorY = layout.bottom + kRowGap;
                 break;
         }
     }
-    state.editorRight += kEditorMargin;
-    state.editorBottom += kEditorMargin;
+    layout.right += kEditorMargin;
+    layout.bottom += kEditorMargin;
     return members;
 }
 

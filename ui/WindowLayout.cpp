@@ -8,6 +8,12 @@ namespace {
 
 // The window opens this much wider than designed and never gets narrower.
 constexpr int32_t kExtraWidth = 32;
+// What the client width leaves beside the path boxes, the convert button, and the
+// frame and the display; the buttons at the right stand this far from the edge.
+constexpr int32_t kPathBoxWidthLoss = 150;
+constexpr int32_t kConvertWidthLoss = 118;
+constexpr int32_t kFullWidthLoss = 14;
+constexpr int32_t kButtonColumnFromRight = 103;
 // Space in the frame above the editor (16) and below it (8).
 constexpr int32_t kFrameExtraHeight = 24;
 constexpr int32_t kFrameToDisplayGap = 8;
@@ -30,76 +36,83 @@ int32_t NotNegative(int32_t value) { return std::max<int32_t>(0, value); }
 
 }  // namespace
 
-void RecordWindowSizes(ConversionState& state, const WindowMeasure& window) {
-    const int32_t outerWidth = RoundHalfEven(window.dblOuterWidth);
-    const int32_t outerHeight = RoundHalfEven(window.dblOuterHeight);
-    state.borderWidth =
-        RoundHalfEven(PixelsFromTwips(outerWidth, window.dblTwipsPerPixelX) - window.dblClientWidth);
-    state.borderHeight =
-        RoundHalfEven(PixelsFromTwips(outerHeight, window.dblTwipsPerPixelY) - window.dblClientHeight);
-    state.minWidth = RoundHalfEven((window.dblClientWidth + state.borderWidth + kExtraWidth) *
-                                      window.dblTwipsPerPixelX);
-    if (window.dblOuterWidth > state.minWidth) state.minWidth = outerWidth;
-    state.minHeight = outerHeight;
+WindowSizes RecordWindowSizes(const WindowMeasure& window) {
+    WindowSizes sizes;
+    const int32_t outerWidth = RoundHalfEven(window.outerWidth);
+    const int32_t outerHeight = RoundHalfEven(window.outerHeight);
+    sizes.borderWidth =
+        RoundHalfEven(PixelsFromTwips(outerWidth, window.twipsPerPixelX) - window.clientWidth);
+    sizes.borderHeight =
+        RoundHalfEven(PixelsFromTwips(outerHeight, window.twipsPerPixelY) - window.clientHeight);
+    sizes.minWidth = RoundHalfEven((window.clientWidth + sizes.borderWidth + kExtraWidth) *
+                                      window.twipsPerPixelX);
+    if (window.outerWidth > sizes.minWidth) sizes.minWidth = outerWidth;
+    sizes.minHeight = outerHeight;
+    return sizes;
 }
 
-MinimumSizeSnap SnapToMinimumSize(const ConversionState& state, bool minimised, double outerWidth,
+MinimumSizeSnap SnapToMinimumSize(const WindowSizes& sizes, bool minimised, double outerWidth,
                                   double outerHeight) {
     MinimumSizeSnap snap;
     if (minimised) return snap;
-    snap.blnLayOut = true;
-    if (outerWidth < state.minWidth) {
-        snap.blnSetWidth = true;
-        snap.lngOuterWidth = state.minWidth;
+    snap.layOut = true;
+    if (outerWidth < sizes.minWidth) {
+        snap.setWidth = true;
+        snap.outerWidth = sizes.minWidth;
     }
-    if (outerHeight < state.minHeight) {
-        snap.blnSetHeight = true;
-        snap.lngOuterHeight = state.minHeight;
+    if (outerHeight < sizes.minHeight) {
+        snap.setHeight = true;
+        snap.outerHeight = sizes.minHeight;
     }
     return snap;
 }
 
-MainWindowLayout LayOutMainWindow(const ConversionState& state, double clientWidth, double clientHeight,
+MainWindowLayout LayOutMainWindow(const EditorLayoutState& editor, double clientWidth, double clientHeight,
                                   double twipsPerPixelX, double twipsPerPixelY) {
     const int32_t w = RoundHalfEven(clientWidth);
     const int32_t h = RoundHalfEven(clientHeight);
     // picHeader's size as start-up handed it to the frame, in twips.
-    const double picWidth = state.editorRight * twipsPerPixelX;
-    const double picHeight = state.editorBottom * twipsPerPixelY;
+    const double picWidth = editor.right * twipsPerPixelX;
+    const double picHeight = editor.bottom * twipsPerPixelY;
+
+    // A control as designed, but as wide as the client width leaves it, or moved
+    // into the button column at the right.
+    auto widened = [w](ControlId id, int32_t loss) {
+        ControlRect place = RowOf(id).design;
+        place.width = NotNegative(w - loss);
+        return place;
+    };
+    auto atRight = [w](ControlId id) {
+        ControlRect place = RowOf(id).design;
+        place.left = w - kButtonColumnFromRight;
+        return place;
+    };
 
     MainWindowLayout layout;
-    layout.txtLoad = RowOf(ControlId::txtLoad).design;
-    layout.txtLoad.lngWidth = NotNegative(w - 150);
-    layout.cmdLoad = RowOf(ControlId::cmdLoad).design;
-    layout.cmdLoad.lngLeft = w - 103;
-    layout.txtSave = RowOf(ControlId::txtSave).design;
-    layout.txtSave.lngWidth = NotNegative(w - 150);
-    layout.cmdSave = RowOf(ControlId::cmdSave).design;
-    layout.cmdSave.lngLeft = w - 103;
-    layout.cmdConvert = RowOf(ControlId::cmdConvert).design;
-    layout.cmdConvert.lngWidth = NotNegative(w - 118);
-    layout.cmdLog = RowOf(ControlId::cmdLog).design;
-    layout.cmdLog.lngLeft = w - 103;
+    layout.txtLoad = widened(ControlId::txtLoad, kPathBoxWidthLoss);
+    layout.cmdLoad = atRight(ControlId::cmdLoad);
+    layout.txtSave = widened(ControlId::txtSave, kPathBoxWidthLoss);
+    layout.cmdSave = atRight(ControlId::cmdSave);
+    layout.cmdConvert = widened(ControlId::cmdConvert, kConvertWidthLoss);
+    layout.cmdLog = atRight(ControlId::cmdLog);
 
-    layout.fraHeader = RowOf(ControlId::fraHeader).design;
-    layout.fraHeader.lngWidth = NotNegative(w - 14);
-    layout.fraHeader.lngHeight =
+    layout.fraHeader = widened(ControlId::fraHeader, kFullWidthLoss);
+    layout.fraHeader.height =
         RoundHalfEven(PixelsFromTwips(RoundHalfEven(picHeight), twipsPerPixelY)) + kFrameExtraHeight;
 
     // The editor's middle sits w \ 2 - 6 pixels from the frame's left edge.
     // Both halvings are integer divisions.
     const int32_t frameMiddle = w / 2 - 6;
     const int32_t halfEditor = RoundHalfEven(picWidth) / 2;
-    layout.dblPicHeaderLeft = twipsPerPixelX * frameMiddle - halfEditor;
+    const double picLeftTwips = twipsPerPixelX * frameMiddle - halfEditor;
     layout.picHeader = RowOf(ControlId::picHeader).design;
-    layout.picHeader.lngLeft = TwipsToPixels(layout.dblPicHeaderLeft, twipsPerPixelX);
-    layout.picHeader.lngWidth = state.editorRight;
-    layout.picHeader.lngHeight = state.editorBottom;
+    layout.picHeader.left = TwipsToPixels(picLeftTwips, twipsPerPixelX);
+    layout.picHeader.width = editor.right;
+    layout.picHeader.height = editor.bottom;
 
-    layout.txtData = RowOf(ControlId::txtData).design;
-    layout.txtData.lngTop = layout.fraHeader.lngHeight + layout.fraHeader.lngTop + kFrameToDisplayGap;
-    layout.txtData.lngWidth = NotNegative(w - 14);
-    layout.txtData.lngHeight = NotNegative(h - layout.fraHeader.lngHeight - kDisplayHeightLoss);
+    layout.txtData = widened(ControlId::txtData, kFullWidthLoss);
+    layout.txtData.top = layout.fraHeader.height + layout.fraHeader.top + kFrameToDisplayGap;
+    layout.txtData.height = NotNegative(h - layout.fraHeader.height - kDisplayHeightLoss);
     return layout;
 }
 

@@ -5,44 +5,51 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/ConversionState.h"
 #include "ui/ControlTable.h"
+#include "ui/HeaderEditorLayout.h"
 
 // The window as the platform reports it.
 struct WindowMeasure {
-    double dblOuterWidth = 0;   // twips, frame included
-    double dblOuterHeight = 0;  // twips
-    double dblClientWidth = 0;  // pixels
-    double dblClientHeight = 0; // pixels
-    double dblTwipsPerPixelX = 15;
-    double dblTwipsPerPixelY = 15;
+    double outerWidth = 0;   // twips, frame included
+    double outerHeight = 0;  // twips
+    double clientWidth = 0;  // pixels
+    double clientHeight = 0; // pixels
+    double twipsPerPixelX = 15;
+    double twipsPerPixelY = 15;
 };
 
-// Start-up's last step, at design size: borderWidth/Height and minWidth/Height.
-// The minimum width is the design width plus 32 pixels, never below the outer width.
-void RecordWindowSizes(ConversionState& state, const WindowMeasure& window);
+// The frame's sizes and the window's minimum outer size (twips), recorded at start-up.
+struct WindowSizes {
+    int32_t minWidth = 0;
+    int32_t minHeight = 0;
+    int32_t borderWidth = 0;
+    int32_t borderHeight = 0;
+};
 
-// LayOutControls's first steps. blnLayOut false (minimised): do nothing at all.
+// Start-up's last step, at design size. The minimum width is the design width plus
+// 32 pixels, never below the outer width.
+WindowSizes RecordWindowSizes(const WindowMeasure& window);
+
+// LayOutControls's first steps. layOut false (minimised): do nothing at all.
 // Otherwise set the outer width and/or height given (twips) before reading the
 // client size for LayOutMainWindow.
 struct MinimumSizeSnap {
-    bool blnLayOut = false;
-    bool blnSetWidth = false;
-    int32_t lngOuterWidth = 0;
-    bool blnSetHeight = false;
-    int32_t lngOuterHeight = 0;
+    bool layOut = false;
+    bool setWidth = false;
+    int32_t outerWidth = 0;
+    bool setHeight = false;
+    int32_t outerHeight = 0;
 };
-MinimumSizeSnap SnapToMinimumSize(const ConversionState& state, bool minimised, double outerWidth,
+MinimumSizeSnap SnapToMinimumSize(const WindowSizes& sizes, bool minimised, double outerWidth,
                                   double outerHeight);
 
 // The rest of LayOutControls for the client size read after the snap. picHeader has the
-// size start-up gave it (editorRight x editorBottom pixels, held in twips).
+// size start-up gave it (the editor's right x bottom pixels, held in twips).
 struct MainWindowLayout {
     ControlRect txtLoad, cmdLoad, txtSave, cmdSave, cmdConvert, cmdLog, fraHeader, txtData;
-    ControlRect picHeader;           // pixels, inside fraHeader
-    double dblPicHeaderLeft = 0;     // twips inside fraHeader, as the rule gives it
+    ControlRect picHeader;  // pixels, inside fraHeader; its left worked out in twips
 };
-MainWindowLayout LayOutMainWindow(const ConversionState& state, double clientWidth, double clientHeight,
+MainWindowLayout LayOutMainWindow(const EditorLayoutState& editor, double clientWidth, double clientHeight,
                                   double twipsPerPixelX, double twipsPerPixelY);
 
 // Pixels for a size in twips (e.g. a snapped outer size), rounded half to even.

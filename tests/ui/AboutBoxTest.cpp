@@ -3,6 +3,7 @@
 #include "HaldrimVersion.h"
 #include "ui/AboutBox.h"
 #include "ui/Banner.h"
+#include "ui/ControlTable.h"
 
 TEST(AboutBox, TextIsMakerLineThenAuthorLine) {
     struct Case { const char* web; const char* email; const char* text; };
@@ -25,7 +26,12 @@ TEST(AboutBox, TheProgramsTextNamesTheMakerTheBannerNames) {
     EXPECT_EQ(about.find("example"), std::string::npos) << about;
 }
 
-TEST(AboutBox, OnlyTheRightButtonOpensIt) {
+// The user's way in: a right click on the "ISX:" label. The window hands the
+// releases of every label that reports its buttons to the About box's rule.
+TEST(AboutBox, OnlyARightClickOnTheIsxLabelOpensIt) {
+    for (const ControlRow& row : ControlTable())
+        EXPECT_EQ(row.reportsMouse, row.id == ControlId::lblLoad) << row.name;
+    EXPECT_STREQ(RowOf(ControlId::lblLoad).text, "ISX:");
     struct Case { int button; bool opens; };
     const Case cases[] = {{kLeftButton, false}, {kRightButton, true}, {kMiddleButton, false}, {0, false}};
     for (const Case& c : cases) EXPECT_EQ(OpensAboutBox(c.button), c.opens) << c.button;

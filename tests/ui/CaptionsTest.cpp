@@ -111,13 +111,13 @@ TEST(AppInfo, ReadsTheFixedFileVersion) {
     ProgramVersion v;
     std::vector<unsigned char> block = VersionBlock(0x00010002, 0x00030004);
     ASSERT_TRUE(ReadFixedVersion(block.data(), block.size(), v));
-    EXPECT_EQ(v.intMajor, 1);
-    EXPECT_EQ(v.intMinor, 2);
-    EXPECT_EQ(v.intRevision, 3);
+    EXPECT_EQ(v.major, 1);
+    EXPECT_EQ(v.minor, 2);
+    EXPECT_EQ(v.revision, 3);
 
     block = VersionBlock(0xFFFF0000, 0x00070000);
     ASSERT_TRUE(ReadFixedVersion(block.data(), block.size(), v));
-    EXPECT_EQ(VersionText(v.intMajor, v.intMinor, v.intRevision), "65535.07");
+    EXPECT_EQ(VersionText(v.major, v.minor, v.revision), "65535.07");
 }
 
 TEST(AppInfo, RefusesWhatIsNotAVersionBlock) {

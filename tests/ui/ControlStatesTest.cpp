@@ -38,7 +38,7 @@ public:
         return *this;
     }
     Appearance Of(ControlId c) const { return now_.at(c); }
-    bool Usable(ControlId c) const { return LookOf(Of(c)).blnEnabled; }
+    bool Usable(ControlId c) const { return LookOf(Of(c)).enabled; }
     std::set<ControlId> UsableControls() const {
         std::set<ControlId> usable;
         for (ControlId c : kAll)
@@ -71,22 +71,22 @@ TEST(ControlStates, EveryAppearanceFitsTheKindOfControl) {
 TEST(ControlStates, LockedFieldsLookLockedAndActiveOnesTakeTyping) {
     const ControlLook greyed = LookOf(Appearance::Greyed);
     const ControlLook active = LookOf(Appearance::Active);
-    EXPECT_FALSE(greyed.blnEnabled);
-    EXPECT_TRUE(active.blnEnabled);
-    ASSERT_TRUE(greyed.blnColoured);
-    ASSERT_TRUE(active.blnColoured);
-    EXPECT_NE(greyed.intBackColour, active.intBackColour);
-    EXPECT_NE(greyed.intTextColour, active.intTextColour);
+    EXPECT_FALSE(greyed.enabled);
+    EXPECT_TRUE(active.enabled);
+    ASSERT_TRUE(greyed.coloured);
+    ASSERT_TRUE(active.coloured);
+    EXPECT_NE(greyed.backColour, active.backColour);
+    EXPECT_NE(greyed.textColour, active.textColour);
     // Windows' numbers: COLOR_BTNFACE behind COLOR_GRAYTEXT, as a disabled field;
     // COLOR_WINDOW behind COLOR_WINDOWTEXT, as an edit box.
-    EXPECT_EQ(greyed.intBackColour, 15);
-    EXPECT_EQ(greyed.intTextColour, 17);
-    EXPECT_EQ(active.intBackColour, 5);
-    EXPECT_EQ(active.intTextColour, 8);
+    EXPECT_EQ(greyed.backColour, 15);
+    EXPECT_EQ(greyed.textColour, 17);
+    EXPECT_EQ(active.backColour, 5);
+    EXPECT_EQ(active.textColour, 8);
     for (const auto& [appearance, usable] : {std::pair{Appearance::Off, false}, std::pair{Appearance::On, true}}) {
         const ControlLook look = LookOf(appearance);
-        EXPECT_EQ(look.blnEnabled, usable) << int(appearance);
-        EXPECT_FALSE(look.blnColoured) << int(appearance);
+        EXPECT_EQ(look.enabled, usable) << int(appearance);
+        EXPECT_FALSE(look.coloured) << int(appearance);
     }
 }
 

@@ -52,9 +52,9 @@ TEST(FileCommands, DialogRequestsCarryTitlesPathsAndFilters) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.request.kind, c.kind) << c.title;
-        EXPECT_EQ(c.request.strTitle, c.title);
-        EXPECT_EQ(c.request.strInitialPath, c.path);
-        EXPECT_EQ(c.request.strFilter, c.filter);
+        EXPECT_EQ(c.request.title, c.title);
+        EXPECT_EQ(c.request.initialPath, c.path);
+        EXPECT_EQ(c.request.filter, c.filter);
     }
     state.systemName = "Game Boy";
     state.romExtension = "GB";
@@ -88,9 +88,9 @@ TEST(FileCommands, IsxChoiceDerivesRomAndLogPaths) {
         EXPECT_EQ(state.isxPath, c.path);
         EXPECT_EQ(state.romPath, c.rom);
         EXPECT_EQ(state.logPath, c.log);
-        EXPECT_FALSE(out.blnShowCritical);
-        EXPECT_TRUE(out.blnSetLoadText);
-        EXPECT_TRUE(out.blnSetSaveText);
+        EXPECT_FALSE(out.showCritical);
+        EXPECT_TRUE(out.setLoadText);
+        EXPECT_TRUE(out.setSaveText);
         EXPECT_EQ(out.closingSet, ClosingStateSet::EnableConversionInputs);
     }
 }
@@ -113,13 +113,13 @@ TEST(FileCommands, IsxCancelOrMissingFileChangesNoPath) {
         EXPECT_EQ(state.isxPath, "C:\\Program Files\\Haldrim") << c.chosen;
         EXPECT_EQ(state.romPath, c.romBefore);
         EXPECT_EQ(state.logPath, "C:\\dev\\game.LOG");
-        EXPECT_FALSE(out.blnSetLoadText);
-        EXPECT_FALSE(out.blnSetSaveText);
+        EXPECT_FALSE(out.setLoadText);
+        EXPECT_FALSE(out.setSaveText);
         EXPECT_EQ(out.closingSet, c.closing);
-        EXPECT_EQ(out.blnShowCritical, c.box);
+        EXPECT_EQ(out.showCritical, c.box);
         if (c.box) {
-            EXPECT_EQ(out.strBoxTitle, "File not found");
-            EXPECT_EQ(out.strBoxText, "File not found:\r\nC:\\dev\\gone.isx");
+            EXPECT_EQ(out.boxTitle, "File not found");
+            EXPECT_EQ(out.boxText, "File not found:\r\nC:\\dev\\gone.isx");
         }
     }
 }
@@ -135,8 +135,8 @@ TEST(FileCommands, RomChoiceAddsTheExtensionOnlyWithoutOne) {
         EXPECT_TRUE(view.calls.empty()) << c.path;
         EXPECT_EQ(state.romPath, c.rom);
         EXPECT_EQ(state.logPath, c.log);
-        EXPECT_TRUE(out.blnSetSaveText);
-        EXPECT_FALSE(out.blnSetLoadText);
+        EXPECT_TRUE(out.setSaveText);
+        EXPECT_FALSE(out.setLoadText);
         EXPECT_EQ(out.closingSet, ClosingStateSet::EnableRomSelection);
     }
 }
@@ -158,7 +158,7 @@ TEST(FileCommands, ExistingRomIsTakenOnlyAfterYes) {
         EXPECT_EQ(view.calls, std::vector<std::string>{Question("D:\\out\\rom")});
         EXPECT_EQ(state.romPath, c.rom);
         EXPECT_EQ(state.logPath, c.log);
-        EXPECT_EQ(out.blnSetSaveText, c.answer);
+        EXPECT_EQ(out.setSaveText, c.answer);
         EXPECT_EQ(out.closingSet, ClosingStateSet::EnableRomSelection);
     }
 }
@@ -172,7 +172,7 @@ TEST(FileCommands, RomCancelClosesOnlyWhenARomPathExists) {
         const FileCommandOutcome out = ApplyRomChoice(state, "", fs.Test(), view);
         EXPECT_TRUE(fs.asked.empty());
         EXPECT_EQ(state.romPath, before);
-        EXPECT_FALSE(out.blnSetSaveText);
+        EXPECT_FALSE(out.setSaveText);
         EXPECT_EQ(out.closingSet, *before ? ClosingStateSet::EnableRomSelection : ClosingStateSet::None);
     }
 }
@@ -199,7 +199,7 @@ TEST_F(LogSaving, NewFileHoldsExactlyTheLogThenTheDisplayNotesIt) {
     const FileCommandOutcome out = SaveLogToChosenPath(state, path, Exists(), view);
     EXPECT_EQ(ReadBytes(path), state.logText);
     EXPECT_EQ(view.display, "shown\r\nLog file saved: " + path);
-    EXPECT_FALSE(out.blnShowCritical);
+    EXPECT_FALSE(out.showCritical);
     EXPECT_EQ(out.closingSet, ClosingStateSet::EnableRomSelection);
 
     // Saving again writes the same bytes: the display line is not part of the log.
@@ -208,7 +208,7 @@ TEST_F(LogSaving, NewFileHoldsExactlyTheLogThenTheDisplayNotesIt) {
     EXPECT_EQ(ReadBytes(path), state.logText);
     EXPECT_EQ(view.display, "shown\r\nLog file saved: " + path + "\r\nLog file saved: " + path);
     // The next dialog still proposes the derived path.
-    EXPECT_EQ(LogDialogRequest(state).strInitialPath, "C:\\dev\\game.LOG");
+    EXPECT_EQ(LogDialogRequest(state).initialPath, "C:\\dev\\game.LOG");
 }
 
 TEST_F(LogSaving, ExistingFileIsReplacedOnlyAfterYes) {
@@ -247,9 +247,9 @@ TEST_F(LogSaving, FailureShowsABoxKeepsTheEarlierFileAndAddsNoLine) {
         view.display = "shown";
         view.answers = {true};
         const FileCommandOutcome out = SaveLogToChosenPath(state, c.path, Exists(), view);
-        EXPECT_TRUE(out.blnShowCritical) << c.path;
-        EXPECT_EQ(out.strBoxTitle, "Log file not saved");
-        EXPECT_NE(out.strBoxText.find(c.path), std::string::npos) << out.strBoxText;
+        EXPECT_TRUE(out.showCritical) << c.path;
+        EXPECT_EQ(out.boxTitle, "Log file not saved");
+        EXPECT_NE(out.boxText.find(c.path), std::string::npos) << out.boxText;
         EXPECT_EQ(view.display, "shown");
         EXPECT_EQ(out.closingSet, ClosingStateSet::EnableRomSelection);
     }
@@ -280,10 +280,10 @@ TEST_F(LogSaving, APathNamingTheRomOrTheIsxIsRefused) {
         view.display = "shown";
         const FileCommandOutcome out = SaveLogToChosenPath(state, c.chosen, Exists(), view);
         EXPECT_TRUE(view.calls.empty()) << c.chosen;
-        EXPECT_TRUE(out.blnShowCritical) << c.chosen;
-        EXPECT_EQ(out.strBoxTitle, "Log file not saved");
+        EXPECT_TRUE(out.showCritical) << c.chosen;
+        EXPECT_EQ(out.boxTitle, "Log file not saved");
         const std::string& named = std::string(c.kind) == "ROM" ? state.romPath : state.isxPath;
-        EXPECT_EQ(out.strBoxText, "The log file was not saved:\r\ncannot create \"" + c.chosen +
+        EXPECT_EQ(out.boxText, "The log file was not saved:\r\ncannot create \"" + c.chosen +
                                       "\": it is the same file as the " + c.kind + " \"" + named + "\"");
         EXPECT_EQ(view.display, "shown");
         EXPECT_EQ(out.closingSet, ClosingStateSet::EnableRomSelection);
@@ -301,7 +301,7 @@ TEST_F(LogSaving, TheLogKeptAsideIsSavedWhole) {
     spool.Write(text.data(), text.size());
     const std::string path = dir / "kept.LOG";
     const FileCommandOutcome out = SaveLogToChosenPath(state, path, Exists(), view, &spool);
-    EXPECT_FALSE(out.blnShowCritical) << out.strBoxText;
+    EXPECT_FALSE(out.showCritical) << out.boxText;
     EXPECT_TRUE(ReadBytes(path) == text);
     EXPECT_EQ(view.display, "shown\r\nLog file saved: " + path);
 }

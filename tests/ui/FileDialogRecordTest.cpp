@@ -71,11 +71,11 @@ TEST(FileDialogRecord, InitialPathIsSplitIntoFolderAndName) {
     for (const Case& c : cases) {
         const FileDialogRecord r =
             PrepareFileDialog(c.kind, "T", c.initial, "", kAppFolder, fs.Exists(), fs.IsFolder());
-        EXPECT_EQ(r.blnHasInitialDir, c.hasFolder) << c.initial;
-        if (r.blnHasInitialDir) {
-            EXPECT_EQ(BufferText(r.bytInitialDir), c.folder) << c.initial;
+        EXPECT_EQ(r.hasInitialDir, c.hasFolder) << c.initial;
+        if (r.hasInitialDir) {
+            EXPECT_EQ(BufferText(r.initialDirBuffer), c.folder) << c.initial;
         }
-        EXPECT_EQ(BufferText(r.bytFile), c.name) << c.initial;
+        EXPECT_EQ(BufferText(r.fileBuffer), c.name) << c.initial;
     }
 }
 
@@ -83,17 +83,17 @@ TEST(FileDialogRecord, RecordCarriesFlagsTitleAndEmptyBuffers) {
     const FakeFiles fs;
     const FileDialogRecord open = PrepareFileDialog(FileDialogKind::Open, "Load ISX File...", "C:\\dev\\game.isx",
                                                     "A|*.A", kAppFolder, fs.Exists(), fs.IsFolder());
-    EXPECT_EQ(open.lngFlags, 4100u);
-    EXPECT_EQ(open.strTitle, "Load ISX File...");
-    EXPECT_EQ(open.strFilter, "A\0*.A\0\0"s);
-    EXPECT_EQ(BufferText(open.bytFileTitle), "");
+    EXPECT_EQ(open.flags, 4100u);
+    EXPECT_EQ(open.title, "Load ISX File...");
+    EXPECT_EQ(open.filter, "A\0*.A\0\0"s);
+    EXPECT_EQ(BufferText(open.fileTitleBuffer), "");
     // No space padding anywhere: the name box shows just the name.
-    EXPECT_EQ(std::string(open.bytFile.data()), "game.isx");
+    EXPECT_EQ(std::string(open.fileBuffer.data()), "game.isx");
 
     const FileDialogRecord save = PrepareFileDialog(FileDialogKind::Save, "Save ROM File As...", "C:\\dev\\g.VB",
                                                     "", kAppFolder, fs.Exists(), fs.IsFolder());
-    EXPECT_EQ(save.lngFlags, 0u);
-    EXPECT_EQ(BufferText(save.bytFileTitle), "");
+    EXPECT_EQ(save.flags, 0u);
+    EXPECT_EQ(BufferText(save.fileTitleBuffer), "");
 }
 
 // Wine's dialogs crash on long initial texts: a name past the limit is not proposed
@@ -104,15 +104,15 @@ TEST(FileDialogRecord, TextsTooLongForTheirBufferAreNotProposed) {
     const std::string tooLong(kLongestDialogName + 1, 'n');
     FileDialogRecord r = PrepareFileDialog(FileDialogKind::Save, "T", "C:\\dev\\" + fits, "", kAppFolder,
                                            fs.Exists(), fs.IsFolder());
-    EXPECT_EQ(BufferText(r.bytFile), fits);
+    EXPECT_EQ(BufferText(r.fileBuffer), fits);
     r = PrepareFileDialog(FileDialogKind::Save, "T", "C:\\dev\\" + tooLong, "", kAppFolder, fs.Exists(),
                           fs.IsFolder());
-    EXPECT_EQ(BufferText(r.bytFile), "");
-    EXPECT_TRUE(r.blnHasInitialDir);
+    EXPECT_EQ(BufferText(r.fileBuffer), "");
+    EXPECT_TRUE(r.hasInitialDir);
     r = PrepareFileDialog(FileDialogKind::Save, "T", "C:\\" + tooLong + "\\rom.VB", "", kAppFolder, fs.Exists(),
                           fs.IsFolder());
-    EXPECT_FALSE(r.blnHasInitialDir);
-    EXPECT_EQ(BufferText(r.bytFile), "rom.VB");
+    EXPECT_FALSE(r.hasInitialDir);
+    EXPECT_EQ(BufferText(r.fileBuffer), "rom.VB");
 }
 
 TEST(FileDialogRecord, LongFoldersAreNotHandedToTheDialog) {
@@ -135,11 +135,11 @@ TEST(FileDialogRecord, LongFoldersAreNotHandedToTheDialog) {
     };
     for (const Case& c : cases) {
         const FileDialogRecord r = PrepareFileDialog(c.kind, "T", c.initial, "", kAppFolder, fs.Exists(), fs.IsFolder());
-        EXPECT_EQ(r.blnHasInitialDir, c.hasFolder) << c.initial.size();
-        if (r.blnHasInitialDir) {
-            EXPECT_EQ(BufferText(r.bytInitialDir).size(), kLongestDialogFolder);
+        EXPECT_EQ(r.hasInitialDir, c.hasFolder) << c.initial.size();
+        if (r.hasInitialDir) {
+            EXPECT_EQ(BufferText(r.initialDirBuffer).size(), kLongestDialogFolder);
         }
-        EXPECT_EQ(BufferText(r.bytFile), c.name) << c.initial.size();
+        EXPECT_EQ(BufferText(r.fileBuffer), c.name) << c.initial.size();
     }
 }
 
@@ -149,10 +149,10 @@ TEST(FileDialogRecord, ResultIsTheBufferUpToItsFirstNul) {
     FileDialogRecord r = PrepareFileDialog(FileDialogKind::Save, "T", "C:\\dev\\a_long_proposed_name.VB", "",
                                            kAppFolder, fs.Exists(), fs.IsFolder());
     const std::string chosen = "C:\\b.VB";
-    std::copy(chosen.begin(), chosen.end(), r.bytFile.begin());
-    r.bytFile[chosen.size()] = '\0';
-    ASSERT_NE(r.bytFile[chosen.size() + 1], '\0');  // what is left of the proposed name
-    EXPECT_EQ(ExtractDialogResult(true, r.bytFile), chosen);
+    std::copy(chosen.begin(), chosen.end(), r.fileBuffer.begin());
+    r.fileBuffer[chosen.size()] = '\0';
+    ASSERT_NE(r.fileBuffer[chosen.size() + 1], '\0');  // what is left of the proposed name
+    EXPECT_EQ(ExtractDialogResult(true, r.fileBuffer), chosen);
 
     struct Case { bool confirmed; std::string buffer; const char* result; };
     const Case cases[] = {

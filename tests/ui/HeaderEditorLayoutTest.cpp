@@ -23,8 +23,8 @@ HeaderEditorMetrics FixedMetrics() {
 }  // namespace
 
 TEST(HeaderEditorLayout, FieldTableIsPlacedRowByRow) {
-    ConversionState state;
-    const std::vector<EditorMember> members = BuildHeaderEditor(state, FixedMetrics());
+    EditorLayoutState layout;
+    const std::vector<EditorMember> members = BuildHeaderEditor(layout, FixedMetrics());
 
     using K = EditorMemberKind;
     struct Expected { K kind; int index; int left; int top; double width; double height; bool visible; };
@@ -46,44 +46,44 @@ TEST(HeaderEditorLayout, FieldTableIsPlacedRowByRow) {
         const EditorMember& m = members[i];
         const Expected& e = expected[i];
         EXPECT_EQ(m.kind, e.kind) << i;
-        EXPECT_EQ(m.intIndex, e.index) << i;
-        EXPECT_EQ(m.lngLeft, e.left) << i;
-        EXPECT_EQ(m.lngTop, e.top) << i;
-        EXPECT_EQ(m.dblWidth, e.width) << i;
-        EXPECT_EQ(m.dblHeight, e.height) << i;
-        EXPECT_EQ(m.blnVisible, e.visible) << i;
+        EXPECT_EQ(m.index, e.index) << i;
+        EXPECT_EQ(m.left, e.left) << i;
+        EXPECT_EQ(m.top, e.top) << i;
+        EXPECT_EQ(m.width, e.width) << i;
+        EXPECT_EQ(m.height, e.height) << i;
+        EXPECT_EQ(m.visible, e.visible) << i;
     }
 
     // The gap after the title field starts 8 pixels right of it, past the hidden lists.
-    EXPECT_EQ(members[7].lngLeft, members[1].lngLeft + 168 + 8);
+    EXPECT_EQ(members[7].left, members[1].left + 168 + 8);
     // Row 2 starts 8 pixels below row 1's lowest visible member (the hidden lists reach 25).
-    EXPECT_EQ(members[13].lngTop, members[0].lngTop + 13 + 8);
+    EXPECT_EQ(members[13].top, members[0].top + 13 + 8);
 
-    EXPECT_EQ(state.labelCount, 8);
-    EXPECT_EQ(state.textCount, 3);
-    EXPECT_EQ(state.listCount, 6);
+    EXPECT_EQ(layout.labelCount, 8);
+    EXPECT_EQ(layout.textCount, 3);
+    EXPECT_EQ(layout.listCount, 6);
     // Row 1 ends at the maker code field (271 + 24), row 2 at the version list (27 + 23);
     // both grow by the 2-pixel margin.
-    EXPECT_EQ(state.editorRight, 297);
-    EXPECT_EQ(state.editorBottom, 52);
-    EXPECT_EQ(state.cursorX, 267);
-    EXPECT_EQ(state.cursorY, 27);
+    EXPECT_EQ(layout.right, 297);
+    EXPECT_EQ(layout.bottom, 52);
+    EXPECT_EQ(layout.cursorX, 267);
+    EXPECT_EQ(layout.cursorY, 27);
 }
 
 TEST(HeaderEditorLayout, MembersHoldTheTableTexts) {
-    ConversionState state;
-    const std::vector<EditorMember> members = BuildHeaderEditor(state, FixedMetrics());
+    EditorLayoutState layout;
+    const std::vector<EditorMember> members = BuildHeaderEditor(layout, FixedMetrics());
     std::vector<std::string> captions, texts, tags;
     std::vector<int> maxLengths;
     for (const EditorMember& m : members) {
-        if (m.kind == EditorMemberKind::Label) captions.push_back(m.strText);
+        if (m.kind == EditorMemberKind::Label) captions.push_back(m.text);
         if (m.kind == EditorMemberKind::TextField) {
-            texts.push_back(m.strText);
-            maxLengths.push_back(m.intMaxLength);
+            texts.push_back(m.text);
+            maxLengths.push_back(m.maxLength);
         }
         if (m.kind != EditorMemberKind::Label) tags.push_back(m.tag);
         if (m.kind == EditorMemberKind::ListField) {
-            EXPECT_EQ(m.intSelected, 0) << m.tag;
+            EXPECT_EQ(m.selected, 0) << m.tag;
         }
     }
     EXPECT_EQ(captions, (std::vector<std::string>{"Title:", "", "Manu ID:", "", "", "Game ID:", "",
@@ -102,19 +102,19 @@ TEST(HeaderEditorLayout, MembersHoldTheTableTexts) {
 }
 
 TEST(HeaderEditorLayout, HiddenMembersLeaveCursorAndExtents) {
-    ConversionState state;
-    state.cursorX = 10;
-    state.cursorY = 2;
+    EditorLayoutState layout;
+    layout.cursorX = 10;
+    layout.cursorY = 2;
     const HeaderEditorMetrics metrics = FixedMetrics();
-    AddHeaderTextField(state, "AB", 2, "A:00000000", false, metrics);
-    AddHeaderListField(state, "1,22,333", 0, "B:00000000", false, metrics);
-    AddHeaderLabel(state, "Title:", false, metrics);
-    EXPECT_EQ(state.cursorX, 10);
-    EXPECT_EQ(state.editorRight, 0);
-    EXPECT_EQ(state.editorBottom, 0);
-    EXPECT_EQ(state.textCount, 1);
-    EXPECT_EQ(state.listCount, 1);
-    EXPECT_EQ(state.labelCount, 1);
+    AddHeaderTextField(layout, "AB", 2, "A:00000000", false, metrics);
+    AddHeaderListField(layout, {1, 22, 333}, 0, "B:00000000", false, metrics);
+    AddHeaderLabel(layout, "Title:", false, metrics);
+    EXPECT_EQ(layout.cursorX, 10);
+    EXPECT_EQ(layout.right, 0);
+    EXPECT_EQ(layout.bottom, 0);
+    EXPECT_EQ(layout.textCount, 1);
+    EXPECT_EQ(layout.listCount, 1);
+    EXPECT_EQ(layout.labelCount, 1);
 }
 
 TEST(HeaderEditorLayout, FractionalSumsRoundHalfToEven) {
@@ -127,56 +127,57 @@ TEST(HeaderEditorLayout, FractionalSumsRoundHalfToEven) {
         {27.6, 30, 38},
     };
     for (const Case& c : cases) {
-        ConversionState state;
+        EditorLayoutState layout;
         HeaderEditorMetrics metrics;
         metrics.measureCaption = [&](const std::string&) { return c.captionWidth; };
-        metrics.dblLabelHeight = 12.5;  // top 6: bottom 18.5 -> 18
-        const EditorMember label = AddHeaderLabel(state, "x", true, metrics);
-        EXPECT_EQ(label.dblWidth, c.captionWidth);
-        EXPECT_EQ(state.editorRight, c.right) << c.captionWidth;
-        EXPECT_EQ(state.cursorX, c.cursor) << c.captionWidth;
-        EXPECT_EQ(state.editorBottom, 18) << c.captionWidth;
+        metrics.labelHeight = 12.5;  // top 6: bottom 18.5 -> 18
+        const EditorMember label = AddHeaderLabel(layout, "x", true, metrics);
+        EXPECT_EQ(label.width, c.captionWidth);
+        EXPECT_EQ(layout.right, c.right) << c.captionWidth;
+        EXPECT_EQ(layout.cursorX, c.cursor) << c.captionWidth;
+        EXPECT_EQ(layout.bottom, 18) << c.captionWidth;
     }
 }
 
 TEST(HeaderEditorLayout, ListItemsWidthAndSelection) {
-    struct Case { const char* items; int16_t selected; std::vector<std::string> expected; double width; int16_t chosen; };
+    struct Case { std::vector<int> items; int16_t selected; std::vector<std::string> expected; double width; int16_t chosen; };
     const Case cases[] = {
-        {"0,", 0, {"0"}, 32, 0},
-        {",0", 1, {"0", "0"}, 32, 1},
-        {"", 0, {}, 24, -1},
-        {"007,300,", 1, {"7", "300"}, 48, 1},
-        {"1,2", 2, {"1", "2"}, 32, -1},  // an index past the items selects nothing
+        {{0}, 0, {"0"}, 32, 0},
+        {{0, 0}, 1, {"0", "0"}, 32, 1},
+        {{}, 0, {}, 24, -1},
+        {{7, 300}, 1, {"7", "300"}, 48, 1},
+        {{1, 2}, 2, {"1", "2"}, 32, -1},  // an index past the items selects nothing
     };
     for (const Case& c : cases) {
-        ConversionState state;
-        const EditorMember list = AddHeaderListField(state, c.items, c.selected, "B:00000000", true, FixedMetrics());
-        EXPECT_EQ(list.items, c.expected) << c.items;
-        EXPECT_EQ(list.dblWidth, c.width) << c.items;
-        EXPECT_EQ(list.intSelected, c.chosen) << c.items;
-        EXPECT_EQ(state.cursorX, 2 + int(c.width) + 8) << c.items;
+        const std::string shown = ::testing::PrintToString(c.items);
+        EditorLayoutState layout;
+        const EditorMember list = AddHeaderListField(layout, c.items, c.selected, "B:00000000", true, FixedMetrics());
+        EXPECT_EQ(list.items, c.expected) << shown;
+        EXPECT_EQ(list.width, c.width) << shown;
+        EXPECT_EQ(list.selected, c.chosen) << shown;
+        EXPECT_EQ(layout.cursorX, 2 + int(c.width) + 8) << shown;
     }
 }
 
 TEST(HeaderEditorLayout, RebuildStartsFromAFreshCursor) {
-    ConversionState state;
-    state.labelCount = 99;
-    state.editorRight = 5000;
-    state.cursorX = 700;
-    BuildHeaderEditor(state, FixedMetrics());
-    EXPECT_EQ(state.labelCount, 8);
-    EXPECT_EQ(state.editorRight, 297);
+    EditorLayoutState layout;
+    layout.labelCount = 99;
+    layout.right = 5000;
+    layout.cursorX = 700;
+    BuildHeaderEditor(layout, FixedMetrics());
+    EXPECT_EQ(layout.labelCount, 8);
+    EXPECT_EQ(layout.right, 297);
 }
 
 TEST(HeaderEditorLayout, GatheredFieldsAreTextsThenListsWithCurrentValues) {
-    ConversionState state;
-    const std::vector<EditorMember> members = BuildHeaderEditor(state, FixedMetrics());
+    EditorLayoutState layout;
+    const std::vector<EditorMember> members = BuildHeaderEditor(layout, FixedMetrics());
     // What the user left in the controls: a short title, a maker and game code, version 5.
     // The limits are the controls' own; a list's is never taken.
     const std::vector<HeaderField> fields = GatherHeaderFields(members, [](const EditorMember& m) {
         if (m.kind == EditorMemberKind::TextField)
-            return std::vector<EditorFieldValue>{{"HELLO", 20}, {"01", 2}, {"ABCD", 4}}[m.intIndex - 1];
-        return EditorFieldValue{m.intIndex == 6 ? "5" : "0", 77};
+            return std::vector<EditorFieldValue>{{"HELLO", 20}, {"01", 2}, {"ABCD", 4}}[m.index - 1];
+        return EditorFieldValue{m.index == 6 ? "5" : "0", 77};
     });
     std::vector<ExpectedField> expected = DefaultFieldsExpected();
     expected[0].value = "HELLO";
@@ -187,11 +188,11 @@ TEST(HeaderEditorLayout, GatheredFieldsAreTextsThenListsWithCurrentValues) {
 }
 
 TEST(HeaderEditorLayout, DefaultsGatheredFromTheBuiltEditorMatchTheEngineDefaults) {
-    ConversionState state;
-    const std::vector<EditorMember> members = BuildHeaderEditor(state, FixedMetrics());
+    EditorLayoutState layout;
+    const std::vector<EditorMember> members = BuildHeaderEditor(layout, FixedMetrics());
     const std::vector<HeaderField> fields = GatherHeaderFields(members, [](const EditorMember& m) {
-        if (m.kind == EditorMemberKind::TextField) return EditorFieldValue{m.strText, m.intMaxLength};
-        return EditorFieldValue{m.items.at(std::size_t(m.intSelected))};
+        if (m.kind == EditorMemberKind::TextField) return EditorFieldValue{m.text, m.maxLength};
+        return EditorFieldValue{m.items.at(std::size_t(m.selected))};
     });
     ExpectFields(fields, DefaultFieldsExpected());
 }

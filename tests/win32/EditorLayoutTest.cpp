@@ -29,8 +29,8 @@ RECT RectInParent(HWND control) {
 }
 
 bool SamePlace(const RECT& r, const ControlRect& c) {
-    return r.left == c.lngLeft && r.top == c.lngTop && r.right - r.left == c.lngWidth &&
-           r.bottom - r.top == c.lngHeight;
+    return r.left == c.left && r.top == c.top && r.right - r.left == c.width &&
+           r.bottom - r.top == c.height;
 }
 
 std::string Describe(const RECT& r) {
@@ -85,11 +85,11 @@ class EditorTest : public WindowFixture<> {
 protected:
     void SetUp() override {
         WindowFixture::SetUp();
-        const ConversionState& state = window_->State();
+        const EditorLayoutState& layout = window_->EditorLayout();
         HWND pic = Ctl(ControlId::picHeader);
-        for (int i = 0; i <= state.labelCount; ++i) m_.lbl.push_back(GetDlgItem(pic, int(ControlId::lblBase) + i));
-        for (int i = 0; i <= state.textCount; ++i) m_.txt.push_back(GetDlgItem(pic, int(ControlId::txtBase) + i));
-        for (int i = 0; i <= state.listCount; ++i) m_.lst.push_back(GetDlgItem(pic, int(ControlId::lstBase) + i));
+        for (int i = 0; i <= layout.labelCount; ++i) m_.lbl.push_back(GetDlgItem(pic, int(ControlId::lblBase) + i));
+        for (int i = 0; i <= layout.textCount; ++i) m_.txt.push_back(GetDlgItem(pic, int(ControlId::txtBase) + i));
+        for (int i = 0; i <= layout.listCount; ++i) m_.lst.push_back(GetDlgItem(pic, int(ControlId::lstBase) + i));
     }
     // Every member 1 to count of the three arrays, hidden ones included.
     std::vector<HWND> AllMembers() const {
@@ -122,7 +122,7 @@ protected:
     // Every moving control where the layout rules put them for the present client size.
     void ExpectLaidOutForClient() {
         const RECT client = Client();
-        const MainWindowLayout l = LayOutMainWindow(window_->State(), client.right, client.bottom,
+        const MainWindowLayout l = LayOutMainWindow(window_->EditorLayout(), client.right, client.bottom,
                                                     TwipsPerPixel(LOGPIXELSX), TwipsPerPixel(LOGPIXELSY));
         const std::pair<ControlId, ControlRect> expected[] = {
             {ControlId::txtLoad, l.txtLoad},       {ControlId::cmdLoad, l.cmdLoad}, {ControlId::txtSave, l.txtSave},
@@ -141,8 +141,8 @@ protected:
     void Screenshot(const char* name) {
         const COLORREF back = AskColours(m_.txt[1]).back;
         PumpUntil([&] { return CaptureClient(m_.txt[1]).Dominant() == back; });
-        if (Options().strShots.empty()) return;
-        EXPECT_TRUE(WritePng(CaptureScreen(Outer()), Options().strShots + "\\" + name)) << name;
+        if (Options().shotsFolder.empty()) return;
+        EXPECT_TRUE(WritePng(CaptureScreen(Outer()), Options().shotsFolder + "\\" + name)) << name;
     }
 
     // The controls that a resize moves without changing their size, as drawn now.
@@ -169,10 +169,10 @@ protected:
 }  // namespace
 
 TEST_F(EditorTest, StartUpBuildsTheArraysFromTheirTemplates) {
-    const ConversionState& state = window_->State();
-    EXPECT_EQ(state.labelCount, 8);
-    EXPECT_EQ(state.textCount, 3);
-    EXPECT_EQ(state.listCount, 6);
+    const EditorLayoutState& layout = window_->EditorLayout();
+    EXPECT_EQ(layout.labelCount, 8);
+    EXPECT_EQ(layout.textCount, 3);
+    EXPECT_EQ(layout.listCount, 6);
     HWND pic = Ctl(ControlId::picHeader);
     for (HWND member : AllMembers()) {
         ASSERT_TRUE(member);
@@ -298,10 +298,10 @@ TEST_F(EditorTest, MembersSitWhereThePlacementRulePutsThem) {
         GetTextExtentPoint32A(dc, caption.c_str(), int(caption.size()), &extent);
         return double(extent.cx);
     };
-    metrics.dblLabelHeight = text.tmHeight;
-    metrics.dblTextHeight = Height(RectInParent(m_.txt[0]));
-    metrics.dblListHeight = Height(RectInParent(m_.lst[0]));
-    ConversionState built;
+    metrics.labelHeight = text.tmHeight;
+    metrics.textHeight = Height(RectInParent(m_.txt[0]));
+    metrics.listHeight = Height(RectInParent(m_.lst[0]));
+    EditorLayoutState built;
     const std::vector<EditorMember> members = BuildHeaderEditor(built, metrics);
     SelectObject(dc, old);
     ReleaseDC(label, dc);
@@ -310,11 +310,11 @@ TEST_F(EditorTest, MembersSitWhereThePlacementRulePutsThem) {
         const std::vector<HWND>& array = member.kind == EditorMemberKind::Label       ? m_.lbl
                                          : member.kind == EditorMemberKind::TextField ? m_.txt
                                                                                       : m_.lst;
-        const RECT r = RectInParent(array.at(std::size_t(member.intIndex)));
-        const ControlRect expected{member.lngLeft, member.lngTop, RoundHalfEven(member.dblWidth),
-                                   RoundHalfEven(member.dblHeight)};
-        EXPECT_TRUE(SamePlace(r, expected)) << int(member.kind) << " " << member.intIndex << " at " << Describe(r);
-        EXPECT_EQ(IsWindowVisible(array[std::size_t(member.intIndex)]) != FALSE, member.blnVisible);
+        const RECT r = RectInParent(array.at(std::size_t(member.index)));
+        const ControlRect expected{member.left, member.top, RoundHalfEven(member.width),
+                                   RoundHalfEven(member.height)};
+        EXPECT_TRUE(SamePlace(r, expected)) << int(member.kind) << " " << member.index << " at " << Describe(r);
+        EXPECT_EQ(IsWindowVisible(array[std::size_t(member.index)]) != FALSE, member.visible);
     }
 
     // The rule as the user sees it: row 1 from 2, labels 4 lower than their row's fields.
@@ -353,8 +353,8 @@ TEST_F(EditorTest, MembersSitWhereThePlacementRulePutsThem) {
     const RECT pic = RectInParent(Ctl(ControlId::picHeader));
     EXPECT_EQ(Width(pic), right + 2);
     EXPECT_EQ(Height(pic), bottom + 2);
-    EXPECT_EQ(window_->State().editorRight, right + 2);
-    EXPECT_EQ(window_->State().editorBottom, bottom + 2);
+    EXPECT_EQ(window_->EditorLayout().right, right + 2);
+    EXPECT_EQ(window_->EditorLayout().bottom, bottom + 2);
 }
 
 TEST_F(EditorTest, HeaderFieldsAfterStartUp) {
@@ -413,7 +413,7 @@ TEST_F(EditorTest, EditorGreyedAtStartUpAndUsableAfterAnIsxChoice) {
 TEST_F(EditorTest, TypedHeaderReachesTheRom) {
     const std::string title = "HELLO", maker = "01", game = "ABCD";
     const int version = 5;
-    const std::string folder = Options().strShots.empty() ? std::string() : Options().strShots + "\\editor-rom";
+    const std::string folder = Options().shotsFolder.empty() ? std::string() : Options().shotsFolder + "\\editor-rom";
     TempFolder temp;
     const std::string isx = folder.empty() ? temp / "game.isx" : folder + "\\game.isx";
     const std::string rom = folder.empty() ? temp / "game.VB" : folder + "\\window.VB";
@@ -474,15 +474,15 @@ TEST_F(EditorTest, TypedHeaderReachesTheRom) {
 }
 
 TEST_F(EditorTest, WindowOpensWiderThanDesignedAtItsMinimum) {
-    const ConversionState& state = window_->State();
+    const WindowSizes& sizes = window_->Sizes();
     const RECT outer = Outer(), client = Client();
     EXPECT_EQ(client.right, kDesignClientWidth + 32);
     EXPECT_EQ(client.bottom, kDesignClientHeight);
-    EXPECT_EQ(state.borderWidth, Width(outer) - client.right);
-    EXPECT_EQ(state.borderHeight, Height(outer) - client.bottom);
+    EXPECT_EQ(sizes.borderWidth, Width(outer) - client.right);
+    EXPECT_EQ(sizes.borderHeight, Height(outer) - client.bottom);
     // In twips: 15 to the pixel on this 96 dpi screen.
-    EXPECT_EQ(state.minWidth, RoundHalfEven(Width(outer) * TwipsPerPixel(LOGPIXELSX)));
-    EXPECT_EQ(state.minHeight, RoundHalfEven(Height(outer) * TwipsPerPixel(LOGPIXELSY)));
+    EXPECT_EQ(sizes.minWidth, RoundHalfEven(Width(outer) * TwipsPerPixel(LOGPIXELSX)));
+    EXPECT_EQ(sizes.minHeight, RoundHalfEven(Height(outer) * TwipsPerPixel(LOGPIXELSY)));
     ExpectLaidOutForClient();
     // Everything inside the client area, nothing overlapping the next row.
     for (ControlId id : {ControlId::txtLoad, ControlId::cmdLoad, ControlId::txtSave, ControlId::cmdSave,
@@ -545,8 +545,8 @@ TEST_F(EditorTest, WideWindowKeepsTheEditorCentredAndTheButtonsRight) {
     EXPECT_LE(std::abs((pic.left + pic.right) - 2 * (width / 2 - 6)), 1) << Describe(pic);
     EXPECT_EQ(pic.top, 16);
     // The editor itself does not stretch.
-    EXPECT_EQ(Width(pic), window_->State().editorRight);
-    EXPECT_EQ(Height(pic), window_->State().editorBottom);
+    EXPECT_EQ(Width(pic), window_->EditorLayout().right);
+    EXPECT_EQ(Height(pic), window_->EditorLayout().bottom);
     Screenshot("editor-wide.png");
 }
 
@@ -557,7 +557,7 @@ TEST_F(EditorTest, EveryControlIsDrawnAfterAResize) {
     auto samePixels = [](const std::vector<Capture>& a, const std::vector<Capture>& b) {
         if (a.size() != b.size()) return false;
         for (std::size_t i = 0; i < a.size(); ++i)
-            if (a[i].intWidth != b[i].intWidth || a[i].pixels != b[i].pixels) return false;
+            if (a[i].width != b[i].width || a[i].pixels != b[i].pixels) return false;
         return true;
     };
     struct Case { const char* name; int width, height; };
@@ -575,9 +575,9 @@ TEST_F(EditorTest, EveryControlIsDrawnAfterAResize) {
     SetOuterSize(Width(start), Height(start), start.left, start.top);
     Capture whole;
     EXPECT_TRUE(PumpUntil([&] { return (whole = CaptureClient(Main())).pixels == wholeAtStartUp.pixels; }));
-    if (!Options().strShots.empty() && whole.pixels != wholeAtStartUp.pixels) {
-        WritePng(wholeAtStartUp, Options().strShots + "\\resize-before.png");
-        WritePng(whole, Options().strShots + "\\resize-after.png");
+    if (!Options().shotsFolder.empty() && whole.pixels != wholeAtStartUp.pixels) {
+        WritePng(wholeAtStartUp, Options().shotsFolder + "\\resize-before.png");
+        WritePng(whole, Options().shotsFolder + "\\resize-after.png");
     }
 }
 
@@ -607,7 +607,7 @@ TEST_F(EditorTest, MinimisingChangesNothingAndRestoringLaysOutAgain) {
 }
 
 TEST_F(EditorTest, DisplayHeightFollowsTheClientHeight) {
-    const int frameHeight = window_->State().editorBottom + 24;
+    const int frameHeight = window_->EditorLayout().bottom + 24;
     const int first = Height(RectInParent(Ctl(ControlId::txtData)));
     for (int height : {304, 305, 333, 404, 640}) {
         SetClientSize(500, height);

@@ -71,10 +71,10 @@ void DialogDriver::Problem(const std::string& text) {
 }
 
 bool DialogDriver::RunDialog(const DialogStep& step) {
-    const std::string name = "dialog \"" + step.strTitle + "\": ";
+    const std::string name = "dialog \"" + step.title + "\": ";
     HWND dialog = nullptr;
     // The first file dialog of a process takes seconds to come up.
-    if (!WaitFor([&] { return (dialog = FindThreadWindow(thread_, "#32770", step.strTitle)) != nullptr; }, stop_)) {
+    if (!WaitFor([&] { return (dialog = FindThreadWindow(thread_, "#32770", step.title)) != nullptr; }, stop_)) {
         Problem(name + "never appeared");
         return false;
     }
@@ -108,7 +108,7 @@ bool DialogDriver::RunDialog(const DialogStep& step) {
         }
     }
     // Posted: the dialog's answer to OK may be a box of its own.
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(step.intPress, BN_CLICKED), 0);
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(step.pressButton, BN_CLICKED), 0);
     if (!WaitFor([&] { return !IsWindow(dialog); }, stop_)) {
         Problem(name + "did not close");
         return false;

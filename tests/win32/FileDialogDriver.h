@@ -22,13 +22,13 @@ inline constexpr int kReadOnlyBoxId = 0x410;   // chx1
 
 // One dialog window (class #32770) of the window's thread, found by its title.
 struct DialogStep {
-    std::string strTitle;
+    std::string title;
     // What a file dialog proposes: the folder it opened and the text of its name box.
     std::optional<std::string> folder;  // read with CDM_GETFOLDERPATH: in-process only
     std::optional<std::string> name;
     // Typed into the file name box before the button is pressed.
     std::optional<std::string> typed;
-    int intPress = IDOK;
+    int pressButton = IDOK;
     // Any further look at the dialog before the button is pressed.
     std::function<void(HWND dialog, std::vector<std::string>& problems)> check = nullptr;
 };

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/win32/FileDialogDriver.h"
+#include "tests/win32/RunningHaldrim.h"
 #include "tests/win32/WinTestSupport.h"
 #include "tools/IsxBuilder.h"
 #include "tools/IsxCorpus.h"
@@ -21,48 +22,28 @@
 
 namespace {
 
-const char kCaption[] = "Dronak HALDRIM v1.00";
-
-std::string GoodIsx() {
-    std::vector<uint8_t> code(0x40);
-    for (std::size_t i = 0; i < code.size(); ++i) code[i] = uint8_t(i * 7 + 3);
-    return IsxBuilder().FileHeader("outside").Data(0x07000000, code).Data(0x07000100, {1, 2}).Byte(0x14).Text();
-}
-
-// Keys as the keyboard gives them: down, then up, with a modifier held when asked.
-void PressChord(WORD modifier, WORD key) {
-    std::vector<INPUT> input;
-    auto add = [&](WORD vk, DWORD flags) {
+// Keys as the keyboard gives them: the held keys down, the key down and up, the
+// held keys up.
+void SendKeys(const std::vector<WORD>& held, WORD key) {
+    auto keyInput = [](WORD vk, DWORD flags) {
         INPUT i = {};
         i.type = INPUT_KEYBOARD;
         i.ki.wVk = vk;
         i.ki.wScan = WORD(MapVirtualKeyA(vk, 0));  // MAPVK_VK_TO_VSC
         i.ki.dwFlags = flags;
-        input.push_back(i);
+        return i;
     };
-    add(modifier, 0);
-    add(key, 0);
-    add(key, KEYEVENTF_KEYUP);
-    add(modifier, KEYEVENTF_KEYUP);
+    std::vector<INPUT> input;
+    for (WORD vk : held) input.push_back(keyInput(vk, 0));
+    input.push_back(keyInput(key, 0));
+    input.push_back(keyInput(key, KEYEVENTF_KEYUP));
+    for (auto vk = held.rbegin(); vk != held.rend(); ++vk) input.push_back(keyInput(*vk, KEYEVENTF_KEYUP));
     ASSERT_EQ(SendInput(UINT(input.size()), input.data(), sizeof(INPUT)), input.size());
 }
 
-void PressKey(WORD key, bool shift = false) {
-    std::vector<INPUT> input;
-    auto add = [&](WORD vk, DWORD flags) {
-        INPUT i = {};
-        i.type = INPUT_KEYBOARD;
-        i.ki.wVk = vk;
-        i.ki.wScan = WORD(MapVirtualKeyA(vk, 0));  // MAPVK_VK_TO_VSC
-        i.ki.dwFlags = flags;
-        input.push_back(i);
-    };
-    if (shift) add(VK_SHIFT, 0);
-    add(key, 0);
-    add(key, KEYEVENTF_KEYUP);
-    if (shift) add(VK_SHIFT, KEYEVENTF_KEYUP);
-    ASSERT_EQ(SendInput(UINT(input.size()), input.data(), sizeof(INPUT)), input.size());
-}
+void PressChord(WORD modifier, WORD key) { SendKeys({modifier}, key); }
+
+void PressKey(WORD key, bool shift = false) { SendKeys(shift ? std::vector<WORD>{VK_SHIFT} : std::vector<WORD>{}, key); }
 
 // A left click inside the rectangle, each at another place than the last: two
 // clicks on one spot would make a double click, which does not move the focus.
@@ -77,83 +58,12 @@ void ClickIn(const RECT& r) {
     ASSERT_EQ(SendInput(2, input, sizeof(INPUT)), 2u);
 }
 
-// Haldrim.exe in a process of its own, closed (or ended) when the test is done.
-class RunningHaldrim {
-public:
-    RunningHaldrim() {
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        std::string command = "\"" + Options().strHaldrim + "\"";
-        if (!CreateProcessA(Options().strHaldrim.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                            &process_))
-            return;
-        PumpUntil([&] {
-            return (window_ = FindThreadWindow(process_.dwThreadId, "HaldrimMainWindow", kCaption)) != nullptr ||
-                   Exited();
-        });
-    }
-    ~RunningHaldrim() {
-        if (!process_.hProcess) return;
-        if (!Exited() && IsWindow(window_)) PostMessageA(window_, WM_CLOSE, 0, 0);
-        if (WaitForSingleObject(process_.hProcess, kWaitLimitMs) != WAIT_OBJECT_0)
-            TerminateProcess(process_.hProcess, 99);
-        CloseHandle(process_.hThread);
-        CloseHandle(process_.hProcess);
-    }
-    RunningHaldrim(const RunningHaldrim&) = delete;
-    RunningHaldrim& operator=(const RunningHaldrim&) = delete;
-
-    HWND Window() const { return window_; }
-    HWND Ctl(ControlId id) const { return GetDlgItem(window_, int(id)); }
-    DWORD Thread() const { return process_.dwThreadId; }
-    HANDLE Process() const { return process_.hProcess; }
-    bool Exited() const { return WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0; }
-
-    // The control with the keyboard focus in Haldrim's thread.
-    HWND Focus() const {
-        GUITHREADINFO info = {};
-        info.cbSize = sizeof info;
-        return GetGUIThreadInfo(process_.dwThreadId, &info) ? info.hwndFocus : nullptr;
-    }
-
-    // Clicks a button and acts the user's part in what it opens, until done() holds.
-    void Act(ControlId button, std::vector<UserStep> steps, const std::function<bool()>& done) {
-        DialogDriver driver(window_, std::move(steps));
-        PostMessageA(Ctl(button), BM_CLICK, 0, 0);
-        EXPECT_TRUE(PumpUntil([&] { return driver.Done() && done(); }, 3 * kWaitLimitMs)) << int(button);
-        const auto problems = driver.Finish();
-        EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
-    }
-
-    // Chooses the ISX file in the open dialog; the ROM row is usable after it.
-    void Load(const std::string& isx) {
-        Act(ControlId::cmdLoad, {Dialog({"Load ISX File...", {}, {}, isx})},
-            [&] { return IsWindowEnabled(Ctl(ControlId::cmdConvert)) != FALSE; });
-    }
-
-    // Converts and answers "Scan complete"; the log button is usable after it.
-    void Convert() {
-        Act(ControlId::cmdConvert, {Dialog({"Scan complete", {}, {}, {}, IDOK})},
-            [&] { return IsWindowEnabled(Ctl(ControlId::cmdLog)) != FALSE; });
-    }
-
-    // Brings the window to the front, so the keyboard reaches it.
-    bool ToFront() const {
-        SetForegroundWindow(window_);
-        return PumpUntil([&] { return GetForegroundWindow() == window_; });
-    }
-
-private:
-    PROCESS_INFORMATION process_ = {};
-    HWND window_ = nullptr;
-};
-
 // A window converted once, with the focus where a click into the display puts it.
 class HaldrimExeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(Options().strHaldrim.empty()) << "give --haldrim PATH";
-        ASSERT_TRUE(haldrim_.Window()) << "no window captioned " << kCaption;
+        ASSERT_FALSE(Options().haldrimExe.empty()) << "give --haldrim PATH";
+        ASSERT_TRUE(haldrim_.Window()) << "no window captioned " << kHaldrimCaption;
         WriteBytes(dir_ / "ok.isx", GoodIsx());
         haldrim_.Load(dir_ / "ok.isx");
         haldrim_.Convert();
@@ -223,7 +133,7 @@ void EnterOpens(RunningHaldrim& haldrim, ControlId button) {
 // Right after start-up the focus is on "Load ISX File...", drawn as the default;
 // Enter opens its dialog.
 TEST(HaldrimExeKeys, EnterOnTheFocusedButtonFromStartUp) {
-    ASSERT_FALSE(Options().strHaldrim.empty()) << "give --haldrim PATH";
+    ASSERT_FALSE(Options().haldrimExe.empty()) << "give --haldrim PATH";
     RunningHaldrim haldrim;
     ASSERT_TRUE(haldrim.Window());
     ASSERT_TRUE(haldrim.ToFront());
@@ -355,8 +265,8 @@ TEST_F(HaldrimExeTest, TabAndShiftTabMoveOnFromTheDisplayInTabOrder) {
 void ExpectSharesRiseBelowTheEnd(const std::vector<std::string>& captions) {
     int last = -1;
     for (const std::string& caption : captions) {
-        if (caption == kCaption) continue;
-        const std::string prefix = std::string(kCaption) + " - ";
+        if (caption == kHaldrimCaption) continue;
+        const std::string prefix = std::string(kHaldrimCaption) + " - ";
         ASSERT_EQ(caption.rfind(prefix, 0), 0u) << caption;
         const std::string share = caption.substr(prefix.size());
         ASSERT_FALSE(share.empty());
@@ -379,9 +289,12 @@ struct WatchedRun {
     std::vector<std::string> captions;
 };
 
-// Clicks CONVERT and, until the run's last box, sends the window a message and
-// reads its caption, each as soon as the last was answered.
-void WatchRun(RunningHaldrim& haldrim, HWND window, DWORD limitMs, WatchedRun& run) {
+// Loads the ISX, clicks CONVERT and, until the run's last box, sends the window a
+// message and reads its caption, each as soon as the last was answered.
+void WatchRun(RunningHaldrim& haldrim, const std::string& isx, DWORD limitMs, WatchedRun& run) {
+    const HWND window = haldrim.Window();
+    ASSERT_TRUE(window) << "no window captioned " << kHaldrimCaption;
+    haldrim.Load(isx);
     PostMessageA(haldrim.Ctl(ControlId::cmdConvert), BM_CLICK, 0, 0);
     const DWORD start = GetTickCount();
     HWND box = nullptr;
@@ -416,19 +329,16 @@ uint32_t LongRunRecords() {
 // while the run works, shows how much of the ISX it has read in its caption, has its
 // own caption back at the end, and its display holds every line.
 TEST(HaldrimExeLongRun, TheWindowAnswersAndShowsProgressWhileItWorks) {
-    ASSERT_FALSE(Options().strHaldrim.empty()) << "give --haldrim PATH";
+    ASSERT_FALSE(Options().haldrimExe.empty()) << "give --haldrim PATH";
     const uint32_t records = LongRunRecords();
     TempFolder dir;
     WriteBytes(dir / "long.isx", isxcorpus::FourByteRecords(records).Text());
 
     RunningHaldrim haldrim;
-    const HWND window = haldrim.Window();
-    ASSERT_TRUE(window);
-    haldrim.Load(dir / "long.isx");
-
-    // From here the test's thread only watches: Haldrim's boxes are answered as they come.
+    // The test's thread only watches the run: Haldrim's boxes are answered as they come.
     WatchedRun run;
-    ASSERT_NO_FATAL_FAILURE(WatchRun(haldrim, window, 5 * kWaitLimitMs + records / 10, run));
+    ASSERT_NO_FATAL_FAILURE(WatchRun(haldrim, dir / "long.isx", 5 * kWaitLimitMs + records / 10, run));
+    const HWND window = haldrim.Window();
     const std::vector<std::string>& captions = run.captions;
     std::printf("%lu records: run %lu ms, %lu answers (%lu while the caption showed progress), longest wait %lu ms\n",
                 static_cast<unsigned long>(records), static_cast<unsigned long>(run.finished),
@@ -437,7 +347,7 @@ TEST(HaldrimExeLongRun, TheWindowAnswersAndShowsProgressWhileItWorks) {
 
     EXPECT_GT(run.answeredInScan, 0u) << ::testing::PrintToString(captions);
     ExpectSharesRiseBelowTheEnd(captions);
-    EXPECT_TRUE(PumpUntil([&] { return TextOf(window) == kCaption; })) << TextOf(window);
+    EXPECT_TRUE(PumpUntil([&] { return TextOf(window) == kHaldrimCaption; })) << TextOf(window);
     EXPECT_TRUE(PumpUntil([&] { return IsWindowEnabled(haldrim.Ctl(ControlId::cmdLog)) != FALSE; }));
     const std::vector<std::string> shown = Lines(TextOf(haldrim.Ctl(ControlId::txtData)));
     ASSERT_EQ(shown.size(), records + 11u);
@@ -458,7 +368,7 @@ TEST(HaldrimExeLongRun, TheWindowAnswersAndShowsProgressWhileItWorks) {
 // ends whole (or, past what the edit control holds, says how many lines it left
 // out). The run's time, the longest answer and the peak memory are printed.
 TEST(HaldrimExeManyRecords, TwoMillionRecordsConvertWithTheWindowAnswering) {
-    ASSERT_FALSE(Options().strHaldrim.empty()) << "give --haldrim PATH";
+    ASSERT_FALSE(Options().haldrimExe.empty()) << "give --haldrim PATH";
     constexpr uint32_t kRecords = 2000000;
     TempFolder dir;
     {
@@ -469,12 +379,8 @@ TEST(HaldrimExeManyRecords, TwoMillionRecordsConvertWithTheWindowAnswering) {
         WriteBytes(dir / "many.isx", isx.Text());
     }
     RunningHaldrim haldrim;
-    const HWND window = haldrim.Window();
-    ASSERT_TRUE(window);
-    haldrim.Load(dir / "many.isx");
-
     WatchedRun run;
-    ASSERT_NO_FATAL_FAILURE(WatchRun(haldrim, window, 30 * kWaitLimitMs, run));
+    ASSERT_NO_FATAL_FAILURE(WatchRun(haldrim, dir / "many.isx", 30 * kWaitLimitMs, run));
     const std::vector<std::string>& captions = run.captions;
     EXPECT_TRUE(PumpUntil([&] { return IsWindowEnabled(haldrim.Ctl(ControlId::cmdLog)) != FALSE; }));
     PROCESS_MEMORY_COUNTERS memory = {};

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <map>
 
+#include "tools/IsxBuilder.h"
 #include "ui/ControlTable.h"
 
 bool PumpUntil(const std::function<bool()>& condition, DWORD limitMs) {
@@ -44,24 +45,24 @@ std::size_t Capture::Count(COLORREF colour) const { return std::size_t(std::coun
 
 Capture CaptureScreen(const RECT& r) {
     Capture capture;
-    capture.intWidth = r.right - r.left;
-    capture.intHeight = r.bottom - r.top;
-    if (capture.intWidth <= 0 || capture.intHeight <= 0) return capture;
+    capture.width = r.right - r.left;
+    capture.height = r.bottom - r.top;
+    if (capture.width <= 0 || capture.height <= 0) return capture;
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = capture.intWidth;
-    info.bmiHeader.biHeight = -capture.intHeight;  // top-down
+    info.bmiHeader.biWidth = capture.width;
+    info.bmiHeader.biHeight = -capture.height;  // top-down
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, capture.intWidth, capture.intHeight, screen, r.left, r.top, SRCCOPY);
+    BitBlt(memory, 0, 0, capture.width, capture.height, screen, r.left, r.top, SRCCOPY);
     GdiFlush();
     const auto* bgra = static_cast<const uint8_t*>(bits);
-    capture.pixels.resize(std::size_t(capture.intWidth) * capture.intHeight);
+    capture.pixels.resize(std::size_t(capture.width) * capture.height);
     for (std::size_t i = 0; i < capture.pixels.size(); ++i)
         capture.pixels[i] = RGB(bgra[4 * i + 2], bgra[4 * i + 1], bgra[4 * i]);
     SelectObject(memory, old);
@@ -114,10 +115,10 @@ bool WritePng(const Capture& capture, const std::string& path) {
     // Rows of RGB, each after filter byte 0, in a zlib stream of stored blocks:
     // a screenshot needs no compression to be looked at.
     std::vector<uint8_t> raw;
-    raw.reserve(std::size_t(capture.intHeight) * (1 + 3 * std::size_t(capture.intWidth)));
-    for (int y = 0; y < capture.intHeight; ++y) {
+    raw.reserve(std::size_t(capture.height) * (1 + 3 * std::size_t(capture.width)));
+    for (int y = 0; y < capture.height; ++y) {
         raw.push_back(0);
-        for (int x = 0; x < capture.intWidth; ++x) {
+        for (int x = 0; x < capture.width; ++x) {
             COLORREF c = capture.At(x, y);
             raw.push_back(GetRValue(c));
             raw.push_back(GetGValue(c));
@@ -144,8 +145,8 @@ bool WritePng(const Capture& capture, const std::string& path) {
 
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<uint8_t> header;
-    PutBig32(header, uint32_t(capture.intWidth));
-    PutBig32(header, uint32_t(capture.intHeight));
+    PutBig32(header, uint32_t(capture.width));
+    PutBig32(header, uint32_t(capture.height));
     header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
     Chunk(png, "IHDR", header);
     Chunk(png, "IDAT", z);
@@ -231,14 +232,26 @@ int RunWindowTests(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     for (int i = 1; i + 1 < argc; ++i) {
         const std::string name = argv[i];
-        if (name == "--shots") g_options.strShots = argv[++i];
-        else if (name == "--haldrim") g_options.strHaldrim = argv[++i];
-        else if (name == "--cli") g_options.strCli = argv[++i];
+        if (name == "--shots") g_options.shotsFolder = argv[++i];
+        else if (name == "--haldrim") g_options.haldrimExe = argv[++i];
+        else if (name == "--cli") g_options.cliExe = argv[++i];
     }
     // The tool tip of the ISX label is a common control.
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
     return RUN_ALL_TESTS();
+}
+
+std::string GoodIsx() {
+    std::vector<uint8_t> code(0x120);
+    for (std::size_t i = 0; i < code.size(); ++i) code[i] = uint8_t(i * 5 + 1);
+    return IsxBuilder()
+        .FileHeader("window test")
+        .Data(0x07000000, code)
+        .Data(0x07000200, {0xAA, 0xBB})
+        .Data(0x07010000, {1, 2, 3, 4})
+        .Byte(0x14)
+        .Text();
 }
 
 std::string TextOf(HWND hwnd) {
@@ -282,12 +295,12 @@ Colours AskColours(HWND control) {
 }
 
 bool SaveShot(HWND window, const std::string& name) {
-    if (Options().strShots.empty()) return true;
+    if (Options().shotsFolder.empty()) return true;
     // Painted in full first: a window just found may not have drawn all its controls.
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     RECT r;
     GetWindowRect(window, &r);
-    return WritePng(CaptureScreen(r), Options().strShots + "\\" + name);
+    return WritePng(CaptureScreen(r), Options().shotsFolder + "\\" + name);
 }
 
 const std::vector<std::string> kStartUp = {"lblLoad", "txtLoad", "cmdLoad"};
@@ -338,10 +351,10 @@ std::vector<std::string> BoxAnswerer::Problems() {
 void BoxAnswerer::Run() {
     std::vector<std::string> problems;
     for (const ExpectedBox& expected : boxes_) {
-        const std::string name = "box \"" + expected.strTitle + "\": ";
+        const std::string name = "box \"" + expected.title + "\": ";
         HWND box = nullptr;
         const DWORD start = GetTickCount();
-        while (!stop_ && !(box = FindThreadWindow(thread_, "#32770", expected.strTitle))) {
+        while (!stop_ && !(box = FindThreadWindow(thread_, "#32770", expected.title))) {
             if (GetTickCount() - start > kWaitLimitMs) break;
             Sleep(10);
         }
@@ -365,8 +378,8 @@ void BoxAnswerer::Run() {
             else if (cls == "Button" && IsWindowVisible(child))
                 buttons.push_back(GetDlgCtrlID(child));
         }
-        if (!expected.strText.empty() && text != expected.strText)
-            problems.push_back(name + "text [" + text + "], expected [" + expected.strText + "]");
+        if (!expected.text.empty() && text != expected.text)
+            problems.push_back(name + "text [" + text + "], expected [" + expected.text + "]");
         for (const std::string& piece : expected.contains)
             if (text.find(piece) == std::string::npos) problems.push_back(name + "text [" + text + "] lacks [" + piece + "]");
         if (icon != LoadIconA(nullptr, expected.icon)) problems.push_back(name + "wrong icon");
@@ -375,13 +388,13 @@ void BoxAnswerer::Run() {
         std::sort(buttons.begin(), buttons.end());
         if (buttons != want) problems.push_back(name + "wrong buttons");
         // Wine shows the default as the button style; DM_GETDEFID does not report it.
-        HWND defaultButton = GetDlgItem(box, expected.intDefault);
+        HWND defaultButton = GetDlgItem(box, expected.defaultButton);
         if (!defaultButton || (GetWindowLongA(defaultButton, GWL_STYLE) & 0x0F) != BS_DEFPUSHBUTTON)
             problems.push_back(name + "wrong default button");
         if (check_) check_(expected, problems);
 
-        PostMessageA(box, WM_COMMAND, MAKEWPARAM(expected.intPress, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(GetDlgItem(box, expected.intPress)));
+        PostMessageA(box, WM_COMMAND, MAKEWPARAM(expected.pressButton, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(box, expected.pressButton)));
         const DWORD closing = GetTickCount();
         while (IsWindow(box) && GetTickCount() - closing < kWaitLimitMs) Sleep(10);
         if (IsWindow(box)) {

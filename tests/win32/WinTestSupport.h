@@ -18,13 +18,18 @@
 //   --haldrim PATH   the real Haldrim.exe
 //   --cli PATH       the real haldrim-cli.exe
 struct TestOptions {
-    std::string strShots;
-    std::string strHaldrim;
-    std::string strCli;
+    std::string shotsFolder;
+    std::string haldrimExe;
+    std::string cliExe;
 };
 const TestOptions& Options();
 // A test program's main: GoogleTest's options, then ours, the common controls, the tests.
 int RunWindowTests(int argc, char** argv);
+
+// The ISX every test converts when the file itself does not matter: a file header
+// "window test" padded with NULs, data records at 07000000 (0x120 bytes), 07000200
+// (AA BB) and 07010000 (01 02 03 04), and a symbol section, as a linker leaves them.
+std::string GoodIsx();
 
 // A window's text and class; the folder of this program. (Lines: tests/support/Lines.h.)
 std::string TextOf(HWND hwnd);
@@ -55,10 +60,10 @@ void PumpWaiting();
 
 // Pixels of a rectangle of the screen, as the display shows it.
 struct Capture {
-    int intWidth = 0;
-    int intHeight = 0;
+    int width = 0;
+    int height = 0;
     std::vector<COLORREF> pixels;  // rows top-down
-    COLORREF At(int x, int y) const { return pixels[std::size_t(y) * intWidth + x]; }
+    COLORREF At(int x, int y) const { return pixels[std::size_t(y) * width + x]; }
     // The colour most pixels have, and how many pixels have the given colour.
     COLORREF Dominant() const;
     std::size_t Count(COLORREF colour) const;
@@ -91,13 +96,13 @@ bool FileExists(const std::string& path);
 
 // A message box the test expects, and how to answer it.
 struct ExpectedBox {
-    std::string strTitle;
-    std::string strText;         // the whole text, or
-    std::vector<std::string> contains;  // pieces it must hold when strText is empty
+    std::string title;
+    std::string text;         // the whole text, or
+    std::vector<std::string> contains;  // pieces it must hold when text is empty
     LPCSTR icon;                 // IDI_INFORMATION, IDI_QUESTION, IDI_HAND
     std::vector<int> buttons;    // the button ids the box offers
-    int intDefault;              // the button drawn as the default
-    int intPress;                // the button the test presses
+    int defaultButton;              // the button drawn as the default
+    int pressButton;                // the button the test presses
 };
 
 // Answers the message boxes of one thread in order, from a thread of its own:

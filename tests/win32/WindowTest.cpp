@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "HaldrimVersion.h"
+#include "tests/win32/RunningHaldrim.h"
 #include "tests/win32/WindowFixture.h"
 #include "tools/IsxBuilder.h"
 #include "ui/win32/MainWindow.h"
@@ -61,26 +62,19 @@ protected:
         return answerer.Problems();
     }
 
+    // Types the ISX path, opens the ROM row as choosing the ISX would, types the ROM path.
+    void TypePaths(const std::string& isx, const std::string& rom) {
+        Type(ControlId::txtLoad, isx);
+        window_->EnableConversionInputs();
+        Type(ControlId::txtSave, rom);
+    }
+
     // Waits until the display is drawn, then saves the window as the user sees it.
     void Screenshot(const char* name) {
         PumpUntil([&] { return CaptureClient(Ctl(ControlId::txtData)).Dominant() == AskColours(Ctl(ControlId::txtData)).back; });
         EXPECT_TRUE(SaveShot(window_->Handle(), name)) << name;
     }
 };
-
-// The fixture ISX: a file header padded with NULs, three data records and a
-// symbol section, as a linker leaves them.
-std::string GoodIsx() {
-    std::vector<uint8_t> code(0x120);
-    for (std::size_t i = 0; i < code.size(); ++i) code[i] = uint8_t(i * 5 + 1);
-    return IsxBuilder()
-        .FileHeader("window test")
-        .Data(0x07000000, code)
-        .Data(0x07000200, {0xAA, 0xBB})
-        .Data(0x07010000, {1, 2, 3, 4})
-        .Byte(0x14)
-        .Text();
-}
 
 // Ends at a record type the scanner does not know.
 std::string FailingIsx() { return IsxBuilder().Data(0x07000000, {9, 8, 7}).Byte(0x42).Text(); }
@@ -125,7 +119,7 @@ TEST_F(WindowTest, ControlsSitWhereDesignedInTabOrder) {
     // frame is as tall as the editor needs (EditorLayoutTest.cpp checks the editor).
     EXPECT_EQ(client.right, 431);
     EXPECT_EQ(client.bottom, 304);
-    const int frame = window_->State().editorBottom + 24;
+    const int frame = window_->EditorLayout().bottom + 24;
 
     struct Place { ControlId id; int x, y, width, height; };
     const Place places[] = {
@@ -404,9 +398,7 @@ TEST_F(WindowTest, TypingAPathCopiesItAndEnablesNothing) {
 TEST_F(WindowTest, DisplayTakesTypingWhileARunPumpsButTheLogDoesNot) {
     TempFolder dir;
     WriteBytes(dir / "game.isx", GoodIsx());
-    Type(ControlId::txtLoad, dir / "game.isx");
-    window_->EnableConversionInputs();
-    Type(ControlId::txtSave, dir / "game.VB");
+    TypePaths(dir / "game.isx", dir / "game.VB");
     // Keys the user typed wait in the queue; the run's pump lets them in.
     window_->beforePump = [this](std::size_t pump) {
         if (pump != 2) return;
@@ -429,9 +421,7 @@ TEST_F(WindowTest, DisplayTakesTypingWhileARunPumpsButTheLogDoesNot) {
 TEST_F(WindowTest, ClosingDuringARunClosesAfterIt) {
     TempFolder dir;
     WriteBytes(dir / "game.isx", GoodIsx());
-    Type(ControlId::txtLoad, dir / "game.isx");
-    window_->EnableConversionInputs();
-    Type(ControlId::txtSave, dir / "game.VB");
+    TypePaths(dir / "game.isx", dir / "game.VB");
     const HWND hwnd = window_->Handle();
     window_->beforePump = [hwnd](std::size_t pump) {
         if (pump == 0) PostMessageA(hwnd, WM_CLOSE, 0, 0);
@@ -443,51 +433,42 @@ TEST_F(WindowTest, ClosingDuringARunClosesAfterIt) {
     EXPECT_EQ(window_->Handle(), nullptr);
 }
 
-TEST_F(WindowTest, FailedScanAnsweredYesWritesTheRomWithANote) {
+// After a scan that did not end well the window asks before it saves the ROM: Yes
+// writes it with a note, No keeps an earlier file as it was. Either way the run
+// reports its bounds and ends unlocked.
+struct FailedScanCase {
+    const char* name;
+    int answer;  // IDYES or IDNO
+};
+
+class FailedScanTest : public WindowTest, public ::testing::WithParamInterface<FailedScanCase> {};
+
+TEST_P(FailedScanTest, TheAnswerDecidesWhetherTheRomIsWritten) {
+    const bool save = GetParam().answer == IDYES;
     TempFolder dir;
     WriteBytes(dir / "bad.isx", FailingIsx());
-    Type(ControlId::txtLoad, dir / "bad.isx");
-    window_->EnableConversionInputs();
-    Type(ControlId::txtSave, dir / "bad.VB");
+    if (!save) WriteBytes(dir / "bad.VB", "an earlier ROM");
+    TypePaths(dir / "bad.isx", dir / "bad.VB");
 
     const ExpectedBox saveRom = {"Save ROM?",
                                  "An error occurred during ISX file scan.\r\n\r\nDo you wish to continue saving the ROM?",
-                                 {}, IDI_QUESTION, {IDYES, IDNO}, IDYES, IDYES};
-    const std::vector<std::string> problems = Convert({saveRom, kScanComplete});
-    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
-
-    EXPECT_EQ(ReadBytes(dir / "bad.VB").substr(0, 4), "\x09\x08\x07\xFF");
-    const std::vector<std::string> shown = Lines(window_->GetDisplayText());
-    ASSERT_GE(shown.size(), 3u);
-    EXPECT_EQ(shown[shown.size() - 3], "Generating ROM file: " + (dir / "bad.VB"));
-    EXPECT_EQ(shown[shown.size() - 2], "NOTE: An error occurred during ISX file scan. ROM contents may not be correct.");
-    EXPECT_EQ(shown.back(), "Complete.");
-    EXPECT_EQ(EnabledStates(*window_), StatesWhere(kEverything));
-}
-
-TEST_F(WindowTest, FailedScanAnsweredNoLeavesTheRomUntouched) {
-    TempFolder dir;
-    WriteBytes(dir / "bad.isx", FailingIsx());
-    WriteBytes(dir / "bad.VB", "an earlier ROM");
-    Type(ControlId::txtLoad, dir / "bad.isx");
-    window_->EnableConversionInputs();
-    Type(ControlId::txtSave, dir / "bad.VB");
-
-    const ExpectedBox saveRom = {"Save ROM?",
-                                 "An error occurred during ISX file scan.\r\n\r\nDo you wish to continue saving the ROM?",
-                                 {}, IDI_QUESTION, {IDYES, IDNO}, IDYES, IDNO};
+                                 {}, IDI_QUESTION, {IDYES, IDNO}, IDYES, GetParam().answer};
     const ExpectedBox cancelled = {"Operation Cancelled", "ROM save cancelled.", {}, IDI_INFORMATION, {IDOK}, IDOK, IDOK};
-    const std::vector<std::string> problems = Convert({saveRom, cancelled, kScanComplete});
+    std::vector<ExpectedBox> boxes = {saveRom};
+    if (!save) boxes.push_back(cancelled);
+    boxes.push_back(kScanComplete);
+    const std::vector<std::string> problems = Convert(boxes);
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 
-    EXPECT_EQ(ReadBytes(dir / "bad.VB"), "an earlier ROM");
-    const std::vector<std::string> shown = Lines(window_->GetDisplayText());
-    const std::vector<std::string> expected = {
+    if (save)
+        EXPECT_EQ(ReadBytes(dir / "bad.VB").substr(0, 4), "\x09\x08\x07\xFF");
+    else
+        EXPECT_EQ(ReadBytes(dir / "bad.VB"), "an earlier ROM");
+    std::vector<std::string> expected = {
         "Scanning ISX File: " + (dir / "bad.isx"),
         "BIN: ADDR:07000000 BYTS:00000003",
         "ERR: Unknown Partition Information (42). ISX file scan terminated.",
         "EOF: End of file detected, ending ISX file scan",
-        "ROM save cancelled.",
         "Lowest data address: 07000000",
         "Highest data address: 07000003",
         "Lowest header address: FFFFFFFF",
@@ -497,9 +478,14 @@ TEST_F(WindowTest, FailedScanAnsweredNoLeavesTheRomUntouched) {
         "NOTE: An error occurred during ISX file scan. ROM contents may not be correct.",
         "Complete.",
     };
-    EXPECT_EQ(shown, expected);
+    if (!save) expected.insert(expected.begin() + 4, "ROM save cancelled.");
+    EXPECT_EQ(Lines(window_->GetDisplayText()), expected);
     EXPECT_EQ(EnabledStates(*window_), StatesWhere(kEverything));
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, FailedScanTest,
+                         ::testing::Values(FailedScanCase{"Yes", IDYES}, FailedScanCase{"No", IDNO}),
+                         [](const ::testing::TestParamInfo<FailedScanCase>& info) { return info.param.name; });
 
 TEST_F(WindowTest, RunTimeErrorShowsTheCauseAndUnlocks) {
     struct Case {
@@ -524,9 +510,7 @@ TEST_F(WindowTest, RunTimeErrorShowsTheCauseAndUnlocks) {
             WriteBytes(rom, "kept");
             SetFileAttributesA(rom.c_str(), FILE_ATTRIBUTE_READONLY);
         }
-        Type(ControlId::txtLoad, dir / "game.isx");
-        window_->EnableConversionInputs();
-        Type(ControlId::txtSave, rom);
+        TypePaths(dir / "game.isx", rom);
 
         std::string statesAtBox;
         const ExpectedBox error = {"Conversion failed", "", {rom, c.cause}, IDI_HAND, {IDOK}, IDOK, IDOK};
@@ -578,9 +562,7 @@ TEST_F(WindowTest, TheErrorLineOfARunIsInViewAndFollowsOnlyThatRun) {
     };
 
     // The first run stops in its scan at a record that cannot be.
-    Type(ControlId::txtLoad, dir / "bad.isx");
-    window_->EnableConversionInputs();
-    Type(ControlId::txtSave, dir / "bad.VB");
+    TypePaths(dir / "bad.isx", dir / "bad.VB");
     const ExpectedBox impossible = {"Conversion failed", "", {"impossible"}, IDI_HAND, {IDOK}, IDOK, IDOK};
     std::vector<std::string> problems = Convert({impossible});
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
@@ -627,40 +609,20 @@ TEST_F(WindowTest, TheErrorLineOfARunIsInViewAndFollowsOnlyThatRun) {
 // The real Haldrim.exe: it carries its icon, title and version, starts, shows its
 // window and ends with exit code 0 when the window is closed.
 TEST(HaldrimExe, CarriesItsResourcesStartsAndCloses) {
-    ASSERT_FALSE(Options().strHaldrim.empty()) << "give --haldrim PATH";
-    HMODULE exe = LoadLibraryExA(Options().strHaldrim.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_FALSE(Options().haldrimExe.empty()) << "give --haldrim PATH";
+    HMODULE exe = LoadLibraryExA(Options().haldrimExe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_TRUE(exe);
     EXPECT_TRUE(FindResourceA(exe, MAKEINTRESOURCEA(IDI_HALDRIM), MAKEINTRESOURCEA(14)));  // RT_GROUP_ICON
     const ApplicationInfo info = ReadApplicationInfo(exe);
-    EXPECT_EQ(info.strTitle, "Dronak HALDRIM");
-    EXPECT_EQ(info.version.intMajor, 1);
-    EXPECT_EQ(info.version.intMinor, 0);
-    EXPECT_EQ(info.version.intRevision, 0);
+    EXPECT_EQ(info.title, "Dronak HALDRIM");
+    EXPECT_EQ(info.version.major, 1);
+    EXPECT_EQ(info.version.minor, 0);
+    EXPECT_EQ(info.version.revision, 0);
     FreeLibrary(exe);
 
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    std::string command = "\"" + Options().strHaldrim + "\"";
-    ASSERT_TRUE(CreateProcessA(Options().strHaldrim.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &startup, &process));
-    HWND window = nullptr;
-    const DWORD start = GetTickCount();
-    while (!(window = FindThreadWindow(process.dwThreadId, "HaldrimMainWindow", "Dronak HALDRIM v1.00")) &&
-           GetTickCount() - start < kWaitLimitMs && WaitForSingleObject(process.hProcess, 20) == WAIT_TIMEOUT) {
-    }
-    EXPECT_TRUE(window) << "no window captioned Dronak HALDRIM v1.00";
-    if (window) {
-        PostMessageA(window, WM_CLOSE, 0, 0);
-    } else {
-        TerminateProcess(process.hProcess, 99);
-    }
-    EXPECT_EQ(WaitForSingleObject(process.hProcess, kWaitLimitMs), WAIT_OBJECT_0);
-    DWORD code = 1;
-    GetExitCodeProcess(process.hProcess, &code);
-    EXPECT_EQ(code, 0u);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    RunningHaldrim haldrim;
+    EXPECT_TRUE(haldrim.Window()) << "no window captioned " << kHaldrimCaption;
+    EXPECT_EQ(haldrim.Close(), 0);
 }
 
 int main(int argc, char** argv) { return RunWindowTests(argc, argv); }

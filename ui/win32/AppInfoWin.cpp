@@ -14,10 +14,10 @@ ApplicationInfo ReadApplicationInfo(HINSTANCE instance) {
         }
         path.resize(path.size() * 2);
     }
-    info.strFolder = ProgramFolderOf(PathText(path));
+    info.folder = ProgramFolderOf(PathText(path));
 
     char title[256] = {};
-    if (LoadStringA(instance, IDS_APP_TITLE, title, sizeof title) > 0) info.strTitle = title;
+    if (LoadStringA(instance, IDS_APP_TITLE, title, sizeof title) > 0) info.title = title;
 
     if (HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(VS_VERSION_INFO), RT_VERSION)) {
         const DWORD size = SizeofResource(instance, found);

@@ -10,6 +10,7 @@
 
 #include "ui/win32/AppInfoWin.h"
 #include "ui/win32/PathTests.h"
+#include "ui/win32/WindowHelpers.h"
 
 static_assert(kDialogFileMustExist == OFN_FILEMUSTEXIST && kDialogHideReadOnly == OFN_HIDEREADONLY,
               "the portable dialog flags are commdlg.h's");
@@ -19,19 +20,6 @@ namespace {
 // The record in its first, 76-byte form: the members up to lpTemplateName.
 static_assert(offsetof(OPENFILENAMEW, lpTemplateName) + sizeof(LPCWSTR) == kDialogRecordSize,
               "OPENFILENAMEW does not start with the 76-byte record");
-
-// A NUL-separated text, NULs and all, wide.
-std::wstring WideWithNuls(const std::string& text) {
-    std::wstring wide;
-    std::size_t at = 0;
-    while (at <= text.size()) {
-        const std::size_t end = std::min(text.find('\0', at), text.size());
-        wide += WidePath(text.substr(at, end - at));
-        if (end < text.size()) wide += L'\0';
-        at = end + 1;
-    }
-    return wide;
-}
 
 // A buffer of the record's, wide, at its size in characters.
 std::vector<wchar_t> WideBuffer(const std::vector<char>& bytes) {
@@ -46,14 +34,14 @@ std::string ShowFileDialog(FileDialogKind kind, const std::string& title, const 
                            const std::string& filter, HWND owner, HINSTANCE instance) {
     if (!instance) instance = GetModuleHandleA(nullptr);
     FileDialogRecord record = PrepareFileDialog(kind, title, initialPath, filter,
-                                                ReadApplicationInfo(instance).strFolder, PathNamesFile,
+                                                ReadApplicationInfo(instance).folder, PathNamesFile,
                                                 PathNamesFolder);
     // The wide forms: names beyond the system's code page come back whole.
-    const std::wstring wideFilter = WideWithNuls(record.strFilter);
-    const std::wstring wideTitle = WidePath(record.strTitle);
-    std::vector<wchar_t> file = WideBuffer(record.bytFile);
-    std::vector<wchar_t> fileTitle(record.bytFileTitle.size(), L'\0');
-    const std::vector<wchar_t> initialDir = WideBuffer(record.bytInitialDir);
+    const std::wstring wideFilter = WidePieces(record.filter, '\0');
+    const std::wstring wideTitle = WidePath(record.title);
+    std::vector<wchar_t> file = WideBuffer(record.fileBuffer);
+    std::vector<wchar_t> fileTitle(record.fileTitleBuffer.size(), L'\0');
+    const std::vector<wchar_t> initialDir = WideBuffer(record.initialDirBuffer);
     OPENFILENAMEW ofn = {};
     ofn.lStructSize = kDialogRecordSize;
     ofn.hwndOwner = owner;
@@ -64,9 +52,9 @@ std::string ShowFileDialog(FileDialogKind kind, const std::string& title, const 
     ofn.nMaxFile = DWORD(file.size());
     ofn.lpstrFileTitle = fileTitle.data();
     ofn.nMaxFileTitle = DWORD(fileTitle.size());
-    ofn.lpstrInitialDir = record.blnHasInitialDir ? initialDir.data() : nullptr;
+    ofn.lpstrInitialDir = record.hasInitialDir ? initialDir.data() : nullptr;
     ofn.lpstrTitle = wideTitle.c_str();
-    ofn.Flags = record.lngFlags;
+    ofn.Flags = record.flags;
     const BOOL confirmed = kind == FileDialogKind::Open ? GetOpenFileNameW(&ofn) : GetSaveFileNameW(&ofn);
     const std::string chosen = PathText(std::wstring(file.begin(), std::find(file.begin(), file.end(), L'\0')));
     std::vector<char> bytes(chosen.begin(), chosen.end());
@@ -88,6 +76,6 @@ std::string ShowSaveDialog(const std::string& title, const std::string& initialP
 
 std::string ShowDialogFor(const FileDialogRequest& request, HWND owner) {
     return request.kind == FileDialogKind::Open
-               ? ShowOpenDialog(request.strTitle, request.strInitialPath, request.strFilter, owner, nullptr)
-               : ShowSaveDialog(request.strTitle, request.strInitialPath, request.strFilter, owner, nullptr);
+               ? ShowOpenDialog(request.title, request.initialPath, request.filter, owner, nullptr)
+               : ShowSaveDialog(request.title, request.initialPath, request.filter, owner, nullptr);
 }

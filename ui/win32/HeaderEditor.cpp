@@ -21,7 +21,7 @@ std::size_t UnitsAt(const std::wstring& text, std::size_t i) {
 // The header bytes a text takes: in Shift-JIS for the title (two for a character
 // without a form, which CONVERT refuses anyway), else in UTF-8.
 std::size_t HeaderBytes(const FieldByteLimit& limit, const std::wstring& text) {
-    if (!limit.blnShiftJis) return Utf8FromWide(text).size();
+    if (!limit.shiftJis) return Utf8FromWide(text).size();
     std::size_t total = 0;
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t units = UnitsAt(text, i);
@@ -57,9 +57,9 @@ ChangePlace GuessPlace(const std::wstring& kept, const std::wstring& text) {
 // After a change: a text past the limit keeps what stood before and after the
 // change and, of what came in, as many whole characters as fit.
 void KeepWithinLimit(HWND field, FieldByteLimit& limit, const ChangePlace* known) {
-    if (limit.blnFitting) return;
+    if (limit.fitting) return;
     const std::wstring text = WindowTextWide(field);
-    if (HeaderBytes(limit, text) <= limit.lngBytes) {
+    if (HeaderBytes(limit, text) <= limit.maxBytes) {
         limit.kept = text;
         return;
     }
@@ -74,18 +74,18 @@ void KeepWithinLimit(HWND field, FieldByteLimit& limit, const ChangePlace* known
     std::wstring added = text.substr(place.before, text.size() - place.before - place.after);
     // Both forms count character by character, so the parts add up.
     const std::size_t kept = HeaderBytes(limit, before) + HeaderBytes(limit, after);
-    while (!added.empty() && kept + HeaderBytes(limit, added) > limit.lngBytes) {
+    while (!added.empty() && kept + HeaderBytes(limit, added) > limit.maxBytes) {
         std::size_t last = added.size() - 1;
         if (last > 0 && added[last] >= 0xDC00 && added[last] <= 0xDFFF) --last;
         added.erase(last);
     }
     std::wstring fitted = before + added + after;
-    if (HeaderBytes(limit, fitted) > limit.lngBytes) fitted = limit.kept;
-    limit.blnFitting = true;
+    if (HeaderBytes(limit, fitted) > limit.maxBytes) fitted = limit.kept;
+    limit.fitting = true;
     SetWindowTextW(field, fitted.c_str());
     const WPARAM caret = WPARAM(std::min(fitted.size(), before.size() + added.size()));
     SendMessageW(field, EM_SETSEL, caret, LPARAM(caret));
-    limit.blnFitting = false;
+    limit.fitting = false;
     limit.kept = fitted;
     MessageBeep(MB_OK);
 }
@@ -197,32 +197,32 @@ HeaderEditorMetrics MeasureTemplates(const HeaderEditorControls& editor) {
     HWND label = editor.lbl.front();
     metrics.measureCaption = [label](const std::string& caption) { return double(TextExtent(label, caption).cx); };
     // A label sizing itself to its caption is one line of its font high.
-    metrics.dblLabelHeight = LineHeight(label);
-    metrics.dblTextHeight = Height(editor.txt.front());
-    metrics.dblListHeight = Height(editor.lst.front());
+    metrics.labelHeight = LineHeight(label);
+    metrics.textHeight = Height(editor.txt.front());
+    metrics.listHeight = Height(editor.lst.front());
     return metrics;
 }
 
 void PlaceMember(HWND control, const EditorMember& member) {
     const int height =
-        member.kind == EditorMemberKind::ListField ? HeightWithDroppedItems(control) : RoundHalfEven(member.dblHeight);
-    SetWindowPos(control, nullptr, member.lngLeft, member.lngTop, RoundHalfEven(member.dblWidth), height,
+        member.kind == EditorMemberKind::ListField ? HeightWithDroppedItems(control) : RoundHalfEven(member.height);
+    SetWindowPos(control, nullptr, member.left, member.top, RoundHalfEven(member.width), height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void FillMember(HWND control, const EditorMember& member) {
     switch (member.kind) {
         case EditorMemberKind::Label:
-            SetWindowTextA(control, member.strText.c_str());
+            SetWindowTextA(control, member.text.c_str());
             break;
         case EditorMemberKind::TextField:
-            SendMessageA(control, EM_SETLIMITTEXT, WPARAM(member.intMaxLength), 0);
-            SetWindowTextA(control, member.strText.c_str());
+            SendMessageA(control, EM_SETLIMITTEXT, WPARAM(member.maxLength), 0);
+            SetWindowTextA(control, member.text.c_str());
             break;
         case EditorMemberKind::ListField:
             for (const std::string& item : member.items)
                 SendMessageA(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
-            SendMessageA(control, CB_SETCURSEL, WPARAM(member.intSelected), 0);
+            SendMessageA(control, CB_SETCURSEL, WPARAM(member.selected), 0);
             break;
     }
 }
@@ -248,16 +248,16 @@ bool CreateHeaderEditorTemplates(HWND picHeader, HFONT labelFont, HFONT fieldFon
     const ControlRow& lblRow = RowOf(ControlId::lblBase);
     const ControlRow& txtRow = RowOf(ControlId::txtBase);
     const ControlRow& lstRow = RowOf(ControlId::lstBase);
-    HWND label = MakeControl(lblRow, picHeader, 0, lblRow.design.lngWidth, lblRow.design.lngHeight, labelFont);
-    HWND text = MakeControl(txtRow, picHeader, 0, txtRow.design.lngWidth, txtRow.design.lngHeight, fieldFont);
-    HWND list = MakeControl(lstRow, picHeader, 0, lstRow.design.lngWidth, lstRow.design.lngHeight, fieldFont);
+    HWND label = MakeControl(lblRow, picHeader, 0, lblRow.design.width, lblRow.design.height, labelFont);
+    HWND text = MakeControl(txtRow, picHeader, 0, txtRow.design.width, txtRow.design.height, fieldFont);
+    HWND list = MakeControl(lstRow, picHeader, 0, lstRow.design.width, lstRow.design.height, fieldFont);
     if (!label || !text || !list) return false;
     // At the designed 16 pixels a 3-D box shows only 12 of the font's 15: descenders
     // and underscores would vanish. The box grows to its font, as the list does.
     const int textHeight = LineHeight(text) + Height(text) - ClientHeight(text);
-    if (textHeight > txtRow.design.lngHeight)
-        SetWindowPos(text, nullptr, 0, 0, txtRow.design.lngWidth, textHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    SetWindowPos(list, nullptr, 0, 0, lstRow.design.lngWidth, HeightWithDroppedItems(list),
+    if (textHeight > txtRow.design.height)
+        SetWindowPos(text, nullptr, 0, 0, txtRow.design.width, textHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(list, nullptr, 0, 0, lstRow.design.width, HeightWithDroppedItems(list),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     editor.lbl.assign(1, label);
     editor.txt.assign(1, text);
@@ -265,9 +265,9 @@ bool CreateHeaderEditorTemplates(HWND picHeader, HFONT labelFont, HFONT fieldFon
     return true;
 }
 
-void BuildHeaderEditorControls(ConversionState& state, HeaderEditorControls& editor) {
+void BuildHeaderEditorControls(HeaderEditorControls& editor) {
     const HeaderEditorMetrics metrics = MeasureTemplates(editor);
-    editor.members = BuildHeaderEditor(state, metrics);
+    editor.members = BuildHeaderEditor(editor.layout, metrics);
     for (const EditorMember& member : editor.members) {
         HWND control = nullptr;
         switch (member.kind) {
@@ -288,25 +288,25 @@ void BuildHeaderEditorControls(ConversionState& state, HeaderEditorControls& edi
         FillMember(control, member);
         if (member.kind == EditorMemberKind::TextField) {
             auto limit = std::make_unique<FieldByteLimit>();
-            limit->lngBytes = std::size_t(member.intMaxLength);
-            limit->blnShiftJis = member.tag == kTagTitle;
+            limit->maxBytes = std::size_t(member.maxLength);
+            limit->shiftJis = member.tag == kTagTitle;
             limit->kept = WindowTextWide(control);
             SetWindowSubclass(control, ByteLimitProc, 0, reinterpret_cast<DWORD_PTR>(limit.get()));
             editor.limits.push_back(std::move(limit));
         }
-        if (member.blnVisible) ShowWindow(control, SW_SHOWNA);
+        if (member.visible) ShowWindow(control, SW_SHOWNA);
     }
 }
 
-bool HeaderEditorComplete(const ConversionState& state, const HeaderEditorControls& editor) {
-    return editor.lbl.size() == std::size_t(state.labelCount) + 1 &&
-           editor.txt.size() == std::size_t(state.textCount) + 1 &&
-           editor.lst.size() == std::size_t(state.listCount) + 1;
+bool HeaderEditorComplete(const HeaderEditorControls& editor) {
+    return editor.lbl.size() == std::size_t(editor.layout.labelCount) + 1 &&
+           editor.txt.size() == std::size_t(editor.layout.textCount) + 1 &&
+           editor.lst.size() == std::size_t(editor.layout.listCount) + 1;
 }
 
 std::vector<HeaderField> ReadHeaderEditorFields(const HeaderEditorControls& editor) {
     return GatherHeaderFields(editor.members, [&editor](const EditorMember& member) {
-        const std::size_t index = std::size_t(member.intIndex);
+        const std::size_t index = std::size_t(member.index);
         if (member.kind == EditorMemberKind::TextField) {
             HWND text = editor.txt.at(index);
             std::string bytes;
@@ -324,7 +324,7 @@ std::string HeaderEditorProblem(const HeaderEditorControls& editor) {
         if (member.kind != EditorMemberKind::TextField) continue;
         std::string bytes;
         std::string problem;
-        if (!FieldBytes(editor.txt.at(std::size_t(member.intIndex)), member.tag, bytes, problem)) return problem;
+        if (!FieldBytes(editor.txt.at(std::size_t(member.index)), member.tag, bytes, problem)) return problem;
     }
     return std::string();
 }

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/ConversionState.h"
 #include "engine/HeaderField.h"
 #include "ui/ControlTable.h"
 #include "ui/HeaderEditorLayout.h"
@@ -17,10 +16,10 @@
 // of each array is its hidden template; members 1 to count follow.
 // A text field's limit in the header's bytes, and the text it last held within it.
 struct FieldByteLimit {
-    std::size_t lngBytes = 0;
-    bool blnShiftJis = false;  // the title; the codes count their UTF-8 bytes
+    std::size_t maxBytes = 0;
+    bool shiftJis = false;  // the title; the codes count their UTF-8 bytes
     std::wstring kept;
-    bool blnFitting = false;
+    bool fitting = false;
 };
 
 struct HeaderEditorControls {
@@ -29,6 +28,7 @@ struct HeaderEditorControls {
     std::vector<HWND> lst;
     std::vector<EditorMember> members;  // kinds, order and tags, in creation order
     std::vector<std::unique_ptr<FieldByteLimit>> limits;  // one per text field member
+    EditorLayoutState layout;  // the counters and picHeader's size the build left
 
     // The array an editor row of the control table stands for.
     const std::vector<HWND>& Array(ControlId id) const;
@@ -38,12 +38,12 @@ struct HeaderEditorControls {
 // fields and lists in fieldFont. False when Windows refused a control.
 bool CreateHeaderEditorTemplates(HWND picHeader, HFONT labelFont, HFONT fieldFont, HeaderEditorControls& editor);
 
-// Start-up: runs the field table over the state's counters, cursor and extents and
+// Start-up: runs the field table over the editor's counters, cursor and extents and
 // makes each member as a copy of its template, placed, filled and shown when visible.
-void BuildHeaderEditorControls(ConversionState& state, HeaderEditorControls& editor);
+void BuildHeaderEditorControls(HeaderEditorControls& editor);
 
 // True when every member 1 to count of the three arrays exists.
-bool HeaderEditorComplete(const ConversionState& state, const HeaderEditorControls& editor);
+bool HeaderEditorComplete(const HeaderEditorControls& editor);
 
 // GetHeaderFields: what the controls hold now, text fields then lists, hidden ones
 // included; the title in Shift-JIS, the codes in UTF-8, as the command line takes them.

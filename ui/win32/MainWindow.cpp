@@ -6,6 +6,7 @@
 #include <climits>
 #include <iterator>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "engine/Conversion.h"
@@ -17,99 +18,17 @@
 #include "ui/win32/AboutBoxWin.h"
 #include "ui/win32/FileDialogs.h"
 #include "ui/win32/PathTests.h"
+#include "ui/win32/WindowClasses.h"
 #include "ui/win32/WindowHelpers.h"
 #include "ui/win32/WindowSizing.h"
 #include "ui/win32/resource.h"
 
 namespace {
 
-const char kWindowClass[] = "HaldrimMainWindow";
-const char kPictureClass[] = "HaldrimPicture";
 const char kNewLine[] = "\r\n";
 const char kHeaderErrorTitle[] = "Header not valid";
 
 int IndexOf(ControlId id) { return static_cast<int>(id) - kFirstFixedControl; }
-
-// Messages that controls send to their parent, which the containers pass on to
-// the main window: the editor's fields inside the frame are handled there.
-bool IsParentNotification(UINT message) {
-    switch (message) {
-        case WM_COMMAND:
-        case WM_NOTIFY:
-        case WM_CTLCOLOREDIT:
-        case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLORLISTBOX:
-        case WM_CTLCOLORBTN:
-            return true;
-        default:
-            return false;
-    }
-}
-
-LRESULT CALLBACK PictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (IsParentNotification(message)) return SendMessageA(GetAncestor(hwnd, GA_ROOT), message, wParam, lParam);
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-LRESULT CALLBACK FrameSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
-    if (IsParentNotification(message)) return SendMessageA(GetAncestor(hwnd, GA_ROOT), message, wParam, lParam);
-    if (message == WM_ERASEBKGND) {
-        // A group box paints only its line and caption, and the window does not
-        // paint under its children: the frame fills its own inside.
-        RECT inside;
-        GetClientRect(hwnd, &inside);
-        FillRect(reinterpret_cast<HDC>(wParam), &inside, GetSysColorBrush(COLOR_BTNFACE));
-        return 1;
-    }
-    return DefSubclassProc(hwnd, message, wParam, lParam);
-}
-
-// The ISX label passes its button releases to IsxLabelReleased (a static reports
-// only left clicks on its own).
-LRESULT CALLBACK LabelSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                   DWORD_PTR window) {
-    int button = 0;
-    if (message == WM_LBUTTONUP) button = kLeftButton;
-    else if (message == WM_RBUTTONUP) button = kRightButton;
-    else if (message == WM_MBUTTONUP) button = kMiddleButton;
-    // The tool tip sees the release first; the About box is modal.
-    const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
-    if (button) {
-        reinterpret_cast<MainWindow*>(window)->IsxLabelReleased(button);
-    }
-    return result;
-}
-
-// A multi-line edit taken through IsDialogMessage posts WM_CLOSE to its parent on
-// Escape, as it would to a dialog; in this window that would end the program and
-// lose the log. Escape does nothing here, as everywhere else in the window.
-LRESULT CALLBACK DisplaySubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
-    if (message == WM_KEYDOWN && wParam == VK_ESCAPE) return 0;
-    return DefSubclassProc(hwnd, message, wParam, lParam);
-}
-
-bool RegisterClasses(HINSTANCE instance, WNDPROC mainProc) {
-    WNDCLASSEXA main = {};
-    main.cbSize = sizeof main;
-    main.lpfnWndProc = mainProc;
-    main.hInstance = instance;
-    main.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_HALDRIM));
-    main.hIconSm = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_HALDRIM), IMAGE_ICON,
-                                                 GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
-    main.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
-    main.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    main.lpszClassName = kWindowClass;
-    if (!RegisterClassExA(&main) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
-
-    WNDCLASSEXA picture = {};
-    picture.cbSize = sizeof picture;
-    picture.lpfnWndProc = PictureProc;
-    picture.hInstance = instance;
-    picture.hCursor = main.hCursor;
-    picture.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    picture.lpszClassName = kPictureClass;
-    return RegisterClassExA(&picture) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-}
 
 }  // namespace
 
@@ -127,7 +46,7 @@ HWND MainWindow::Control(ControlId id) const {
 }
 
 bool MainWindow::Create(int showCommand) {
-    if (!RegisterClasses(instance_, WindowProc)) return false;
+    if (!RegisterWindowClasses(instance_, WindowProc)) return false;
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     const DWORD exStyle = WS_EX_CONTROLPARENT;
     RECT outer = {0, 0, kDesignClientWidth, kDesignClientHeight};
@@ -140,7 +59,7 @@ bool MainWindow::Create(int showCommand) {
     const int x = work.left + (work.right - work.left - width) / 2;
     const int y = work.top + (work.bottom - work.top - height) / 2;
 
-    hwnd_ = CreateWindowExA(exStyle, kWindowClass, "", style, x, y, width, height, nullptr, nullptr, instance_,
+    hwnd_ = CreateWindowExA(exStyle, kMainWindowClass, "", style, x, y, width, height, nullptr, nullptr, instance_,
                             this);
     if (!hwnd_) return false;
     if (!CreateControls()) {
@@ -148,7 +67,7 @@ bool MainWindow::Create(int showCommand) {
         return false;
     }
     SetUpWindow();
-    if (!HeaderEditorComplete(state_, editor_)) {
+    if (!HeaderEditorComplete(editor_)) {
         DestroyWindow(hwnd_);
         return false;
     }
@@ -188,11 +107,11 @@ bool MainWindow::CreateControls() {
         const bool wide = row.kind == ControlKind::TextBox || row.kind == ControlKind::Display;
         HWND control = wide ? CreateWindowExW(made.exStyle, WideFromUtf8(made.className).c_str(),
                                               WideFromUtf8(row.text).c_str(), WS_CHILD | WS_VISIBLE | made.style,
-                                              at.lngLeft, at.lngTop, at.lngWidth, at.lngHeight, parent, menu,
+                                              at.left, at.top, at.width, at.height, parent, menu,
                                               instance_, nullptr)
                             : CreateWindowExA(made.exStyle, made.className, row.text,
-                                              WS_CHILD | WS_VISIBLE | made.style, at.lngLeft, at.lngTop,
-                                              at.lngWidth, at.lngHeight, parent, menu, instance_, nullptr);
+                                              WS_CHILD | WS_VISIBLE | made.style, at.left, at.top,
+                                              at.width, at.height, parent, menu, instance_, nullptr);
         if (!control) return false;
         controls_[IndexOf(row.id)] = control;
         SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(row.font)), FALSE);
@@ -209,12 +128,13 @@ bool MainWindow::CreateControls() {
             looks_[control] = LookOf(Appearance::Active);
         }
         if (row.toolTip) AddToolTip(control, row.toolTip);
+        // After the tool tip, so that it sees the release first; the About box is modal.
+        if (row.reportsMouse && !SetWindowSubclass(control, LabelSubclassProc, 0, reinterpret_cast<DWORD_PTR>(this)))
+            return false;
     }
     if (!SetWindowSubclass(Control(ControlId::fraHeader), FrameSubclassProc, 0, 0)) return false;
     if (!CreateHeaderEditorTemplates(Control(ControlId::picHeader), FontOf(RowOf(ControlId::lblBase).font),
                                      FontOf(RowOf(ControlId::txtBase).font), editor_))
-        return false;
-    if (!SetWindowSubclass(Control(ControlId::lblLoad), LabelSubclassProc, 0, reinterpret_cast<DWORD_PTR>(this)))
         return false;
     return SetWindowSubclass(Control(ControlId::txtData), DisplaySubclassProc, 0, 0) != FALSE;
 }
@@ -241,12 +161,12 @@ void MainWindow::SetUpWindow() {
     state_.romExtension = kRomExtension;
     // 2. The paths.
     const ApplicationInfo app = ReadApplicationInfo(instance_);
-    state_.isxPath = app.strFolder;
+    state_.isxPath = app.folder;
     state_.romPath.clear();
     state_.logPath.clear();
     // 3. and 4. The version text and the caption.
-    const std::string version = VersionText(app.version.intMajor, app.version.intMinor, app.version.intRevision);
-    caption_ = WindowCaption(app.strTitle, version);
+    const std::string version = VersionText(app.version.major, app.version.minor, app.version.revision);
+    caption_ = WindowCaption(app.title, version);
     SetWindowTextA(hwnd_, caption_.c_str());
     // 5. The change handlers copy the texts back into the same fields.
     SetWindowTextW(Control(ControlId::txtLoad), WidePath(state_.isxPath).c_str());
@@ -259,28 +179,28 @@ void MainWindow::SetUpWindow() {
     SetWindowTextA(Control(ControlId::cmdConvert), ConvertButtonCaption(state_.systemName).c_str());
     SetWindowTextA(Control(ControlId::fraHeader), HeaderFrameCaption(state_.systemName).c_str());
     // 10. The header field editor: counters and cursor, the field table, the margin.
-    BuildHeaderEditorControls(state_, editor_);
+    BuildHeaderEditorControls(editor_);
     // 11. Its members greyed like the rest.
     ApplyToEditorMembers(ControlStateSet::ApplyStartupState);
     // 12. picHeader sized to the editor.
-    SetWindowPos(Control(ControlId::picHeader), nullptr, 0, 0, state_.editorRight, state_.editorBottom,
+    SetWindowPos(Control(ControlId::picHeader), nullptr, 0, 0, editor_.layout.right, editor_.layout.bottom,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     // 13. The frame sizes and the minimum size, while the window has its design size.
-    RecordWindowSizes(state_, MeasureWindow(hwnd_));
+    sizes_ = RecordWindowSizes(MeasureWindow(hwnd_));
 }
 
 void MainWindow::LayOutControls() {
     // SetUpWindow records the minimum size last; before that there is nothing to lay out.
-    if (state_.minWidth == 0) return;
+    if (sizes_.minWidth == 0) return;
     const WindowMeasure window = MeasureWindow(hwnd_);
     const MinimumSizeSnap snap =
-        SnapToMinimumSize(state_, IsIconic(hwnd_) != FALSE, window.dblOuterWidth, window.dblOuterHeight);
-    if (!snap.blnLayOut) return;
+        SnapToMinimumSize(sizes_, IsIconic(hwnd_) != FALSE, window.outerWidth, window.outerHeight);
+    if (!snap.layOut) return;
     // This comes back here at the new size, and lays out once more below.
-    if (snap.blnSetWidth || snap.blnSetHeight) SetOuterSize(hwnd_, snap, window);
+    if (snap.setWidth || snap.setHeight) SetOuterSize(hwnd_, snap, window);
     const WindowMeasure now = MeasureWindow(hwnd_);
-    ApplyMainWindowLayout(*this, LayOutMainWindow(state_, now.dblClientWidth, now.dblClientHeight,
-                                                  now.dblTwipsPerPixelX, now.dblTwipsPerPixelY));
+    ApplyMainWindowLayout(*this, LayOutMainWindow(editor_.layout, now.clientWidth, now.clientHeight,
+                                                  now.twipsPerPixelX, now.twipsPerPixelY));
 }
 
 void MainWindow::ApplyStartupState() { ApplyControlStateSet(ControlStateSet::ApplyStartupState); }
@@ -308,9 +228,9 @@ void MainWindow::ApplyToFixedControls(ControlStateSet set) {
 void MainWindow::ApplyToEditorMembers(ControlStateSet set) {
     // Members 1 to count, hidden ones included; element 0 is the template.
     const std::pair<ControlId, int16_t> arrays[] = {
-        {ControlId::lblBase, state_.labelCount},
-        {ControlId::txtBase, state_.textCount},
-        {ControlId::lstBase, state_.listCount},
+        {ControlId::lblBase, editor_.layout.labelCount},
+        {ControlId::txtBase, editor_.layout.textCount},
+        {ControlId::lstBase, editor_.layout.listCount},
     };
     for (const auto& array : arrays) {
         const std::vector<HWND>& members = editor_.Array(array.first);
@@ -323,8 +243,8 @@ void MainWindow::ApplyToEditorMembers(ControlStateSet set) {
 void MainWindow::SetAppearance(HWND control, Appearance appearance) {
     if (!control || appearance == Appearance::Unchanged) return;
     const ControlLook look = LookOf(appearance);
-    EnableWindow(control, look.blnEnabled ? TRUE : FALSE);
-    if (look.blnColoured) {
+    EnableWindow(control, look.enabled ? TRUE : FALSE);
+    if (look.coloured) {
         looks_[control] = look;
         InvalidateRect(control, nullptr, TRUE);
     }
@@ -336,9 +256,9 @@ HBRUSH MainWindow::ControlColours(HDC dc, HWND control) {
     if (found == looks_.end()) found = looks_.find(GetParent(control));
     if (found == looks_.end()) return nullptr;
     const ControlLook& look = found->second;
-    SetTextColor(dc, GetSysColor(look.intTextColour));
-    SetBkColor(dc, GetSysColor(look.intBackColour));
-    return GetSysColorBrush(look.intBackColour);
+    SetTextColor(dc, GetSysColor(look.textColour));
+    SetBkColor(dc, GetSysColor(look.backColour));
+    return GetSysColorBrush(look.backColour);
 }
 
 bool MainWindow::AskYesNo(const std::string& prompt, const std::string& title) {
@@ -470,20 +390,19 @@ void MainWindow::AppendRunErrorToLog(const std::string& line) {
 }
 
 // The box keeps the text as typed; the state takes the path it names.
-void MainWindow::txtLoad_Change() { state_.isxPath = PathFromBox(PathText(WindowTextWide(Control(ControlId::txtLoad)))); }
+std::string MainWindow::PathIn(ControlId box) const { return PathFromBox(PathText(WindowTextWide(Control(box)))); }
 
-void MainWindow::txtSave_Change() { state_.romPath = PathFromBox(PathText(WindowTextWide(Control(ControlId::txtSave)))); }
+void MainWindow::IsxPathEdited() { state_.isxPath = PathIn(ControlId::txtLoad); }
+
+void MainWindow::RomPathEdited() { state_.romPath = PathIn(ControlId::txtSave); }
 
 void MainWindow::ChooseIsx() {
-    const std::string chosen =
-        ShowDialogFor(IsxDialogRequest(PathFromBox(PathText(WindowTextWide(Control(ControlId::txtLoad))))), hwnd_);
+    const std::string chosen = ShowDialogFor(IsxDialogRequest(PathIn(ControlId::txtLoad)), hwnd_);
     ApplyFileCommandOutcome(ApplyIsxChoice(state_, chosen, PathNamesFile));
 }
 
 void MainWindow::ChooseRom() {
-    const std::string chosen =
-        ShowDialogFor(RomDialogRequest(state_, PathFromBox(PathText(WindowTextWide(Control(ControlId::txtSave))))),
-                      hwnd_);
+    const std::string chosen = ShowDialogFor(RomDialogRequest(state_, PathIn(ControlId::txtSave)), hwnd_);
     ApplyFileCommandOutcome(ApplyRomChoice(state_, chosen, PathNamesFile, *this));
 }
 
@@ -494,10 +413,10 @@ void MainWindow::SaveLog() {
 
 void MainWindow::ApplyFileCommandOutcome(const FileCommandOutcome& outcome) {
     // Each box's change handler copies its text back into the state.
-    if (outcome.blnSetLoadText) SetWindowTextW(Control(ControlId::txtLoad), WidePath(state_.isxPath).c_str());
-    if (outcome.blnSetSaveText) SetWindowTextW(Control(ControlId::txtSave), WidePath(state_.romPath).c_str());
-    if (outcome.blnShowCritical)
-        MessageBoxW(hwnd_, ShownWide(outcome.strBoxText).c_str(), ShownWide(outcome.strBoxTitle).c_str(),
+    if (outcome.setLoadText) SetWindowTextW(Control(ControlId::txtLoad), WidePath(state_.isxPath).c_str());
+    if (outcome.setSaveText) SetWindowTextW(Control(ControlId::txtSave), WidePath(state_.romPath).c_str());
+    if (outcome.showCritical)
+        MessageBoxW(hwnd_, ShownWide(outcome.boxText).c_str(), ShownWide(outcome.boxTitle).c_str(),
                     MB_OK | MB_ICONERROR);
     if (outcome.closingSet == ClosingStateSet::EnableConversionInputs) EnableConversionInputs();
     if (outcome.closingSet == ClosingStateSet::EnableRomSelection) EnableRomSelection();
@@ -523,10 +442,10 @@ void MainWindow::OnCommand(int id, int code) {
             if (code == BN_CLICKED) Convert();
             break;
         case ControlId::txtLoad:
-            if (code == EN_CHANGE) txtLoad_Change();
+            if (code == EN_CHANGE) IsxPathEdited();
             break;
         case ControlId::txtSave:
-            if (code == EN_CHANGE) txtSave_Change();
+            if (code == EN_CHANGE) RomPathEdited();
             break;
         default:
             break;
@@ -610,7 +529,9 @@ LRESULT CALLBACK MainWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, 
 }
 
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    // WM_NCDESTROY forgets hwnd_ before the default handling still needs it.
     HWND hwnd = hwnd_;
+    std::optional<LRESULT> handled;
     switch (message) {
         case WM_COMMAND:
             OnCommand(LOWORD(wParam), HIWORD(wParam));
@@ -618,12 +539,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SIZE:
             LayOutControls();
             return 0;
-        case DM_GETDEFID:
-            if (HWND button = DefaultButton()) return MAKELRESULT(GetDlgCtrlID(button), DC_HASDEFID);
-            return 0;
         case WM_GETMINMAXINFO:
             // Dragging stops at the minimum that LayOutControls would snap back to.
-            if (state_.minWidth > 0) LimitTrackSize(*reinterpret_cast<MINMAXINFO*>(lParam), state_);
+            if (sizes_.minWidth > 0) LimitTrackSize(*reinterpret_cast<MINMAXINFO*>(lParam), sizes_);
             return 0;
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORSTATIC:
@@ -632,6 +550,28 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (HBRUSH brush = ControlColours(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)))
                 return reinterpret_cast<LRESULT>(brush);
             break;
+        case DM_GETDEFID:
+        case WM_ACTIVATE:
+        case WM_SETFOCUS:
+        case WM_NEXTDLGCTL:
+            handled = OnFocusMessage(message, wParam, lParam);
+            break;
+        case WM_CLOSE:
+        case WM_DESTROY:
+        case WM_NCDESTROY:
+            handled = OnLifetimeMessage(message);
+            break;
+        default:
+            break;
+    }
+    return handled ? *handled : DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+std::optional<LRESULT> MainWindow::OnFocusMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case DM_GETDEFID:
+            if (HWND button = DefaultButton()) return MAKELRESULT(GetDlgCtrlID(button), DC_HASDEFID);
+            return 0;
         case WM_ACTIVATE:
             // Keep the control that had the focus, as a dialog does.
             if (LOWORD(wParam) == WA_INACTIVE) {
@@ -641,7 +581,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 SetFocus(focus_);
                 return 0;
             }
-            break;
+            return std::nullopt;
         case WM_SETFOCUS:
             if (focus_ && IsWindow(focus_)) SetFocus(focus_);
             return 0;
@@ -651,6 +591,13 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             MoveFocus(LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
                                      : GetNextDlgTabItem(hwnd_, GetFocus(), wParam != 0 ? TRUE : FALSE));
             return 0;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<LRESULT> MainWindow::OnLifetimeMessage(UINT message) {
+    switch (message) {
         case WM_CLOSE:
             // Closing in the middle of a run would pull the window from under the
             // engine: the run finishes first, then the window closes.
@@ -658,7 +605,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 closePending_ = true;
                 return 0;
             }
-            break;
+            return std::nullopt;
         case WM_DESTROY:
             if (toolTip_) DestroyWindow(toolTip_);
             toolTip_ = nullptr;
@@ -669,9 +616,8 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             hwnd_ = nullptr;
             std::fill(std::begin(controls_), std::end(controls_), nullptr);
             looks_.clear();
-            break;
+            return std::nullopt;
         default:
-            break;
+            return std::nullopt;
     }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
 }

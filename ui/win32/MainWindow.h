@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "ui/ControlStates.h"
 #include "ui/DisplayPieces.h"
 #include "ui/FileCommands.h"
+#include "ui/WindowLayout.h"
 #include "ui/win32/AppInfoWin.h"
 #include "ui/win32/HeaderEditor.h"
 
@@ -41,6 +43,8 @@ public:
     HWND Handle() const { return hwnd_; }
     HWND Control(ControlId id) const;
     ConversionState& State() { return state_; }
+    const WindowSizes& Sizes() const { return sizes_; }
+    const EditorLayoutState& EditorLayout() const { return editor_.layout; }
     // The full log of the last run, as Save Log As writes it.
     std::string LastLog();
 
@@ -66,8 +70,8 @@ public:
     void SetUpWindow();
     void LayOutControls();
     void Convert();
-    void txtLoad_Change();
-    void txtSave_Change();
+    void IsxPathEdited();
+    void RomPathEdited();
     void ChooseIsx();
     void ChooseRom();
     void SaveLog();
@@ -77,6 +81,10 @@ public:
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // The focus and default button as a dialog keeps them; nullopt: the default handling.
+    std::optional<LRESULT> OnFocusMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // Closing (held back during a run) and the end of the window.
+    std::optional<LRESULT> OnLifetimeMessage(UINT message);
     void OnCommand(int id, int code);
     bool CreateControls();
     HFONT FontOf(ControlFont font) const;
@@ -103,12 +111,15 @@ private:
     // The last line of a display that left lines out: how many.
     void ShowLinesLeftOut();
     void ApplyFileCommandOutcome(const FileCommandOutcome& outcome);
+    // The path a text box names, as the state takes it.
+    std::string PathIn(ControlId box) const;
 
     HINSTANCE instance_;
     HWND hwnd_ = nullptr;
     HWND controls_[kFixedControlCount] = {};
     // The header editor's control arrays and members; members 1 to count take the state sets.
     HeaderEditorControls editor_;
+    WindowSizes sizes_;  // recorded at the end of start-up; 0 until then
     HWND toolTip_ = nullptr;
     HWND focus_ = nullptr;
     HFONT convertFont_ = nullptr;

@@ -36,19 +36,22 @@ std::string Utf8FromWide(const std::wstring& wide) {
     return utf8;
 }
 
-std::wstring ShownWide(const std::string& text) {
-    const bool ascii =
-        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii) return WidePath(text);
+std::wstring WidePieces(const std::string& text, char separator) {
     std::wstring wide;
     std::size_t at = 0;
     while (at <= text.size()) {
-        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::size_t end = std::min(text.find(separator, at), text.size());
         wide += WidePath(text.substr(at, end - at));
-        if (end < text.size()) wide += L'\n';
+        if (end < text.size()) wide += wchar_t(separator);
         at = end + 1;
     }
     return wide;
+}
+
+std::wstring ShownWide(const std::string& text) {
+    const bool ascii =
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii ? WidePath(text) : WidePieces(text, '\n');
 }
 
 std::string ShownText(const std::wstring& wide) {
@@ -121,10 +124,10 @@ HFONT MakeFont(const char* face, int hundredthsOfPoint, int weight, BYTE pitchAn
 }
 
 ControlClass ClassOf(const ControlRow& row, const char* containerClass) {
-    const DWORD tab = row.blnTabStop ? WS_TABSTOP : 0;
+    const DWORD tab = row.tabStop ? WS_TABSTOP : 0;
     switch (row.kind) {
         case ControlKind::Label:
-            return {"STATIC", DWORD(SS_LEFT) | (row.blnReportsMouse ? DWORD(SS_NOTIFY) : 0), 0};
+            return {"STATIC", DWORD(SS_LEFT) | (row.reportsMouse ? DWORD(SS_NOTIFY) : 0), 0};
         case ControlKind::TextBox:
             return {"EDIT", DWORD(ES_AUTOHSCROLL) | tab, WS_EX_CLIENTEDGE};
         case ControlKind::Button:

@@ -16,6 +16,8 @@ std::string Utf8FromWide(const std::wstring& wide);
 // The window's texts (display, boxes) line by line as paths are carried: in the
 // system's code page, or UTF-8 for a line with a character beyond it.
 std::wstring ShownWide(const std::string& text);
+// Each piece between separators made wide as a path is (WidePath), the separators kept.
+std::wstring WidePieces(const std::string& text, char separator);
 std::string ShownText(const std::wstring& wide);
 
 // The size of text in the control's font, and one line's height of that font.

@@ -8,7 +8,7 @@ namespace {
 // hold what a growing neighbour painted over it.
 void Move(HWND control, const ControlRect& r) {
     if (control)
-        SetWindowPos(control, nullptr, r.lngLeft, r.lngTop, r.lngWidth, r.lngHeight,
+        SetWindowPos(control, nullptr, r.left, r.top, r.width, r.height,
                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
 }
 
@@ -16,31 +16,31 @@ void Move(HWND control, const ControlRect& r) {
 
 WindowMeasure MeasureWindow(HWND hwnd) {
     WindowMeasure window;
-    window.dblTwipsPerPixelX = TwipsPerPixel(true);
-    window.dblTwipsPerPixelY = TwipsPerPixel(false);
+    window.twipsPerPixelX = TwipsPerPixel(true);
+    window.twipsPerPixelY = TwipsPerPixel(false);
     RECT outer, client;
     GetWindowRect(hwnd, &outer);
     GetClientRect(hwnd, &client);
-    window.dblOuterWidth = (outer.right - outer.left) * window.dblTwipsPerPixelX;
-    window.dblOuterHeight = (outer.bottom - outer.top) * window.dblTwipsPerPixelY;
-    window.dblClientWidth = client.right - client.left;
-    window.dblClientHeight = client.bottom - client.top;
+    window.outerWidth = (outer.right - outer.left) * window.twipsPerPixelX;
+    window.outerHeight = (outer.bottom - outer.top) * window.twipsPerPixelY;
+    window.clientWidth = client.right - client.left;
+    window.clientHeight = client.bottom - client.top;
     return window;
 }
 
 void SetOuterSize(HWND hwnd, const MinimumSizeSnap& snap, const WindowMeasure& window) {
     RECT outer;
     GetWindowRect(hwnd, &outer);
-    const int width = snap.blnSetWidth ? TwipsToPixels(snap.lngOuterWidth, window.dblTwipsPerPixelX)
+    const int width = snap.setWidth ? TwipsToPixels(snap.outerWidth, window.twipsPerPixelX)
                                        : int(outer.right - outer.left);
-    const int height = snap.blnSetHeight ? TwipsToPixels(snap.lngOuterHeight, window.dblTwipsPerPixelY)
+    const int height = snap.setHeight ? TwipsToPixels(snap.outerHeight, window.twipsPerPixelY)
                                          : int(outer.bottom - outer.top);
     SetWindowPos(hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void LimitTrackSize(MINMAXINFO& limits, const ConversionState& state) {
-    limits.ptMinTrackSize.x = TwipsToPixels(state.minWidth, TwipsPerPixel(true));
-    limits.ptMinTrackSize.y = TwipsToPixels(state.minHeight, TwipsPerPixel(false));
+void LimitTrackSize(MINMAXINFO& limits, const WindowSizes& sizes) {
+    limits.ptMinTrackSize.x = TwipsToPixels(sizes.minWidth, TwipsPerPixel(true));
+    limits.ptMinTrackSize.y = TwipsToPixels(sizes.minHeight, TwipsPerPixel(false));
 }
 
 void ApplyMainWindowLayout(const MainWindow& window, const MainWindowLayout& layout) {

@@ -14,7 +14,7 @@ WindowMeasure MeasureWindow(HWND hwnd);
 void SetOuterSize(HWND hwnd, const MinimumSizeSnap& snap, const WindowMeasure& window);
 
 // The smallest outer size, in pixels, that the frame can be dragged to.
-void LimitTrackSize(MINMAXINFO& limits, const ConversionState& state);
+void LimitTrackSize(MINMAXINFO& limits, const WindowSizes& sizes);
 
 // Moves and sizes every control the layout places.
 void ApplyMainWindowLayout(const MainWindow& window, const MainWindowLayout& layout);
