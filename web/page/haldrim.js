@@ -631,18 +631,56 @@
     return textFields.find((field) => field.input.id === id);
   }
 
-  async function convert() {
-    if (busy || !chosen || !converter) return;
-    const file = chosen;
-    clearResult();
-    hideError();
-    const header = {
+  function headerChoices() {
+    return {
       ...titleForEngine(fieldOf("title")),
       maker: $("maker").value,
       game: $("game").value,
       version: Number($("version-byte").value),
       fill: Number($("fill-byte").value),
     };
+  }
+
+  // The status line and outcome of a run that ended, by how it ended.
+  function reportOutcome(values, made, asked, answerYes, seconds) {
+    const time = " (" + seconds.toFixed(2) + " s)";
+    if (!made) {
+      showError(text(values, "error"));
+      setStatus("The conversion failed: see the message above.");
+      setOutcome("failed", seconds);
+    } else if (!asked) {
+      const count = all(values, "warning").length;
+      setStatus("Converted in " + seconds.toFixed(2) + " s." +
+                (count ? " " + count + (count === 1 ? " warning" : " warnings") + " below." : ""));
+      setOutcome("converted", seconds);
+    } else if (answerYes) {
+      setStatus("The scan failed; the ROM was saved anyway and may not be correct" + time + ".");
+      setOutcome("forced", seconds);
+    } else {
+      setStatus("ROM save cancelled: the scan failed, so no ROM was made" + time + ".");
+      setOutcome("cancelled", seconds);
+    }
+  }
+
+  function reportFailure(e) {
+    clearResult();
+    if (e instanceof Cancelled) {
+      setStatus("Cancelled: nothing was made.");
+      setOutcome("aborted");
+      return;
+    }
+    if (e && e.changed) forgetFile();
+    showError(e && e.message ? e.message : String(e));
+    setStatus("The conversion failed: see the message above.");
+    setOutcome("failed");
+  }
+
+  async function convert() {
+    if (busy || !chosen || !converter) return;
+    const file = chosen;
+    clearResult();
+    hideError();
+    const header = headerChoices();
     setBusy(true);
     let waited = 0;
     const started = performance.now();
@@ -665,36 +703,10 @@
       shown = made ? { file, header, answerYes, values } : null;
       // Measured to the result drawn on screen, less the time the question waited.
       await nextFrame();
-      const seconds = (performance.now() - started - waited) / 1000;
-      const time = " (" + seconds.toFixed(2) + " s)";
-      if (!made) {
-        showError(text(values, "error"));
-        setStatus("The conversion failed: see the message above.");
-        setOutcome("failed", seconds);
-      } else if (!asked) {
-        const count = all(values, "warning").length;
-        setStatus("Converted in " + seconds.toFixed(2) + " s." +
-                  (count ? " " + count + (count === 1 ? " warning" : " warnings") + " below." : ""));
-        setOutcome("converted", seconds);
-      } else if (answerYes) {
-        setStatus("The scan failed; the ROM was saved anyway and may not be correct" + time + ".");
-        setOutcome("forced", seconds);
-      } else {
-        setStatus("ROM save cancelled: the scan failed, so no ROM was made" + time + ".");
-        setOutcome("cancelled", seconds);
-      }
+      reportOutcome(values, made, asked, answerYes, (performance.now() - started - waited) / 1000);
       if (made) $("result-heading").focus();
     } catch (e) {
-      clearResult();
-      if (e instanceof Cancelled) {
-        setStatus("Cancelled: nothing was made.");
-        setOutcome("aborted");
-      } else {
-        if (e && e.changed) forgetFile();
-        showError(e && e.message ? e.message : String(e));
-        setStatus("The conversion failed: see the message above.");
-        setOutcome("failed");
-      }
+      reportFailure(e);
     } finally {
       setBusy(false);
     }
