@@ -4,7 +4,7 @@
 
 namespace {
 // Below this a piece's time is mostly the clock's grain and the fixed part.
-constexpr std::size_t kTellingPiece = 4 * 1024;
+constexpr std::size_t kTellingPiece = std::size_t{4} << 10;
 }  // namespace
 
 void DisplayPieceSizer::Took(std::size_t bytes, double ms) {

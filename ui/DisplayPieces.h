@@ -9,9 +9,9 @@
 class DisplayPieceSizer {
 public:
     static constexpr double kStepMs = 55;
-    static constexpr std::size_t kFirst = 32 * 1024;
-    static constexpr std::size_t kSmallest = 8 * 1024;
-    static constexpr std::size_t kLargest = 4 * 1024 * 1024;
+    static constexpr std::size_t kFirst = std::size_t{32} << 10;
+    static constexpr std::size_t kSmallest = std::size_t{8} << 10;
+    static constexpr std::size_t kLargest = std::size_t{4} << 20;
 
     std::size_t Next() const { return next_; }
     // A piece of bytes took ms to append.

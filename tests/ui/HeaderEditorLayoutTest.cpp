@@ -176,7 +176,7 @@ TEST(HeaderEditorLayout, GatheredFieldsAreTextsThenListsWithCurrentValues) {
     // The limits are the controls' own; a list's is never taken.
     const std::vector<HeaderField> fields = GatherHeaderFields(members, [](const EditorMember& m) {
         if (m.kind == EditorMemberKind::TextField)
-            return std::vector<EditorFieldValue>{{"HELLO", 20}, {"01", 2}, {"ABCD", 4}}[m.index - 1];
+            return std::vector<EditorFieldValue>{{"HELLO", 20}, {"01", 2}, {"ABCD", 4}}[std::size_t(m.index - 1)];
         return EditorFieldValue{m.index == 6 ? "5" : "0", 77};
     });
     std::vector<ExpectedField> expected = DefaultFieldsExpected();

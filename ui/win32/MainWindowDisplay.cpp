@@ -14,7 +14,7 @@ namespace {
 const char kNewLine[] = "\r\n";
 
 // A text no longer than this is set whole.
-constexpr std::size_t kShortDisplayText = 32 * 1024;
+constexpr std::size_t kShortDisplayText = std::size_t{32} << 10;
 // The lines the display takes before it leaves lines out (the saved log keeps every
 // line). Past this, Wine's walks alone keep the window from answering for more than
 // a tenth of a second at each change.
