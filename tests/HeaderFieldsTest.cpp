@@ -22,3 +22,26 @@ TEST(HeaderFields, ListsOfferTheirFieldsValues) {
     }
     EXPECT_EQ(reserved, 5);
 }
+
+// A field is found by its first byte only: a byte inside the title is no field's
+// start, and the reserved bytes are found but nobody's choice.
+TEST(HeaderFields, AFieldIsFoundByItsFirstByte) {
+    const struct {
+        uint32_t address;
+        const char* name;  // nullptr: none
+    } cases[] = {
+        {0xFFFFFDE0, "title"},      {0xFFFFFDE1, nullptr},   {0xFFFFFDF4, "reserved bytes"},
+        {0xFFFFFDF9, "maker code"}, {0xFFFFFDFB, "game code"}, {0xFFFFFDFF, "version byte"},
+        {0xFFFFFE00, nullptr},      {0x00000000, nullptr},
+    };
+    for (const auto& c : cases) {
+        const HeaderFieldInfo* field = HeaderFieldAt(c.address);
+        if (!c.name) {
+            EXPECT_EQ(field, nullptr) << std::hex << c.address;
+            continue;
+        }
+        ASSERT_NE(field, nullptr) << std::hex << c.address;
+        EXPECT_STREQ(field->name, c.name);
+        EXPECT_EQ(field->chosen, field->id != HeaderFieldId::Reserved) << c.name;
+    }
+}
