@@ -11,13 +11,11 @@
 
 namespace {
 
-const HeaderFieldInfo& FieldOf(const CliOptionRow& row) { return *HeaderFieldTagged(row.headerTag); }
-
 // The header holds the title in Shift-JIS; the user types it in the terminal's
 // text. The limits count the header's bytes.
 std::string TextValue(std::string& field, bool& given, const CliOptionRow& row, const std::string& value) {
     given = true;
-    return HeaderTextFromTyped(FieldOf(row), value, field);
+    return HeaderTextFromTyped(*row.headerField, value, field);
 }
 
 std::string PathValue(std::string& field, const CliOptionRow& row, const std::string& value) {
@@ -28,7 +26,7 @@ std::string PathValue(std::string& field, const CliOptionRow& row, const std::st
 
 std::string ByteValue(int& field, bool& given, const CliOptionRow& row, const std::string& value) {
     given = true;
-    return HeaderByteFromTyped(FieldOf(row), value, field);
+    return HeaderByteFromTyped(*row.headerField, value, field);
 }
 
 // A power of two from 1K to the ROM window's 16M, spelt as users type sizes: 512K,
@@ -68,19 +66,19 @@ const std::vector<CliOptionRow> kTable = {
      [](CliOptions& o, const CliOptionRow& r, const std::string& v) { return PathValue(o.output, r, v); }},
     {'l', "log", "FILE", "also write the full log text, byte for byte as the window's log file", nullptr,
      [](CliOptions& o, const CliOptionRow& r, const std::string& v) { return PathValue(o.log, r, v); }},
-    {'t', "title", "TEXT", nullptr, kTagTitle,
+    {'t', "title", "TEXT", nullptr, &HeaderFieldOf(HeaderFieldId::Title),
      [](CliOptions& o, const CliOptionRow& r, const std::string& v) {
          return TextValue(o.title, o.titleGiven, r, v);
      }},
-    {'m', "maker", "CODE", nullptr, kTagMakerCode,
+    {'m', "maker", "CODE", nullptr, &HeaderFieldOf(HeaderFieldId::MakerCode),
      [](CliOptions& o, const CliOptionRow& r, const std::string& v) {
          return TextValue(o.makerCode, o.makerCodeGiven, r, v);
      }},
-    {'g', "game-id", "CODE", nullptr, kTagGameCode,
+    {'g', "game-id", "CODE", nullptr, &HeaderFieldOf(HeaderFieldId::GameCode),
      [](CliOptions& o, const CliOptionRow& r, const std::string& v) {
          return TextValue(o.gameCode, o.gameCodeGiven, r, v);
      }},
-    {'n', "rom-version", "N", nullptr, kTagVersion,
+    {'n', "rom-version", "N", nullptr, &HeaderFieldOf(HeaderFieldId::Version),
      [](CliOptions& o, const CliOptionRow& r, const std::string& v) {
          return ByteValue(o.romVersion, o.romVersionGiven, r, v);
      }},
@@ -116,8 +114,8 @@ const CliOptionRow* FindLong(const std::string& name) {
 std::string HelpOf(const CliOptionRow& row) {
     if (row.shortName == 'F')
         return "byte the image is filled with, 0 to 255, decimal or 0x-hex (default 0x" + HexText(kDefaultFillByte, 2) + ")";
-    if (!row.headerTag) return row.help;
-    const HeaderFieldInfo& field = FieldOf(row);
+    if (!row.headerField) return row.help;
+    const HeaderFieldInfo& field = *row.headerField;
     if (field.text)
         return std::string(field.fullName) + ", at most " + std::to_string(field.length) + " bytes" +
                (field.shiftJis ? " in Shift-JIS" : "") + " (default \"" + field.defaultText + "\")";
@@ -276,11 +274,12 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& args) {
 
 std::vector<HeaderField> HeaderFieldsFromOptions(const CliOptions& options) {
     std::vector<HeaderField> fields = DefaultHeaderFields();
+    const auto at = [](HeaderFieldId id) { return HeaderFieldAddress(HeaderFieldOf(id)); };
     for (HeaderField& field : fields) {
-        if (field.tag == kTagTitle) field.value = options.title;
-        else if (field.tag == kTagMakerCode) field.value = options.makerCode;
-        else if (field.tag == kTagGameCode) field.value = options.gameCode;
-        else if (field.tag == kTagVersion) field.value = std::to_string(options.romVersion);
+        if (field.address == at(HeaderFieldId::Title)) field.text = options.title;
+        else if (field.address == at(HeaderFieldId::MakerCode)) field.text = options.makerCode;
+        else if (field.address == at(HeaderFieldId::GameCode)) field.text = options.gameCode;
+        else if (field.address == at(HeaderFieldId::Version)) field.byte = uint8_t(options.romVersion);
     }
     return fields;
 }

@@ -35,14 +35,14 @@ struct CliOptions {
 };
 
 // One option: its names, the name of its value (none for a flag), its help, and
-// what it fills. A header option names its field's tag; its help then names the
+// what it fills. A header option names its field; its help then names the
 // field and says its limits and default as the header field table has them.
 struct CliOptionRow {
     char shortName;
     const char* longName;
     const char* valueName;  // nullptr: a flag
     const char* help;       // nullptr for a header field: the field's own words
-    const char* headerTag;  // nullptr: not a header field
+    const HeaderFieldInfo* headerField;  // nullptr: not a header field
     // Takes the value; returns a usage error without the program's name, or "".
     std::string (*Apply)(CliOptions& options, const CliOptionRow& row, const std::string& value);
 };

@@ -7,12 +7,20 @@
 #include <string>
 #include <vector>
 
+enum class HeaderFieldKind { Text, Byte };
+
+// A field as the writer gets it: at address, a text padded with blanks to
+// maxLength, or one byte.
 struct HeaderField {
-    bool isList = false;
-    std::string tag;    // "A:" text field or "B:" byte field, then 8 hex digits
-    std::string value;  // text as typed, or the selected item's decimal text
-    int32_t maxLength = 0;
+    HeaderFieldKind kind = HeaderFieldKind::Text;
+    uint32_t address = 0;
+    std::string text;  // the bytes the ROM holds (the title in Shift-JIS); written whole
+    uint32_t maxLength = 0;
+    uint8_t byte = 0;
 };
+
+HeaderField HeaderTextField(uint32_t address, std::string text, uint32_t maxLength);
+HeaderField HeaderByteField(uint32_t address, uint8_t value);
 
 enum class EditorStepKind { Label, TextField, ListField, NewRow };
 
@@ -20,7 +28,7 @@ struct HeaderEditorStep {
     EditorStepKind kind;
     std::string text;  // caption or default text
     int16_t maxLength;
-    std::string tag;
+    uint32_t address;  // a field's first byte; 0 for labels and rows
     bool visible;
     std::vector<int> items;  // a list's values in the order shown; the first is selected at start
 };
@@ -31,7 +39,7 @@ struct HeaderFieldInfo {
     HeaderFieldId id;
     const char* name;      // as reports name it: "title"
     const char* fullName;  // as options and their messages name it: "game title"
-    const char* tag;       // the editor's tag; nullptr for the reserved bytes
+    bool chosen;           // users set it; the reserved bytes are nobody's choice
     uint32_t offset;       // from kHeaderAddress
     uint32_t length;       // in bytes
     bool text;             // text, or bytes each from 0 to highest
@@ -43,8 +51,9 @@ struct HeaderFieldInfo {
 // In the header's order.
 const std::vector<HeaderFieldInfo>& HeaderFieldTable();
 const HeaderFieldInfo& HeaderFieldOf(HeaderFieldId id);
-// The field a tag names, or nullptr.
-const HeaderFieldInfo* HeaderFieldTagged(const std::string& tag);
+uint32_t HeaderFieldAddress(const HeaderFieldInfo& field);
+// The field whose first byte is at address, or nullptr.
+const HeaderFieldInfo* HeaderFieldAt(uint32_t address);
 
 // Why a text cannot go in its field, in the one wording every face shows, or "".
 // shown is the value as the user typed it (UTF-8), stored the bytes the ROM would hold.
@@ -61,12 +70,6 @@ std::string FillByteFromTyped(const std::string& typed, int& value);
 // Decimal, or hexadecimal after "0x"; no sign, no blanks; from 0 to highest.
 bool ParseSmallNumber(const std::string& text, long highest, int& value);
 
-// Tags of the fields that the command line sets.
-inline constexpr const char* kTagTitle = "A:FFFFFDE0";
-inline constexpr const char* kTagMakerCode = "A:FFFFFDF9";
-inline constexpr const char* kTagGameCode = "A:FFFFFDFB";
-inline constexpr const char* kTagVersion = "B:FFFFFDFF";
-
 // The editor's build table, in order.
 const std::vector<HeaderEditorStep>& HeaderEditorTable();
 
@@ -74,5 +77,5 @@ const std::vector<HeaderEditorStep>& HeaderEditorTable();
 // order, then list fields in table order, each list with its first item selected.
 std::vector<HeaderField> DefaultHeaderFields();
 
-// The step of the table that carries the tag, or nullptr.
-const HeaderEditorStep* FindEditorStep(const std::string& tag);
+// The field step of the table at address, or nullptr.
+const HeaderEditorStep* FindEditorStep(uint32_t address);

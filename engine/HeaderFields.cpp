@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/AddressMath.h"
 #include "engine/RomLayout.h"
@@ -10,11 +11,11 @@
 namespace {
 
 const HeaderFieldInfo kFields[] = {
-    {HeaderFieldId::Title, "title", "game title", kTagTitle, 0, 20, true, "CONVERTED BY HALDRIM", 0, true},
-    {HeaderFieldId::Reserved, "reserved bytes", "reserved bytes", nullptr, 20, 5, false, "", 0, false},
-    {HeaderFieldId::MakerCode, "maker code", "maker code", kTagMakerCode, 25, 2, true, "VB", 0, false},
-    {HeaderFieldId::GameCode, "game code", "game code", kTagGameCode, 27, 4, true, "VISX", 0, false},
-    {HeaderFieldId::Version, "version byte", "ROM version byte", kTagVersion, 31, 1, false, "", 255, false},
+    {HeaderFieldId::Title, "title", "game title", true, 0, 20, true, "CONVERTED BY HALDRIM", 0, true},
+    {HeaderFieldId::Reserved, "reserved bytes", "reserved bytes", false, 20, 5, false, "", 0, false},
+    {HeaderFieldId::MakerCode, "maker code", "maker code", true, 25, 2, true, "VB", 0, false},
+    {HeaderFieldId::GameCode, "game code", "game code", true, 27, 4, true, "VISX", 0, false},
+    {HeaderFieldId::Version, "version byte", "ROM version byte", true, 31, 1, false, "", 255, false},
 };
 
 // Every value of a byte field, from 0 to highest.
@@ -22,11 +23,6 @@ std::vector<int> ListItems(int highest) {
     std::vector<int> items;
     for (int i = 0; i <= highest; ++i) items.push_back(i);
     return items;
-}
-
-// A hidden byte of the editor: its tag names its own address.
-std::string ByteTag(const HeaderFieldInfo& field, uint32_t i) {
-    return "B:" + FormatAddress(kHeaderAddress + field.offset + i);
 }
 
 // The code point of a control character's UTF-8 (one or two bytes: C0, DEL, C1).
@@ -49,10 +45,29 @@ const HeaderFieldInfo& HeaderFieldOf(HeaderFieldId id) {
     return HeaderFieldTable().front();  // every id has its row
 }
 
-const HeaderFieldInfo* HeaderFieldTagged(const std::string& tag) {
+uint32_t HeaderFieldAddress(const HeaderFieldInfo& field) { return kHeaderAddress + field.offset; }
+
+const HeaderFieldInfo* HeaderFieldAt(uint32_t address) {
     for (const HeaderFieldInfo& field : HeaderFieldTable())
-        if (field.tag && tag == field.tag) return &field;
+        if (HeaderFieldAddress(field) == address) return &field;
     return nullptr;
+}
+
+HeaderField HeaderTextField(uint32_t address, std::string text, uint32_t maxLength) {
+    HeaderField field;
+    field.kind = HeaderFieldKind::Text;
+    field.address = address;
+    field.text = std::move(text);
+    field.maxLength = maxLength;
+    return field;
+}
+
+HeaderField HeaderByteField(uint32_t address, uint8_t value) {
+    HeaderField field;
+    field.kind = HeaderFieldKind::Byte;
+    field.address = address;
+    field.byte = value;
+    return field;
 }
 
 std::string HeaderTextProblem(const HeaderFieldInfo& field, const std::string& shown, const std::string& stored) {
@@ -124,23 +139,23 @@ const std::vector<HeaderEditorStep>& HeaderEditorTable() {
     const HeaderFieldInfo& version = HeaderFieldOf(HeaderFieldId::Version);
     static const std::vector<HeaderEditorStep> table = [&] {
         std::vector<HeaderEditorStep> steps = {
-            {K::Label, "Title:", 0, "", true, {}},
-            {K::TextField, title.defaultText, int16_t(title.length), title.tag, true, {}},
+            {K::Label, "Title:", 0, 0, true, {}},
+            {K::TextField, title.defaultText, int16_t(title.length), HeaderFieldAddress(title), true, {}},
         };
         // The reserved bytes the header always holds as 0; hidden, but written like the rest.
-        for (uint32_t i = 0; i < reserved.length; ++i) steps.push_back({K::ListField, "", 0, ByteTag(reserved, i), false, {0}});
+        for (uint32_t i = 0; i < reserved.length; ++i) steps.push_back({K::ListField, "", 0, HeaderFieldAddress(reserved) + i, false, {0}});
         const std::vector<HeaderEditorStep> rest = {
-            {K::Label, "", 0, "", true, {}},
-            {K::Label, "Manu ID:", 0, "", true, {}},
-            {K::TextField, maker.defaultText, int16_t(maker.length), maker.tag, true, {}},
-            {K::NewRow, "", 0, "", true, {}},
-            {K::Label, "", 0, "", true, {}},
-            {K::Label, "", 0, "", true, {}},
-            {K::Label, "Game ID:", 0, "", true, {}},
-            {K::TextField, game.defaultText, int16_t(game.length), game.tag, true, {}},
-            {K::Label, "", 0, "", true, {}},
-            {K::Label, "ROM Version:  1.", 0, "", true, {}},
-            {K::ListField, "", 0, version.tag, true, ListItems(version.highest)},
+            {K::Label, "", 0, 0, true, {}},
+            {K::Label, "Manu ID:", 0, 0, true, {}},
+            {K::TextField, maker.defaultText, int16_t(maker.length), HeaderFieldAddress(maker), true, {}},
+            {K::NewRow, "", 0, 0, true, {}},
+            {K::Label, "", 0, 0, true, {}},
+            {K::Label, "", 0, 0, true, {}},
+            {K::Label, "Game ID:", 0, 0, true, {}},
+            {K::TextField, game.defaultText, int16_t(game.length), HeaderFieldAddress(game), true, {}},
+            {K::Label, "", 0, 0, true, {}},
+            {K::Label, "ROM Version:  1.", 0, 0, true, {}},
+            {K::ListField, "", 0, HeaderFieldAddress(version), true, ListItems(version.highest)},
         };
         steps.insert(steps.end(), rest.begin(), rest.end());
         return steps;
@@ -153,19 +168,19 @@ std::vector<HeaderField> DefaultHeaderFields() {
     std::vector<HeaderField> lists;
     for (const HeaderEditorStep& step : HeaderEditorTable()) {
         if (step.kind == EditorStepKind::TextField) {
-            texts.push_back({false, step.tag, step.text, step.maxLength});
-        } else if (step.kind == EditorStepKind::ListField) {
-            std::string selected = step.items.empty() ? std::string() : std::to_string(step.items.front());
-            lists.push_back({true, step.tag, selected, 0});
+            texts.push_back(HeaderTextField(step.address, step.text, uint32_t(step.maxLength)));
+        } else if (step.kind == EditorStepKind::ListField && !step.items.empty()) {
+            lists.push_back(HeaderByteField(step.address, uint8_t(step.items.front())));
         }
     }
     texts.insert(texts.end(), lists.begin(), lists.end());
     return texts;
 }
 
-const HeaderEditorStep* FindEditorStep(const std::string& tag) {
+const HeaderEditorStep* FindEditorStep(uint32_t address) {
     for (const HeaderEditorStep& step : HeaderEditorTable()) {
-        if (!tag.empty() && step.tag == tag) return &step;
+        const bool field = step.kind == EditorStepKind::TextField || step.kind == EditorStepKind::ListField;
+        if (field && step.address == address) return &step;
     }
     return nullptr;
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "engine/AddressMath.h"
 #include "engine/ConversionError.h"
@@ -22,33 +23,6 @@ constexpr uint32_t kOverlapGap = 64;
 bool BitAt(const uint64_t* bits, uint32_t at) { return (bits[at >> 6] & (uint64_t(1) << (at & 63))) != 0; }
 
 ConversionError CannotBuild(const std::string& why) { return ConversionError("cannot build the ROM image: " + why); }
-
-uint32_t ParseTagAddress(const HeaderField& field) {
-    const std::string& tag = field.tag;
-    if (tag.size() <= 2 || tag.size() > 10)
-        throw CannotBuild("header field tag \"" + tag + "\" holds no address");
-    uint32_t value = 0;
-    for (std::size_t i = 2; i < tag.size(); ++i) {
-        const char c = tag[i];
-        uint32_t digit = 0;
-        if (c >= '0' && c <= '9') digit = uint32_t(c - '0');
-        else if (c >= 'A' && c <= 'F') digit = uint32_t(c - 'A' + 10);
-        else if (c >= 'a' && c <= 'f') digit = uint32_t(c - 'a' + 10);
-        else throw CannotBuild("a field address is not hexadecimal");
-        value = (value << 4) | digit;
-    }
-    return value;
-}
-
-uint8_t ParseByteValue(const HeaderField& field) {
-    const std::string& v = field.value;
-    const bool digits = !v.empty() && v.size() <= 3 &&
-                        std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
-    const int value = digits ? std::stoi(v) : -1;
-    if (value < 0 || value > 255)
-        throw CannotBuild("header field " + field.tag + " holds \"" + v + "\", not a byte from 0 to 255");
-    return uint8_t(value);
-}
 
 }  // namespace
 
@@ -480,15 +454,13 @@ bool RomImageBuilder::PiecesCross(const std::vector<Piece>& pieces) {
 std::vector<RomImageBuilder::FieldBytes> RomImageBuilder::FieldBytesOf(const std::vector<HeaderField>& fields) {
     std::vector<FieldBytes> fieldBytes;
     for (const HeaderField& f : fields) {
-        if (f.isList || f.tag.compare(0, 2, "A:") != 0) continue;
-        std::string value = f.value;
-        if (value.size() < std::size_t(std::max<int32_t>(f.maxLength, 0))) value.resize(std::size_t(f.maxLength), ' ');
-        fieldBytes.push_back({&f, ParseTagAddress(f), value});
+        if (f.kind != HeaderFieldKind::Text) continue;
+        std::string bytes = f.text;
+        if (bytes.size() < f.maxLength) bytes.resize(f.maxLength, ' ');
+        fieldBytes.push_back({f.address, std::move(bytes)});
     }
-    for (const HeaderField& f : fields) {
-        if (!f.isList || f.tag.compare(0, 2, "B:") != 0) continue;
-        fieldBytes.push_back({&f, ParseTagAddress(f), std::string(1, char(ParseByteValue(f)))});
-    }
+    for (const HeaderField& f : fields)
+        if (f.kind == HeaderFieldKind::Byte) fieldBytes.push_back({f.address, std::string(1, char(f.byte))});
     return fieldBytes;
 }
 
@@ -567,7 +539,7 @@ std::vector<HeaderFieldCover> RomImageBuilder::CoversOf(uint32_t size, const std
                 whole = false;
             }
         }
-        if (any) covers.push_back({fb.field->tag, WriterOf(lastPosition).record, whole});
+        if (any) covers.push_back({fb.address, WriterOf(lastPosition).record, whole});
     }
     return covers;
 }

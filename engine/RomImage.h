@@ -18,10 +18,10 @@
 // The largest image the size rule gives.
 inline constexpr uint32_t kLargestRomSize = 0x02000000;
 
-// A header field whose bytes data records replaced: the last such record's
-// address, and whether they replaced every byte of it.
+// A header field (named by its first byte's address) whose bytes data records
+// replaced: the last such record's address, and whether they replaced every byte of it.
 struct HeaderFieldCover {
-    std::string tag;
+    uint32_t fieldAddress = 0;
     uint32_t recordAddress = 0;
     bool whole = false;
 };
@@ -61,11 +61,11 @@ public:
     std::size_t OverlapsLeftOut() const { return overlapsLeftOut_; }
 
     // The image of romSize bytes (a power of two up to kLargestRomSize): the fill,
-    // the header fields (text fields tagged "A:", then list fields tagged "B:", in
-    // order), then every record in order, each byte at its own address folded into
-    // the image. Valid while the builder lives; called once. covers, when given, receives the
-    // header fields that records replaced. Throws ConversionError for a bad size or
-    // field, or when memory runs out.
+    // the header fields (text fields, then byte fields, each kind in order), then
+    // every record in order, each byte at its own address folded into the image.
+    // Valid while the builder lives; called once. covers, when given, receives the
+    // header fields that records replaced. Throws ConversionError for a bad size, or
+    // when memory runs out.
     const uint8_t* Finish(int32_t romSize, const std::vector<HeaderField>& fields,
                           std::vector<HeaderFieldCover>* covers = nullptr);
 
@@ -104,7 +104,6 @@ private:
     };
     // A header field as it lands: its bytes in order.
     struct FieldBytes {
-        const HeaderField* field;
         uint32_t address;
         std::string bytes;
     };

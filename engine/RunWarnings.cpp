@@ -1,6 +1,7 @@
 #include "engine/RunWarnings.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "engine/AddressMath.h"
@@ -14,18 +15,19 @@ void AddReplacedOptions(const GivenHeaderOptions& given, const std::vector<Heade
                         const std::string& record, std::vector<RunWarning>& out) {
     const struct {
         const char* option;
-        const char* tag;
+        HeaderFieldId id;
         const char* field;
     } header[] = {
-        {given.title, kTagTitle, "the title"},
-        {given.makerCode, kTagMakerCode, "the maker code"},
-        {given.gameCode, kTagGameCode, "the game code"},
-        {given.romVersion, kTagVersion, "the version byte"},
+        {given.title, HeaderFieldId::Title, "the title"},
+        {given.makerCode, HeaderFieldId::MakerCode, "the maker code"},
+        {given.gameCode, HeaderFieldId::GameCode, "the game code"},
+        {given.romVersion, HeaderFieldId::Version, "the version byte"},
     };
     for (const auto& h : header) {
         if (h.option == nullptr) continue;
+        const uint32_t address = HeaderFieldAddress(HeaderFieldOf(h.id));
         for (const HeaderFieldCover& cover : covers) {
-            if (cover.tag != h.tag) continue;
+            if (cover.fieldAddress != address) continue;
             const std::string writer = "the " + record + " at " + FormatAddress(cover.recordAddress);
             out.push_back({WarningLevel::Warning,
                            cover.whole ? std::string(h.option) + " has no effect: " + writer + " sets " + h.field

@@ -182,17 +182,13 @@ const std::vector<uint8_t>& ModelImage(int32_t romSize, const std::vector<Header
             image[std::size_t(uint32_t(address + i) & 0x7FFFFFFFu) % std::size_t(romSize)] = bytes[i];
     };
     for (const HeaderField& f : fields) {
-        if (f.isList || f.tag.compare(0, 2, "A:") != 0) continue;
-        std::string value = f.value;
-        if (value.size() < std::size_t(f.maxLength)) value.resize(std::size_t(f.maxLength), ' ');
-        put(uint32_t(std::stoul(f.tag.substr(2), nullptr, 16)), reinterpret_cast<const uint8_t*>(value.data()),
-            value.size());
+        if (f.kind != HeaderFieldKind::Text) continue;
+        std::string value = f.text;
+        if (value.size() < f.maxLength) value.resize(f.maxLength, ' ');
+        put(f.address, reinterpret_cast<const uint8_t*>(value.data()), value.size());
     }
-    for (const HeaderField& f : fields) {
-        if (!f.isList || f.tag.compare(0, 2, "B:") != 0) continue;
-        const uint8_t value = uint8_t(std::stoi(f.value));
-        put(uint32_t(std::stoul(f.tag.substr(2), nullptr, 16)), &value, 1);
-    }
+    for (const HeaderField& f : fields)
+        if (f.kind == HeaderFieldKind::Byte) put(f.address, &f.byte, 1);
     for (const Record& r : records) put(r.address, r.bytes.data(), r.bytes.size());
     return image;
 }

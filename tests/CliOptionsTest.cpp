@@ -127,8 +127,8 @@ TEST(CliOptions, TheHelpIsMadeFromTheTable) {
               "or another run writing the ROM; nothing was then written.\n"
               "With --check: 0 no finding; 1 warnings; 2 an error (the worst of all files).\n");
     for (const CliOptionRow& row : CliOptionTable())
-        if (row.headerTag) {
-            EXPECT_NE(FindEditorStep(row.headerTag), nullptr) << row.longName;
+        if (row.headerField) {
+            EXPECT_NE(FindEditorStep(HeaderFieldAddress(*row.headerField)), nullptr) << row.longName;
         }
 }
 

@@ -22,8 +22,8 @@ std::vector<uint8_t> Slice(const std::vector<uint8_t>& image, std::size_t at, st
 
 TEST(LogReplay, PutsTheEditorsFieldsAtTheTopOfTheImage) {
     std::vector<HeaderField> fields = DefaultHeaderFields();
-    fields[0].value = "HELLO";  // title, 20 bytes
-    fields.back().value = "5";  // version
+    fields[0].text = "HELLO";  // title, 20 bytes
+    fields.back().byte = 5;    // version
     std::vector<uint8_t> image = ReplayLogIntoImage(0x80000, fields, Log({}));
     ASSERT_EQ(image.size(), 0x80000u);
     std::vector<uint8_t> expected = {'H', 'E', 'L', 'L', 'O'};
@@ -114,17 +114,17 @@ TEST(LogReplay, AFileHeaderLineHoldingCrLfDoesNotHideLaterRecords) {
     EXPECT_EQ(Slice(image, 0, 2), (std::vector<uint8_t>{0xCA, 0xFE}));
 }
 
-TEST(LogReplay, PassesOverFieldsOfTheWrongKindAndRefusesBadValues) {
-    std::vector<HeaderField> fields = {
-        {true, "A:07000000", "1", 0},      // list field with a text tag: passed over
-        {false, "B:07000001", "XY", 2},    // text field with a byte tag: passed over
-        {false, "a:07000002", "XY", 2},    // prefix is case-sensitive
-        {false, "A:07000003", "TOOLONG", 2},  // longer than its maximum: written whole
+// Text fields first, padded to their length or written whole when longer, then
+// byte fields, so a byte on a text's place wins.
+TEST(LogReplay, WritesTextFieldsThenByteFieldsAndRefusesShortRecords) {
+    const std::vector<HeaderField> fields = {
+        HeaderByteField(0x07000001, 7),
+        HeaderTextField(0x07000000, "AB", 4),
+        HeaderTextField(0x07000010, "TOOLONG", 2),
     };
     std::vector<uint8_t> image = ReplayLogIntoImage(0x80000, fields, Log({}));
-    EXPECT_EQ(Slice(image, 0, 10), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 'T', 'O', 'O', 'L', 'O', 'N', 'G'}));
-    EXPECT_THROW(ReplayLogIntoImage(0x80000, {{true, "B:07000000", "256", 0}}, Log({})), ConversionError);
-    EXPECT_THROW(ReplayLogIntoImage(0x80000, {{false, "A:0700ZZ00", "x", 1}}, Log({})), ConversionError);
+    EXPECT_EQ(Slice(image, 0, 5), (std::vector<uint8_t>{'A', 7, ' ', ' ', 0xFF}));
+    EXPECT_EQ(Slice(image, 0x10, 8), (std::vector<uint8_t>{'T', 'O', 'O', 'L', 'O', 'N', 'G', 0xFF}));
     EXPECT_THROW(ReplayLogIntoImage(0x80000, {}, Log({"BIN: ADDR:07000000 BYTS:00000004 DATA:01"})), ConversionError);
 }
 

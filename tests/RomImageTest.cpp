@@ -36,14 +36,13 @@ std::vector<uint8_t> Model(int32_t size, const std::vector<HeaderField>& fields,
     std::vector<uint8_t> image(std::size_t(size), 0xFF);
     auto put = [&](uint32_t address, uint8_t value) { image[(address & 0x7FFFFFFFu) % uint32_t(size)] = value; };
     for (const HeaderField& f : fields) {
-        if (f.isList) continue;
-        std::string value = f.value;
+        if (f.kind != HeaderFieldKind::Text) continue;
+        std::string value = f.text;
         value.resize(std::max(value.size(), std::size_t(f.maxLength)), ' ');
-        const uint32_t address = uint32_t(std::stoul(f.tag.substr(2), nullptr, 16));
-        for (std::size_t i = 0; i < value.size(); ++i) put(uint32_t(address + i), uint8_t(value[i]));
+        for (std::size_t i = 0; i < value.size(); ++i) put(uint32_t(f.address + i), uint8_t(value[i]));
     }
     for (const HeaderField& f : fields)
-        if (f.isList) put(uint32_t(std::stoul(f.tag.substr(2), nullptr, 16)), uint8_t(std::stoi(f.value)));
+        if (f.kind == HeaderFieldKind::Byte) put(f.address, f.byte);
     for (const Placed& r : records)
         for (std::size_t i = 0; i < r.bytes.size(); ++i) put(uint32_t(r.address + i), r.bytes[i]);
     return image;
@@ -59,8 +58,8 @@ std::vector<uint8_t> Bytes(std::size_t n, uint8_t seed) {
 
 TEST(RomImageBuilder, PutsTheEditorsFieldsAtTheTopOfAFilledImage) {
     std::vector<HeaderField> fields = DefaultHeaderFields();
-    fields[0].value = "HELLO";  // title, 20 bytes
-    fields.back().value = "5";  // version
+    fields[0].text = "HELLO";  // title, 20 bytes
+    fields.back().byte = 5;    // version
     const std::vector<uint8_t> image = Build(0x80000, fields, {});
     std::vector<uint8_t> title = {'H', 'E', 'L', 'L', 'O'};
     title.resize(20, 0x20);
@@ -143,7 +142,7 @@ TEST(RomImageBuilder, ReportsTheHeaderFieldsThatRecordsReplace) {
     std::vector<HeaderFieldCover> covers;
     Build(0x80000, DefaultHeaderFields(), {{0xFFFFFDE0, {'A', 'B'}}, {0x0707FFFF, {1, 2, 3}}}, &covers);
     ASSERT_EQ(covers.size(), 1u);
-    EXPECT_EQ(covers[0].tag, "A:FFFFFDE0");
+    EXPECT_EQ(covers[0].fieldAddress, 0xFFFFFDE0u);
     EXPECT_EQ(covers[0].recordAddress, 0xFFFFFDE0u);
     EXPECT_FALSE(covers[0].whole);
 
@@ -151,33 +150,31 @@ TEST(RomImageBuilder, ReportsTheHeaderFieldsThatRecordsReplace) {
     Build(0x80000, DefaultHeaderFields(), {{0xFFFFFDE0, Bytes(0x20, 1)}, {0x0707FDF9, {'X', 'Y'}}}, &covers);
     ASSERT_EQ(covers.size(), 9u);
     for (const HeaderFieldCover& cover : covers) {
-        EXPECT_TRUE(cover.whole) << cover.tag;
-        EXPECT_EQ(cover.recordAddress, cover.tag == "A:FFFFFDF9" ? 0x0707FDF9u : 0xFFFFFDE0u) << cover.tag;
+        EXPECT_TRUE(cover.whole) << cover.fieldAddress;
+        EXPECT_EQ(cover.recordAddress, cover.fieldAddress == 0xFFFFFDF9 ? 0x0707FDF9u : 0xFFFFFDE0u)
+            << cover.fieldAddress;
     }
 
     Build(0x80000, DefaultHeaderFields(), {{0x07000000, Bytes(0x100, 2)}}, &covers);
     EXPECT_TRUE(covers.empty());
 }
 
-TEST(RomImageBuilder, RefusesSizesAndFieldsItCannotWrite) {
+TEST(RomImageBuilder, RefusesSizesItCannotWrite) {
     for (int32_t size : {0, -1, 1000, 0x80001, 0x4000000}) {
         RomImageBuilder builder;
         EXPECT_THROW(builder.Finish(size, {}), ConversionError) << size;
     }
-    const std::vector<std::vector<HeaderField>> bad = {
-        {{true, "B:07000000", "256", 0}},
-        {{true, "B:07000000", "x", 0}},
-        {{false, "A:0700ZZ00", "x", 1}},
-        {{false, "A:", "x", 1}},
-    };
-    for (const auto& fields : bad) {
-        RomImageBuilder builder;
-        EXPECT_THROW(builder.Finish(0x80000, fields), ConversionError) << fields[0].tag;
-    }
-    // Fields of the wrong kind are passed over, as the editor's hidden ones never are.
-    const std::vector<uint8_t> image =
-        Build(0x80000, {{true, "A:07000000", "7", 0}, {false, "B:07000001", "xyz", 3}}, {});
-    EXPECT_EQ(Slice(image.data(), 0, 4), std::vector<uint8_t>(4, 0xFF));
+}
+
+// Text fields first, padded to their length or written whole when longer, then
+// byte fields, so a byte on a text's place wins.
+TEST(RomImageBuilder, WritesTextFieldsThenByteFields) {
+    const std::vector<uint8_t> image = Build(0x80000,
+                                             {HeaderByteField(0x07000001, 7), HeaderTextField(0x07000000, "AB", 4),
+                                              HeaderTextField(0x07000010, "TOOLONG", 2)},
+                                             {});
+    EXPECT_EQ(Slice(image.data(), 0, 5), (std::vector<uint8_t>{'A', 7, ' ', ' ', 0xFF}));
+    EXPECT_EQ(Slice(image.data(), 0x10, 8), (std::vector<uint8_t>{'T', 'O', 'O', 'L', 'O', 'N', 'G', 0xFF}));
 }
 
 // What the log shows is what the ROM holds: for every seed of the fuzzer, the

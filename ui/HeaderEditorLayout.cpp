@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/AddressMath.h"
+#include "engine/ConversionError.h"
 #include "ui/RoundHalfEven.h"
 
 
@@ -63,20 +65,21 @@ EditorMember AddHeaderLabel(EditorLayoutState& layout, const std::string& captio
 }
 
 EditorMember AddHeaderTextField(EditorLayoutState& layout, const std::string& defaultText, int16_t maxLength,
-                                const std::string& tag, bool visible, const HeaderEditorMetrics& metrics) {
+                                uint32_t address, bool visible, const HeaderEditorMetrics& metrics) {
     EditorMember member = MemberAtCursor(layout, EditorMemberKind::TextField, visible);
     member.maxLength = maxLength;
     member.width = (int32_t(maxLength) + 1) * kCharWidth;
     member.height = metrics.textHeight;
     member.text = defaultText;
-    member.tag = tag;
+    member.address = address;
     ApplyPlacementRule(layout, member);
     return member;
 }
 
 EditorMember AddHeaderListField(EditorLayoutState& layout, const std::vector<int>& items, int16_t selectedIndex,
-                                const std::string& tag, bool visible, const HeaderEditorMetrics& metrics) {
+                                uint32_t address, bool visible, const HeaderEditorMetrics& metrics) {
     EditorMember member = MemberAtCursor(layout, EditorMemberKind::ListField, visible);
+    member.values = items;
     std::size_t longest = 0;
     for (int item : items) {
         member.items.push_back(std::to_string(item));
@@ -86,7 +89,7 @@ EditorMember AddHeaderListField(EditorLayoutState& layout, const std::vector<int
     // Room for the drop-down button beside the longest item.
     member.width = (double(longest) + 3) * kCharWidth;
     member.height = metrics.listHeight;
-    member.tag = tag;
+    member.address = address;
     ApplyPlacementRule(layout, member);
     return member;
 }
@@ -108,10 +111,10 @@ std::vector<EditorMember> BuildHeaderEditor(EditorLayoutState& layout, const Hea
                 break;
             case EditorStepKind::TextField:
                 members.push_back(
-                    AddHeaderTextField(layout, step.text, step.maxLength, step.tag, step.visible, metrics));
+                    AddHeaderTextField(layout, step.text, step.maxLength, step.address, step.visible, metrics));
                 break;
             case EditorStepKind::ListField:
-                members.push_back(AddHeaderListField(layout, step.items, 0, step.tag, step.visible, metrics));
+                members.push_back(AddHeaderListField(layout, step.items, 0, step.address, step.visible, metrics));
                 break;
             case EditorStepKind::NewRow:
                 layout.cursorX = 0;
@@ -130,11 +133,15 @@ std::vector<HeaderField> GatherHeaderFields(const std::vector<EditorMember>& mem
     for (const EditorMember& member : members) {
         if (member.kind != EditorMemberKind::TextField) continue;
         EditorFieldValue value = currentValue(member);
-        fields.push_back({false, member.tag, std::move(value.value), value.maxLength});
+        fields.push_back(HeaderTextField(member.address, std::move(value.text), value.maxLength));
     }
     for (const EditorMember& member : members) {
-        if (member.kind == EditorMemberKind::ListField)
-            fields.push_back({true, member.tag, currentValue(member).value, 0});
+        if (member.kind != EditorMemberKind::ListField) continue;
+        const int selected = currentValue(member).selected;
+        if (selected < 0 || std::size_t(selected) >= member.values.size())
+            throw ConversionError("cannot build the ROM image: no value is chosen for the header byte at " +
+                                  FormatAddress(member.address));
+        fields.push_back(HeaderByteField(member.address, uint8_t(member.values[std::size_t(selected)])));
     }
     return fields;
 }

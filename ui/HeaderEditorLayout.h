@@ -37,9 +37,10 @@ struct EditorMember {
     bool visible = false;
     std::string text;              // label caption or text field's default text
     std::vector<std::string> items;   // list items, as the list shows them
+    std::vector<int> values;       // list items' values, in the same order
     int16_t selected = -1;         // list's selected item; -1 when it names none
     int16_t maxLength = 0;         // text field's limit in characters
-    std::string tag;               // text and list fields
+    uint32_t address = 0;          // text and list fields: the field's first byte
 };
 
 // What the placement needs from the platform: the label font's caption widths and
@@ -56,22 +57,24 @@ struct HeaderEditorMetrics {
 EditorMember AddHeaderLabel(EditorLayoutState& layout, const std::string& caption, bool visible,
                             const HeaderEditorMetrics& metrics);
 EditorMember AddHeaderTextField(EditorLayoutState& layout, const std::string& defaultText, int16_t maxLength,
-                                const std::string& tag, bool visible, const HeaderEditorMetrics& metrics);
+                                uint32_t address, bool visible, const HeaderEditorMetrics& metrics);
 EditorMember AddHeaderListField(EditorLayoutState& layout, const std::vector<int>& items, int16_t selectedIndex,
-                                const std::string& tag, bool visible, const HeaderEditorMetrics& metrics);
+                                uint32_t address, bool visible, const HeaderEditorMetrics& metrics);
 
 // Start-up's editor step: counters, extents and cursor reset, the field table run in
 // order, the 2-pixel margin added. Returns the members in creation order.
 std::vector<EditorMember> BuildHeaderEditor(EditorLayoutState& layout, const HeaderEditorMetrics& metrics);
 
-// What a member's real control holds now: a text field's text and its limit in
-// characters, or a list field's selected item text (its limit is not read).
+// What a member's real control holds now: a text field's bytes and its limit in
+// characters, or the index of a list field's selected item (-1 for none).
 struct EditorFieldValue {
-    std::string value;
-    int32_t maxLength = 0;
+    std::string text;
+    uint32_t maxLength = 0;
+    int selected = -1;
 };
 
 // GetHeaderFields over the members: text fields in order, then list fields in order,
-// hidden ones included, each with the value its control holds now.
+// hidden ones included, each with the value its control holds now. Throws
+// ConversionError for a list that has no item selected: the header is not guessed.
 std::vector<HeaderField> GatherHeaderFields(const std::vector<EditorMember>& members,
                                             const std::function<EditorFieldValue(const EditorMember&)>& currentValue);

@@ -7,32 +7,30 @@
 
 #include "engine/HeaderField.h"
 
-struct ExpectedField {
-    bool list;
-    const char* tag;
-    const char* value;
-    int32_t max;
-};
-
-// Text fields in the editor's order, then list fields: the five hidden zero bytes
+// Text fields in the editor's order, then byte fields: the five hidden zero bytes
 // and the version.
-inline std::vector<ExpectedField> DefaultFieldsExpected() {
+inline std::vector<HeaderField> DefaultFieldsExpected() {
     return {
-        {false, "A:FFFFFDE0", "CONVERTED BY HALDRIM", 20}, {false, "A:FFFFFDF9", "VB", 2},
-        {false, "A:FFFFFDFB", "VISX", 4},                  {true, "B:FFFFFDF4", "0", 0},
-        {true, "B:FFFFFDF5", "0", 0},                      {true, "B:FFFFFDF6", "0", 0},
-        {true, "B:FFFFFDF7", "0", 0},                      {true, "B:FFFFFDF8", "0", 0},
-        {true, "B:FFFFFDFF", "0", 0},
+        HeaderTextField(0xFFFFFDE0, "CONVERTED BY HALDRIM", 20),
+        HeaderTextField(0xFFFFFDF9, "VB", 2),
+        HeaderTextField(0xFFFFFDFB, "VISX", 4),
+        HeaderByteField(0xFFFFFDF4, 0),
+        HeaderByteField(0xFFFFFDF5, 0),
+        HeaderByteField(0xFFFFFDF6, 0),
+        HeaderByteField(0xFFFFFDF7, 0),
+        HeaderByteField(0xFFFFFDF8, 0),
+        HeaderByteField(0xFFFFFDFF, 0),
     };
 }
 
-inline void ExpectFields(const std::vector<HeaderField>& fields, const std::vector<ExpectedField>& expected) {
+inline void ExpectFields(const std::vector<HeaderField>& fields, const std::vector<HeaderField>& expected) {
     ASSERT_EQ(fields.size(), expected.size());
     for (std::size_t i = 0; i < fields.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "field " << i);
-        EXPECT_EQ(fields[i].isList, expected[i].list);
-        EXPECT_EQ(fields[i].tag, expected[i].tag);
-        EXPECT_EQ(fields[i].value, expected[i].value);
-        EXPECT_EQ(fields[i].maxLength, expected[i].max);
+        EXPECT_EQ(fields[i].kind, expected[i].kind);
+        EXPECT_EQ(fields[i].address, expected[i].address);
+        EXPECT_EQ(fields[i].text, expected[i].text);
+        EXPECT_EQ(fields[i].maxLength, expected[i].maxLength);
+        EXPECT_EQ(fields[i].byte, expected[i].byte);
     }
 }

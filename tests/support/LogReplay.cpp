@@ -102,17 +102,6 @@ bool StartsWith(const std::string& text, std::size_t at, const char* prefix) {
     return text.compare(at, std::strlen(prefix), prefix) == 0;
 }
 
-uint8_t ParseByteValue(const HeaderField& field) {
-    const std::string& v = field.value;
-    bool digits = !v.empty() && v.size() <= 3 &&
-                  std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
-    int value = digits ? std::stoi(v) : -1;
-    if (value < 0 || value > 255)
-        throw ConversionError("cannot build the ROM image: header field " + field.tag +
-                              " holds \"" + v + "\", not a byte from 0 to 255");
-    return uint8_t(value);
-}
-
 // Index of the CR that ends the line starting at start; the text's end when none does.
 std::size_t LineEnd(const std::string& log, std::size_t start) {
     std::size_t cr = log.find('\r', start);
@@ -175,22 +164,14 @@ void ReplayDataLines(Image& image, const std::string& log) {
 std::vector<uint8_t> BuildImage(int32_t romSize, const std::vector<HeaderField>& fields, const std::string& log) {
     if (romSize <= 0) throw ConversionError("cannot build the ROM image: the ROM size is not positive");
     Image image(romSize);
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        const HeaderField& field = fields[i];
-        if (field.isList || field.tag.compare(0, 2, "A:") != 0) continue;
-        uint32_t address = ParseHex(field.tag, 2, field.tag.size() - 2, "a field address");
-        std::string value = field.value;
-        if (value.size() < std::size_t(std::max<int32_t>(field.maxLength, 0)))
-            value.resize(std::size_t(field.maxLength), ' ');
-        image.Put(address, reinterpret_cast<const uint8_t*>(value.data()), value.size());
+    for (const HeaderField& field : fields) {
+        if (field.kind != HeaderFieldKind::Text) continue;
+        std::string value = field.text;
+        if (value.size() < field.maxLength) value.resize(field.maxLength, ' ');
+        image.Put(field.address, reinterpret_cast<const uint8_t*>(value.data()), value.size());
     }
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        const HeaderField& field = fields[i];
-        if (!field.isList || field.tag.compare(0, 2, "B:") != 0) continue;
-        uint32_t address = ParseHex(field.tag, 2, field.tag.size() - 2, "a field address");
-        const uint8_t value = ParseByteValue(field);
-        image.Put(address, &value, 1);
-    }
+    for (const HeaderField& field : fields)
+        if (field.kind == HeaderFieldKind::Byte) image.Put(field.address, &field.byte, 1);
     ReplayDataLines(image, log);
     return std::move(image.Bytes());
 }

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/ConversionError.h"
 #include "tests/support/ExpectedFields.h"
 #include "ui/HeaderEditorLayout.h"
 
@@ -73,31 +74,32 @@ TEST(HeaderEditorLayout, FieldTableIsPlacedRowByRow) {
 TEST(HeaderEditorLayout, MembersHoldTheTableTexts) {
     EditorLayoutState layout;
     const std::vector<EditorMember> members = BuildHeaderEditor(layout, FixedMetrics());
-    std::vector<std::string> captions, texts, tags;
+    std::vector<std::string> captions, texts;
     std::vector<int> maxLengths;
+    std::vector<uint32_t> addresses;
     for (const EditorMember& m : members) {
         if (m.kind == EditorMemberKind::Label) captions.push_back(m.text);
         if (m.kind == EditorMemberKind::TextField) {
             texts.push_back(m.text);
             maxLengths.push_back(m.maxLength);
         }
-        if (m.kind != EditorMemberKind::Label) tags.push_back(m.tag);
+        if (m.kind != EditorMemberKind::Label) addresses.push_back(m.address);
         if (m.kind == EditorMemberKind::ListField) {
-            EXPECT_EQ(m.selected, 0) << m.tag;
+            EXPECT_EQ(m.selected, 0) << m.address;
         }
     }
     EXPECT_EQ(captions, (std::vector<std::string>{"Title:", "", "Manu ID:", "", "", "Game ID:", "",
                                                   "ROM Version:  1."}));
     EXPECT_EQ(texts, (std::vector<std::string>{"CONVERTED BY HALDRIM", "VB", "VISX"}));
     EXPECT_EQ(maxLengths, (std::vector<int>{20, 2, 4}));
-    EXPECT_EQ(tags, (std::vector<std::string>{"A:FFFFFDE0", "B:FFFFFDF4", "B:FFFFFDF5", "B:FFFFFDF6",
-                                              "B:FFFFFDF7", "B:FFFFFDF8", "A:FFFFFDF9", "A:FFFFFDFB",
-                                              "B:FFFFFDFF"}));
+    EXPECT_EQ(addresses, (std::vector<uint32_t>{0xFFFFFDE0, 0xFFFFFDF4, 0xFFFFFDF5, 0xFFFFFDF6, 0xFFFFFDF7,
+                                                0xFFFFFDF8, 0xFFFFFDF9, 0xFFFFFDFB, 0xFFFFFDFF}));
     const EditorMember& version = members.back();
     ASSERT_EQ(version.items.size(), 256u);
     EXPECT_EQ(version.items.front(), "0");
     EXPECT_EQ(version.items[5], "5");
     EXPECT_EQ(version.items.back(), "255");
+    EXPECT_EQ(version.values[200], 200);
     EXPECT_EQ(members[2].items, std::vector<std::string>{"0"});
 }
 
@@ -106,8 +108,8 @@ TEST(HeaderEditorLayout, HiddenMembersLeaveCursorAndExtents) {
     layout.cursorX = 10;
     layout.cursorY = 2;
     const HeaderEditorMetrics metrics = FixedMetrics();
-    AddHeaderTextField(layout, "AB", 2, "A:00000000", false, metrics);
-    AddHeaderListField(layout, {1, 22, 333}, 0, "B:00000000", false, metrics);
+    AddHeaderTextField(layout, "AB", 2, 0, false, metrics);
+    AddHeaderListField(layout, {1, 22, 333}, 0, 0, false, metrics);
     AddHeaderLabel(layout, "Title:", false, metrics);
     EXPECT_EQ(layout.cursorX, 10);
     EXPECT_EQ(layout.right, 0);
@@ -151,7 +153,7 @@ TEST(HeaderEditorLayout, ListItemsWidthAndSelection) {
     for (const Case& c : cases) {
         const std::string shown = ::testing::PrintToString(c.items);
         EditorLayoutState layout;
-        const EditorMember list = AddHeaderListField(layout, c.items, c.selected, "B:00000000", true, FixedMetrics());
+        const EditorMember list = AddHeaderListField(layout, c.items, c.selected, 0, true, FixedMetrics());
         EXPECT_EQ(list.items, c.expected) << shown;
         EXPECT_EQ(list.width, c.width) << shown;
         EXPECT_EQ(list.selected, c.chosen) << shown;
@@ -177,22 +179,40 @@ TEST(HeaderEditorLayout, GatheredFieldsAreTextsThenListsWithCurrentValues) {
     const std::vector<HeaderField> fields = GatherHeaderFields(members, [](const EditorMember& m) {
         if (m.kind == EditorMemberKind::TextField)
             return std::vector<EditorFieldValue>{{"HELLO", 20}, {"01", 2}, {"ABCD", 4}}[std::size_t(m.index - 1)];
-        return EditorFieldValue{m.index == 6 ? "5" : "0", 77};
+        return EditorFieldValue{"", 77, m.index == 6 ? 5 : 0};
     });
-    std::vector<ExpectedField> expected = DefaultFieldsExpected();
-    expected[0].value = "HELLO";
-    expected[1].value = "01";
-    expected[2].value = "ABCD";
-    expected[8].value = "5";
+    std::vector<HeaderField> expected = DefaultFieldsExpected();
+    expected[0].text = "HELLO";
+    expected[1].text = "01";
+    expected[2].text = "ABCD";
+    expected[8].byte = 5;
     ExpectFields(fields, expected);
+}
+
+// A list whose control names no item (or one it does not hold) gives no byte: the
+// run stops with a message rather than write a guessed header.
+TEST(HeaderEditorLayout, AListWithNothingSelectedStopsTheGathering) {
+    EditorLayoutState layout;
+    const std::vector<EditorMember> members = BuildHeaderEditor(layout, FixedMetrics());
+    for (int selected : {-1, 256}) {
+        try {
+            GatherHeaderFields(members, [selected](const EditorMember& m) {
+                if (m.kind == EditorMemberKind::TextField) return EditorFieldValue{m.text, 20};
+                return EditorFieldValue{"", 0, m.index == 6 ? selected : 0};
+            });
+            ADD_FAILURE() << "no error for " << selected;
+        } catch (const ConversionError& e) {
+            EXPECT_STREQ(e.what(), "cannot build the ROM image: no value is chosen for the header byte at FFFFFDFF");
+        }
+    }
 }
 
 TEST(HeaderEditorLayout, DefaultsGatheredFromTheBuiltEditorMatchTheEngineDefaults) {
     EditorLayoutState layout;
     const std::vector<EditorMember> members = BuildHeaderEditor(layout, FixedMetrics());
     const std::vector<HeaderField> fields = GatherHeaderFields(members, [](const EditorMember& m) {
-        if (m.kind == EditorMemberKind::TextField) return EditorFieldValue{m.text, m.maxLength};
-        return EditorFieldValue{m.items.at(std::size_t(m.selected))};
+        if (m.kind == EditorMemberKind::TextField) return EditorFieldValue{m.text, uint32_t(m.maxLength)};
+        return EditorFieldValue{"", 0, m.selected};
     });
     ExpectFields(fields, DefaultFieldsExpected());
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ExpectedFields.h"
 #include "tests/win32/WindowFixture.h"
 #include "tools/IsxBuilder.h"
 #include "ui/HeaderEditorLayout.h"
@@ -358,22 +359,7 @@ TEST_F(EditorTest, MembersSitWhereThePlacementRulePutsThem) {
 }
 
 TEST_F(EditorTest, HeaderFieldsAfterStartUp) {
-    struct Expected { bool list; const char* tag; const char* value; int32_t max; };
-    const Expected expected[] = {
-        {false, "A:FFFFFDE0", "CONVERTED BY HALDRIM", 20}, {false, "A:FFFFFDF9", "VB", 2},
-        {false, "A:FFFFFDFB", "VISX", 4},                  {true, "B:FFFFFDF4", "0", 0},
-        {true, "B:FFFFFDF5", "0", 0},                      {true, "B:FFFFFDF6", "0", 0},
-        {true, "B:FFFFFDF7", "0", 0},                      {true, "B:FFFFFDF8", "0", 0},
-        {true, "B:FFFFFDFF", "0", 0},
-    };
-    const std::vector<HeaderField> fields = window_->GetHeaderFields();
-    ASSERT_EQ(fields.size(), std::size(expected));
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        EXPECT_EQ(fields[i].isList, expected[i].list) << i;
-        EXPECT_EQ(fields[i].tag, expected[i].tag) << i;
-        EXPECT_EQ(fields[i].value, expected[i].value) << i;
-        EXPECT_EQ(fields[i].maxLength, expected[i].max) << i;
-    }
+    ExpectFields(window_->GetHeaderFields(), DefaultFieldsExpected());
 }
 
 TEST_F(EditorTest, EditorGreyedAtStartUpAndUsableAfterAnIsxChoice) {
@@ -444,10 +430,10 @@ TEST_F(EditorTest, TypedHeaderReachesTheRom) {
     // GetHeaderFields gives the title as typed; the writer pads it.
     const std::vector<HeaderField> fields = window_->GetHeaderFields();
     ASSERT_EQ(fields.size(), 9u);
-    EXPECT_EQ(fields[0].value, title);
-    EXPECT_EQ(fields[1].value, maker);
-    EXPECT_EQ(fields[2].value, game);
-    EXPECT_EQ(fields[8].value, std::to_string(version));
+    EXPECT_EQ(fields[0].text, title);
+    EXPECT_EQ(fields[1].text, maker);
+    EXPECT_EQ(fields[2].text, game);
+    EXPECT_EQ(fields[8].byte, version);
 
     const ExpectedBox done = {"Scan complete", "ISX file scan complete.", {}, IDI_INFORMATION, {IDOK}, IDOK, IDOK};
     BoxAnswerer answerer(Main(), {done});

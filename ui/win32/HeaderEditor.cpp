@@ -124,18 +124,18 @@ LRESULT CALLBACK ByteLimitProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     }
 }
 
-// The text a title or code field holds, as the header takes it; false with the
-// command line's message when a character cannot be written.
-bool FieldBytes(HWND field, const std::string& tag, std::string& bytes, std::string& problem) {
-    const std::string utf8 = Utf8FromWide(WindowTextWide(field));
-    if (tag != kTagTitle) {
+// The text a title or code field holds, as the header takes it (the title in
+// Shift-JIS); false with the command line's message when a character cannot be written.
+bool FieldBytes(HWND control, const EditorMember& member, std::string& bytes, std::string& problem) {
+    const std::string utf8 = Utf8FromWide(WindowTextWide(control));
+    const HeaderFieldInfo* field = HeaderFieldAt(member.address);
+    if (!field || !field->shiftJis) {
         bytes = utf8;
         return true;
     }
     std::string bad;
     if (EncodeShiftJis(utf8, bytes, bad)) return true;
-    // The command line's words for its --title.
-    problem = "game title \"" + utf8 + "\" holds \"" + bad + "\", which has no Shift-JIS form";
+    problem = NoShiftJisFormProblem(*field, utf8, bad);
     return false;
 }
 
@@ -227,17 +227,6 @@ void FillMember(HWND control, const EditorMember& member) {
     }
 }
 
-std::string SelectedItemOf(HWND list) {
-    const LRESULT selected = SendMessageA(list, CB_GETCURSEL, 0, 0);
-    if (selected == CB_ERR) return std::string();
-    const LRESULT length = SendMessageA(list, CB_GETLBTEXTLEN, WPARAM(selected), 0);
-    if (length == CB_ERR) return std::string();
-    std::string text(std::size_t(length) + 1, '\0');
-    const LRESULT got = SendMessageA(list, CB_GETLBTEXT, WPARAM(selected), reinterpret_cast<LPARAM>(&text[0]));
-    text.resize(got == CB_ERR ? 0 : std::size_t(got));
-    return text;
-}
-
 }  // namespace
 
 const std::vector<HWND>& HeaderEditorControls::Array(ControlId id) const {
@@ -289,7 +278,8 @@ void BuildHeaderEditorControls(HeaderEditorControls& editor) {
         if (member.kind == EditorMemberKind::TextField) {
             auto limit = std::make_unique<FieldByteLimit>();
             limit->maxBytes = std::size_t(member.maxLength);
-            limit->shiftJis = member.tag == kTagTitle;
+            const HeaderFieldInfo* field = HeaderFieldAt(member.address);
+            limit->shiftJis = field && field->shiftJis;
             limit->kept = WindowTextWide(control);
             SetWindowSubclass(control, ByteLimitProc, 0, reinterpret_cast<DWORD_PTR>(limit.get()));
             editor.limits.push_back(std::move(limit));
@@ -312,10 +302,11 @@ std::vector<HeaderField> ReadHeaderEditorFields(const HeaderEditorControls& edit
             std::string bytes;
             std::string problem;
             // CONVERT refuses such a field before the run: this is a last guard.
-            if (!FieldBytes(text, member.tag, bytes, problem)) throw ConversionError(problem);
-            return EditorFieldValue{bytes, int32_t(SendMessageA(text, EM_GETLIMITTEXT, 0, 0))};
+            if (!FieldBytes(text, member, bytes, problem)) throw ConversionError(problem);
+            return EditorFieldValue{bytes, uint32_t(SendMessageA(text, EM_GETLIMITTEXT, 0, 0))};
         }
-        return EditorFieldValue{SelectedItemOf(editor.lst.at(index))};
+        const LRESULT selected = SendMessageA(editor.lst.at(index), CB_GETCURSEL, 0, 0);
+        return EditorFieldValue{std::string(), 0, selected == CB_ERR ? -1 : int(selected)};
     });
 }
 
@@ -324,7 +315,7 @@ std::string HeaderEditorProblem(const HeaderEditorControls& editor) {
         if (member.kind != EditorMemberKind::TextField) continue;
         std::string bytes;
         std::string problem;
-        if (!FieldBytes(editor.txt.at(std::size_t(member.index)), member.tag, bytes, problem)) return problem;
+        if (!FieldBytes(editor.txt.at(std::size_t(member.index)), member, bytes, problem)) return problem;
     }
     return std::string();
 }

@@ -116,7 +116,10 @@ void HandOver(const WebRunResult& r) {
         Text("problemOffset", HexText(uint64_t(r.problem.offset), 1));
     }
     for (const HeaderFieldCover& c : r.covers) {
-        Text("coverTag", c.tag);
+        // Only the fields the page edits; the hidden zero bytes are nobody's choice.
+        const HeaderFieldInfo* field = HeaderFieldAt(c.fieldAddress);
+        if (!field || !field->chosen) continue;
+        Text("coverField", field->name);
         Text("coverRecord", FormatAddress(c.recordAddress));
         Number("coverWhole", c.whole);
     }
@@ -127,17 +130,17 @@ void HandOver(const WebRunResult& r) {
 
 extern "C" {
 
-// The fields the page edits, a line each: tag, default and byte limit (for a byte,
-// its lowest and highest value), the name that notes give it.
+// The fields the page edits, a line each: the name that notes give it (the page's
+// key for the field), default and byte limit (for a byte, its lowest and highest value).
 EMSCRIPTEN_KEEPALIVE void HaldrimDescribe() {
     Text("version", HALDRIM_VERSION_TEXT);
     std::string table;
     for (const HeaderFieldInfo& field : HeaderFieldTable()) {
-        if (!field.tag) continue;  // the reserved bytes are nobody's choice
-        table += field.tag;
+        if (!field.chosen) continue;
+        table += field.name;
         if (field.text) table += "\t" + std::string(field.defaultText) + "\t" + std::to_string(field.length);
         else table += "\t0\t" + std::to_string(field.highest);
-        table += "\t" + std::string(field.name) + "\n";
+        table += "\n";
     }
     Text("fields", table);
     Number("fillByte", RunOptions().fillByte);

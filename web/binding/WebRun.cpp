@@ -108,12 +108,12 @@ std::vector<HeaderField> FieldsFromRequest(const WebRunRequest& request) {
     std::vector<HeaderField> fields = DefaultHeaderFields();
     for (HeaderField& field : fields) {
         for (const auto& t : texts) {
-            if (field.tag != t.field.tag) continue;
+            if (field.address != HeaderFieldAddress(t.field)) continue;
             const std::string problem = HeaderTextProblem(t.field, t.shown, t.stored);
             if (!problem.empty()) throw ConversionError(problem);
-            field.value = t.stored;
+            field.text = t.stored;
         }
-        if (field.tag == version.tag) field.value = std::to_string(versionByte);
+        if (field.address == HeaderFieldAddress(version)) field.byte = uint8_t(versionByte);
     }
     return fields;
 }

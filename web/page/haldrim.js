@@ -18,7 +18,6 @@
   let shown = null;  // what the result on screen was made from: {file, header, answerYes, values}
   let downloadUrls = [];
   const textFields = [];  // {input, count, max, shiftJis}
-  const fieldNames = {};  // tag -> the engine's name for the fields the page edits
   const utf8Encoder = new TextEncoder();
   const utf8 = new TextDecoder("utf-8", { fatal: true });
   const utf8Lenient = new TextDecoder("utf-8");
@@ -225,13 +224,12 @@
     $("version").textContent = text(values, "version");
     const rows = new Map();
     for (const line of text(values, "fields").split("\n")) {
-      const [tag, first, second, name] = line.split("\t");
-      if (tag) rows.set(tag, [first, second]);
-      if (tag) fieldNames[tag] = name;
+      const [name, first, second] = line.split("\t");
+      if (name) rows.set(name, [first, second]);
     }
-    for (const input of document.querySelectorAll("input[data-tag]")) {
-      const row = rows.get(input.dataset.tag);
-      if (!row) throw new Error("the engine has no header field " + input.dataset.tag);
+    for (const input of document.querySelectorAll("input[data-field]")) {
+      const row = rows.get(input.dataset.field);
+      if (!row) throw new Error("the engine has no header field " + input.dataset.field);
       // No maxlength: a pasted text too long is shown whole and refused, as haldrim-cli refuses it.
       input.value = row[0];
       const field = { input, count: $(input.id + "-count"), max: Number(row[1]), shiftJis: "shiftJis" in input.dataset };
@@ -240,8 +238,8 @@
       showCount(field);
     }
     const select = $("version-byte");
-    const range = rows.get(select.dataset.tag);
-    if (!range) throw new Error("the engine has no header field " + select.dataset.tag);
+    const range = rows.get(select.dataset.field);
+    if (!range) throw new Error("the engine has no header field " + select.dataset.field);
     for (let n = Number(range[0]); n <= Number(range[1]); n++) select.add(new Option(String(n), String(n)));
 
     const fill = $("fill-byte");
@@ -594,13 +592,11 @@
         : "";
       addItem("notes", [text(values, "problem") + at]);
     }
-    const tags = all(values, "coverTag");
+    // The engine names only the fields the page edits.
+    const fields = all(values, "coverField");
     const records = all(values, "coverRecord");
     const whole = all(values, "coverWhole");
-    tags.forEach((tag, i) => {
-      // Only the fields the page edits; the hidden zero bytes are nobody's choice.
-      const field = fieldNames[tag];
-      if (!field) return;
+    fields.forEach((field, i) => {
       addItem("notes", ["The " + noun + " at " + records[i] +
                         (whole[i] ? " sets the " + field + ": the value above has no effect." : " sets part of the " + field + ".")]);
     });
