@@ -8,7 +8,7 @@
 
 class DisplayPieceSizer {
 public:
-    static constexpr double kStepMs = 55;
+    static constexpr double kStepMs = 50;
     static constexpr std::size_t kFirst = std::size_t{32} << 10;
     static constexpr std::size_t kSmallest = std::size_t{8} << 10;
     static constexpr std::size_t kLargest = std::size_t{4} << 20;

@@ -16,9 +16,9 @@ const char kNewLine[] = "\r\n";
 // A text no longer than this is set whole.
 constexpr std::size_t kShortDisplayText = std::size_t{32} << 10;
 // The lines the display takes before it leaves lines out (the saved log keeps every
-// line). Past this, Wine's walks alone keep the window from answering for more than
-// a tenth of a second at each change.
-constexpr LRESULT kDisplayLineCapacity = 400000;
+// line). Wine's walks over all lines cost some 48 ms a change here, which with the
+// smallest piece and the repaint keeps the window answering within about 80 ms.
+constexpr LRESULT kDisplayLineCapacity = 320000;
 
 // Where the user is in the display: an append moves the caret to the end and the
 // display with it, so this is put back afterwards.
